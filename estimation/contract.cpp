@@ -1,0 +1,61 @@
+#include "estimation/algo.h"
+
+namespace {
+
+// A pass that moves no bound of the box by more than this is the last.
+constexpr double pass_tolerance = 0.00001;
+
+// One forward sweep: predicts every output and intersects it with its
+// measurement. False at the first measurement that no vector can explain.
+bool ForwardSweep(interval& X1, interval& X2) {
+    for (int i = 1; i <= MeasurementCount; ++i) {
+        V1[i] = interval(20) * Exp((-X1) * Tc[i]);
+        V2[i] = interval(8) * Exp((-X2) * Tc[i]);
+        Ym[i] = Intersection(V1[i] - V2[i], Y[i]);
+        if (Ym[i].empty) return false;
+    }
+    return true;
+}
+
+// Projects every constraint back onto the two terms, the time and the two
+// parameters. A divisor that contains 0 gives [-Huge, Huge], and the
+// intersection then leaves its target as it was.
+void BackwardSweep(interval& X1, interval& X2) {
+    for (int k = 1; k <= MeasurementCount; ++k) {
+        V1[k] = Intersection(Ym[k] + V2[k], V1[k]);
+        V2[k] = Intersection(V1[k] - Ym[k], V2[k]);
+        Tc[k] = Intersection(-Log(V1[k] / interval(20)) / X1, Tc[k]);
+        X1 = Intersection(-Log(V1[k] / interval(20)) / Tc[k], X1);
+        Tc[k] = Intersection(-Log(V2[k] / interval(8)) / X2, Tc[k]);
+        X2 = Intersection(-Log(V2[k] / interval(8)) / Tc[k], X2);
+    }
+}
+
+}  // namespace
+
+verdict Contract(repere& frame, box& X) {
+    if (X.empty) return outside;
+    ++Counts.contractions;
+    for (int i = 1; i <= MeasurementCount; ++i) Tc[i] = T[i];
+
+    interval& X1 = X[1];
+    interval& X2 = X[2];
+    box start(2, true);
+    while (true) {
+        start = X;
+        ++Counts.passes;
+        OutlineProjection(frame, X, clBlack, psSolid, 1, 2);
+        if (!ForwardSweep(X1, X2)) {
+            X.empty = true;
+            return outside;
+        }
+        // No emptiness test inside the sweep: an empty Tc[k] empties the
+        // parameter divided by it, and the test below catches that.
+        BackwardSweep(X1, X2);
+        if (X1.empty || X2.empty) {
+            X.empty = true;
+            return outside;
+        }
+        if (!(Excess(start, X) > pass_tolerance)) return undetermined;
+    }
+}

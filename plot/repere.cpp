@@ -1,0 +1,68 @@
+#include "plot/repere.h"
+
+#include <climits>
+#include <cmath>
+
+#include "plot/mapping.h"
+
+PixelMapping MappingOf(const repere& frame) {
+    const double w = frame.form->GetClientWidth();
+    const double h = frame.form->GetClientHeight();
+    PixelMapping m;
+    m.sx = static_cast<float>(w / Width(frame.xrange));
+    m.ox = static_cast<float>(Inf(frame.xrange) * -static_cast<double>(m.sx));
+    m.sy = static_cast<float>(h / -Width(frame.yrange));
+    m.oy = static_cast<float>(Sup(frame.yrange) * -static_cast<double>(m.sy));
+    return m;
+}
+
+int TruncToPixel(double v) {
+    if (std::isnan(v)) return 0;
+    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+    return static_cast<int>(v);
+}
+
+void PaintBox(repere& frame, const box& b, TColor brush_color, TColor pen_color,
+              TBrushStyle brush_style) {
+    if (b.empty) return;
+    TCanvas& canvas = *frame.form->GetCanvas();
+    canvas.Brush.SetStyle(brush_style);
+    canvas.Brush.SetColor(brush_color);
+    canvas.Pen.SetColor(pen_color);
+    const PixelMapping m = MappingOf(frame);
+    // The lower world bound of b[2] is the lower corner on screen, so the
+    // corners passed are bottom-left and top-right; the ±1 widens the
+    // rectangle toward the upper bounds before truncation.
+    canvas.Rectangle(PixelX(m, Inf(b[1])), PixelY(m, Inf(b[2])),
+                     TruncToPixel(Sup(b[1]) * m.sx + m.ox + 1),
+                     TruncToPixel(Sup(b[2]) * m.sy + m.oy - 1));
+}
+
+void DrawLine(repere& frame, double x1, double y1, double x2, double y2, TColor color,
+              TPenStyle style, int width) {
+    TCanvas& canvas = *frame.form->GetCanvas();
+    canvas.Pen.SetColor(color);
+    canvas.Pen.SetStyle(style);
+    canvas.Pen.SetWidth(width);
+    const PixelMapping m = MappingOf(frame);
+    canvas.MoveTo(PixelX(m, x1), PixelY(m, y1));
+    canvas.LineTo(PixelX(m, x2), PixelY(m, y2));
+    canvas.Pen.SetWidth(1);
+}
+
+void OutlineBox(repere& frame, const box& b, TColor color, TPenStyle style, int width) {
+    if (b.empty) return;
+    const double i1 = Inf(b[1]), s1 = Sup(b[1]), i2 = Inf(b[2]), s2 = Sup(b[2]);
+    DrawLine(frame, i1, i2, i1, s2, color, style, width);  // left, upward
+    DrawLine(frame, i1, i2, s1, i2, color, style, width);  // bottom, rightward
+    DrawLine(frame, s1, s2, i1, s2, color, style, width);  // top, leftward
+    DrawLine(frame, s1, s2, s1, i2, color, style, width);  // right, downward
+}
+
+void OutlineProjection(repere& frame, const box& b, TColor color, TPenStyle style, int i, int j) {
+    box projection(2, true);
+    projection[1] = b[i];
+    projection[2] = b[j];
+    OutlineBox(frame, projection, color, style, 1);
+}

@@ -1,0 +1,36 @@
+#!/bin/sh
+# Installs the Debian packages this project needs, those that are missing
+# only. Safe to run again. Uses sudo when not run as root.
+set -eu
+
+packages="
+  build-essential g++ cmake git pkg-config
+  libgtest-dev libbenchmark-dev
+  qt6-base-dev qt6-svg-dev libgl-dev
+  xvfb xauth xdotool x11-utils
+"
+
+missing=""
+for p in $packages; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+
+if [ -z "$missing" ]; then
+  exit 0
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=""
+elif command -v sudo >/dev/null 2>&1; then
+  as_root="sudo"
+else
+  echo "setup: these packages are missing and neither root nor sudo is available:$missing" >&2
+  exit 1
+fi
+
+echo "setup: installing$missing"
+$as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+# shellcheck disable=SC2086
+$as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing

@@ -1,0 +1,12 @@
+#!/bin/sh
+# Installs what is missing, builds and runs every test.
+#   scripts/test.sh            the optimised build
+#   scripts/test.sh sanitize   with AddressSanitizer and UndefinedBehaviorSanitizer
+set -eu
+cd "$(dirname "$0")/.."
+preset="${1:-default}"
+
+scripts/setup.sh
+cmake --preset "$preset"
+cmake --build --preset "$preset" -j "$(nproc)"
+ctest --preset "$preset" -j "$(nproc)"

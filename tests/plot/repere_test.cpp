@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "plot/mapping.h"
+#include "plot/repere.h"
+#include "tests/support/recording_form.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+box Box2(interval a, interval b) {
+    box r(2, true);
+    r[1] = a;
+    r[2] = b;
+    return r;
+}
+
+TEST(RepereMapping, ScalesAndOffsetsOfA400By300Area) {
+    RecordingForm f(400, 300);
+    const repere frame(&f.form, -2, 2, -2, 2);
+    const PixelMapping m = MappingOf(frame);
+    EXPECT_EQ(m.sx, 100.0f);
+    EXPECT_EQ(m.ox, 200.0f);
+    EXPECT_EQ(m.sy, -75.0f);
+    EXPECT_EQ(m.oy, 150.0f);
+    EXPECT_EQ(PixelX(m, 0), 200);
+    EXPECT_EQ(PixelY(m, 0), 150);
+}
+
+TEST(RepereMapping, TruncatesTowardZero) {
+    RecordingForm f(400, 300);
+    const repere frame(&f.form, -2, 2, -2, 2);
+    EXPECT_EQ(PixelX(MappingOf(frame), -2.125), -12);
+}
+
+TEST(RepereMapping, ScaleAndOffsetAreSinglePrecision) {
+    RecordingForm f(100, 200);
+    repere frame(&f.form, -1, 30, -15, 15);
+    const PixelMapping m = MappingOf(frame);
+    EXPECT_EQ(m.sy, -6.6666665f);
+    EXPECT_EQ(m.oy, 100.0f);
+    EXPECT_EQ(PixelY(m, -9), 159) << "a double-precision scale would give 160";
+}
+
+TEST(RepereMapping, FarCoordinatesAreHeldWithinInt) {
+    EXPECT_EQ(TruncToPixel(1e300), INT_MAX);
+    EXPECT_EQ(TruncToPixel(-1e300), INT_MIN);
+    EXPECT_EQ(TruncToPixel(std::nan("")), 0);
+}
+
+TEST(RepereConstruction, BoundsInEitherOrder) {
+    RecordingForm f(10, 10);
+    const repere a(&f.form, 2, -2, 2, -2), b(&f.form, -2, 2, -2, 2);
+    EXPECT_EQ(Inf(a.xrange), Inf(b.xrange));
+    EXPECT_EQ(Sup(a.xrange), Sup(b.xrange));
+    EXPECT_EQ(Inf(a.yrange), Inf(b.yrange));
+    EXPECT_EQ(Sup(a.yrange), Sup(b.yrange));
+    EXPECT_TRUE(a.xrange.wide && a.yrange.wide);
+}
+
+TEST(ReperePaintBox, SetsBrushAndPenThenPassesBottomLeftAndTopRight) {
+    RecordingForm f(400, 300);
+    repere frame(&f.form, -2, 2, -2, 2);
+    PaintBox(frame, Box2(interval(0, 1), interval(0, 1)), clYellow, clPurple, bsSolid);
+    EXPECT_EQ(f.Trace(), (Lines{"brush_style 0", "brush_color 0x00FFFF", "pen_color 0x800080",
+                                "rect 200 150 301 74"}));
+}
+
+TEST(ReperePaintBox, AddsOneBeforeTruncating) {
+    RecordingForm f(400, 300);
+    repere frame(&f.form, -2, 2, -2, 2);
+    PaintBox(frame, Box2(interval(-3, -2.125), interval(0, 1)), clWhite, clWhite, bsSolid);
+    EXPECT_EQ(f.canvas.calls.back().args[2], -11);  // trunc(-12.5 + 1)
+}
+
+TEST(RepereDrawing, EmptyBoxDrawsNothingAndLeavesBrushAndPen) {
+    RecordingForm f(400, 300);
+    repere frame(&f.form, -2, 2, -2, 2);
+    box b = Box2(interval(0, 1), interval(0, 1));
+    b.empty = true;
+    PaintBox(frame, b, clYellow, clYellow, bsSolid);
+    OutlineBox(frame, b, clBlue, psSolid, 2);
+    EXPECT_TRUE(f.canvas.calls.empty());
+    EXPECT_EQ(f.canvas.Brush.GetColor(), clWhite);
+}
+
+TEST(RepereOutlineBox, FourEdgesInOrderAndWidthBackToOne) {
+    RecordingForm f(400, 300);
+    repere frame(&f.form, -2, 2, -2, 2);
+    OutlineBox(frame, Box2(interval(0, 1), interval(0, 1)), clBlue, psSolid, 2);
+    const std::string pen = "pen_color 0xFF0000";
+    EXPECT_EQ(f.Trace(), (Lines{
+                             pen, "pen_style 0", "pen_width 2", "moveto 200 150", "lineto 200 75", "pen_width 1",
+                             pen, "pen_style 0", "pen_width 2", "moveto 200 150", "lineto 300 150", "pen_width 1",
+                             pen, "pen_style 0", "pen_width 2", "moveto 300 75", "lineto 200 75", "pen_width 1",
+                             pen, "pen_style 0", "pen_width 2", "moveto 300 75", "lineto 300 150", "pen_width 1",
+                         }));
+    EXPECT_EQ(f.canvas.Pen.GetWidth(), 1);
+}
+
+TEST(RepereOutlineProjection, PicksTheComponentsAndDrawsWithWidthOne) {
+    RecordingForm f(400, 300);
+    repere frame(&f.form, -2, 2, -2, 2);
+    box b(3, true);
+    b[1] = interval(5, 6);
+    b[2] = interval(0, 1);
+    b[3] = interval(-1, 0);
+    OutlineProjection(frame, b, clBlack, psSolid, 3, 2);
+    ASSERT_EQ(f.canvas.calls.size(), 24u);
+    EXPECT_EQ(f.Trace()[2], "pen_width 1");
+    EXPECT_EQ(f.Trace()[3], "moveto 100 150");  // (-1, 0)
+    EXPECT_EQ(f.Trace()[4], "lineto 100 75");   // (-1, 1)
+}
+
+TEST(RepereMapping, FollowsTheClientSizeOfEachCall) {
+    RecordingForm f(400, 300);
+    repere frame(&f.form, -2, 2, -2, 2);
+    const box unit = Box2(interval(0, 1), interval(0, 1));
+    PaintBox(frame, unit, clWhite, clWhite, bsSolid);
+    f.form.SetClientSize(800, 600);
+    PaintBox(frame, unit, clWhite, clWhite, bsSolid);
+    EXPECT_EQ(f.Trace()[3], "rect 200 150 301 74");
+    EXPECT_EQ(f.Trace()[7], "rect 400 300 601 149");
+}
+
+}  // namespace
