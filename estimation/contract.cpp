@@ -20,14 +20,19 @@ bool ForwardSweep(interval& X1, interval& X2) {
 // Projects every constraint back onto the two terms, the time and the two
 // parameters. A divisor that contains 0 gives [-Huge, Huge], and the
 // intersection then leaves its target as it was.
+//
+// p·t = -log(V / c) is the same value in the projection onto t and onto p,
+// since V does not change in between: it is computed once for both.
 void BackwardSweep(interval& X1, interval& X2) {
     for (int k = 1; k <= MeasurementCount; ++k) {
         V1[k] = Intersection(Ym[k] + V2[k], V1[k]);
         V2[k] = Intersection(V1[k] - Ym[k], V2[k]);
-        Tc[k] = Intersection(-Log(V1[k] / interval(20)) / X1, Tc[k]);
-        X1 = Intersection(-Log(V1[k] / interval(20)) / Tc[k], X1);
-        Tc[k] = Intersection(-Log(V2[k] / interval(8)) / X2, Tc[k]);
-        X2 = Intersection(-Log(V2[k] / interval(8)) / Tc[k], X2);
+        const interval p1t = -Log(V1[k] / interval(20));
+        Tc[k] = Intersection(p1t / X1, Tc[k]);
+        X1 = Intersection(p1t / Tc[k], X1);
+        const interval p2t = -Log(V2[k] / interval(8));
+        Tc[k] = Intersection(p2t / X2, Tc[k]);
+        X2 = Intersection(p2t / Tc[k], X2);
     }
 }
 

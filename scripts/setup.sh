@@ -6,7 +6,7 @@ set -eu
 packages="
   build-essential g++ cmake git pkg-config
   libgtest-dev libbenchmark-dev
-  qt6-base-dev qt6-svg-dev libgl-dev
+  qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   xvfb xauth xdotool x11-utils
 "
 
