@@ -1,0 +1,57 @@
+#include "app/unit1.h"
+
+#include <chrono>
+
+#include "estimation/algo.h"
+#include "plot/repere.h"
+
+TForm1* Form1 = nullptr;
+
+void TForm1::Publish(Publisher& published) {
+    published.Field("Button1", Button1);
+    published.Field("Memo1", Memo1);
+    published.Handler("Button1Click", [this](TObject* Sender) { Button1Click(Sender); });
+    published.Handler("FormClick", [this](TObject* Sender) { FormClick(Sender); });
+}
+
+void TForm1::FormClick(TObject*) {
+    Button1->SetVisible(true);
+    Memo1->SetVisible(true);
+}
+
+// The Go command: paves the parameter plane or draws the data plane, in
+// turn, and reports the precision, the parameter box and the time taken.
+void TForm1::Button1Click(TObject*) {
+    Memo1->SetVisible(false);
+    Button1->SetVisible(false);
+    P[1] = interval(-1000, 1000);
+    P[2] = interval(-1000, 1000);
+    // A run that accepted nothing marks P empty; this press starts afresh.
+    P.empty = false;
+
+    // A monotonic clock in whole microseconds: a press takes well under a
+    // millisecond, and process time would also count other threads.
+    const auto t0 = std::chrono::steady_clock::now();
+    repere frame(this, -2, 2, -2, 2);
+    PaintBox(frame, P, clWhite, clWhite, bsSolid);
+    Run(frame, P, RunCount);
+    RunCount = RunCount + 1;
+    const auto t1 = std::chrono::steady_clock::now();
+    if (RunCount == 2) RunCount = 0;
+
+    const long long ticks = std::chrono::duration_cast<std::chrono::microseconds>(t1 - t0).count();
+    Memo1->SetText("SIVIA without Reduction;     \n Epsilon = " + FloatToStr(Epsilon));
+    Memo1->SetText(Memo1->GetText() + "   P0   = " + BoxToText(P));
+    Memo1->SetText(Memo1->GetText() + "--- \n Temps de calcul = " +
+                   FloatToStr(static_cast<double>(ticks) * 0.000001));
+}
+
+std::string BoxToText(const box& b) {
+    std::string text = "\n";
+    if (b.empty) return text + "empty";
+    for (int i = 1; i <= b.dim; ++i) {
+        text += "[" + FloatToStr(Inf(b[i])) + " , " + FloatToStr(Sup(b[i])) + "]";
+        if (i != b.dim) text += " X ";
+    }
+    return text;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "interval/box.h"
+#include "platform/forms.h"
+
+// The main window: the Go button, the report box, and a click on the bare
+// window that brings them back.
+class TForm1 : public TForm {
+public:  // published: named by the stored layout
+    TButton* Button1 = nullptr;
+    TMemo* Memo1 = nullptr;
+    void Button1Click(TObject* Sender);
+    void FormClick(TObject* Sender);
+
+public:
+    static const FormLayout& StoredLayout();
+
+protected:
+    void Publish(Publisher& published) override;
+};
+
+extern TForm1* Form1;
+
+// "\n[a , b] X [c , d]" for a box of dimension 2; "\nempty" for an empty box.
+std::string BoxToText(const box& b);

@@ -1,0 +1,90 @@
+#include "platform/qt/form_widget.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+FormWidget::FormWidget() : canvas_(&image_), face_(ToQColor(clBtnFace)) {
+    // The image covers every pixel: no background fill under it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    canvas_.on_begin = [this] { update(); };
+}
+
+PainterCanvas& FormWidget::Canvas() {
+    FitImage();
+    return canvas_;
+}
+
+const QImage& FormWidget::Image() {
+    FitImage();
+    canvas_.End();
+    return image_;
+}
+
+void FormWidget::SetFace(const QColor& face) {
+    face_ = face;
+    QPalette p = palette();
+    p.setColor(QPalette::Window, face);
+    setPalette(p);
+}
+
+void FormWidget::FitImage() {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = size() * ratio;
+    if (image_.size() == pixels && image_.devicePixelRatio() == ratio) return;
+    canvas_.End();
+    QImage next(pixels, QImage::Format_RGB32);
+    next.setDevicePixelRatio(ratio);
+    next.fill(face_);
+    if (!image_.isNull()) {
+        QPainter keep(&next);
+        keep.drawImage(QPoint(0, 0), image_);
+    }
+    image_ = std::move(next);
+    canvas_.SetDevice(&image_);
+}
+
+void FormWidget::SetOuterSize(QSize outer) {
+    outer_ = outer;
+    resize(outer);
+    FitOuterSize();
+}
+
+void FormWidget::FitOuterSize() {
+    if (!outer_.isValid() || !isWindow()) return;
+    // Offscreen there is no frame to draw, whatever margins it reports.
+    if (QGuiApplication::platformName() == "offscreen") return;
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (!frame.isEmpty()) resize(outer_ - frame);
+}
+
+void FormWidget::paintEvent(QPaintEvent* event) {
+    FitImage();
+    canvas_.End();
+    QPainter painter(this);
+    painter.drawImage(event->rect(), image_, QRectF(QPointF(event->rect().topLeft()) * image_.devicePixelRatio(),
+                                                    QSizeF(event->rect().size()) * image_.devicePixelRatio()));
+}
+
+void FormWidget::resizeEvent(QResizeEvent*) { FitImage(); }
+
+void FormWidget::showEvent(QShowEvent*) {
+    FitOuterSize();
+    // The window system may tell the frame only once the window is mapped.
+    // Once only: later shows (after a minimise, say) keep the user's size.
+    QTimer::singleShot(0, this, [this] {
+        FitOuterSize();
+        outer_ = QSize();
+    });
+}
+
+void FormWidget::mousePressEvent(QMouseEvent* event) {
+    pressed_ = event->button() == Qt::LeftButton;
+}
+
+void FormWidget::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    if (click && on_click) on_click();
+}
