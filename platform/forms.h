@@ -96,7 +96,12 @@ public:
     TForm();
     ~TForm() override;
 
+    // The canvas of the client area, or the one it is redirected to.
     TCanvas* GetCanvas() override;
+
+    // Sends what is drawn on the form to another canvas (nullptr: back to
+    // the client area), for drawing a form that is never shown.
+    void RedirectCanvas(TCanvas* canvas) { redirect_ = canvas; }
     int GetClientWidth() const override { return TControl::GetClientWidth(); }
     int GetClientHeight() const override { return TControl::GetClientHeight(); }
 
@@ -107,6 +112,7 @@ public:
 
     void Show();
     void Close();
+    void SetClientSize(int width, int height);
 
 protected:
     virtual void Publish(Publisher&) {}
@@ -115,6 +121,7 @@ private:
     friend class TButton;
     friend class TMemo;
     std::vector<std::unique_ptr<TControl>> controls_;
+    TCanvas* redirect_ = nullptr;
 };
 
 // Creates a form of class F from F's stored layout, F::StoredLayout().

@@ -16,8 +16,18 @@ struct TApplication::Toolkit {
 };
 
 namespace {
+
 TApplication instance;
+QtMessageHandler toolkit_handler = nullptr;
+
+// Running as root or in a bare session leaves XDG_RUNTIME_DIR unset; the
+// toolkit's note about it says nothing to our users.
+void FilterToolkitMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && message.startsWith("QStandardPaths: XDG_RUNTIME_DIR not set")) return;
+    if (toolkit_handler != nullptr) toolkit_handler(type, context, message);
 }
+
+}  // namespace
 
 TApplication* Application = &instance;
 
@@ -39,6 +49,7 @@ void TApplication::Shutdown() {
 
 void TApplication::Initialize() {
     if (toolkit_->app || QApplication::instance()) return;
+    toolkit_handler = qInstallMessageHandler(FilterToolkitMessages);
     toolkit_->app = std::make_unique<QApplication>(toolkit_->argc, toolkit_->argv);
 }
 

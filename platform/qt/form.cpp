@@ -37,7 +37,9 @@ TForm::~TForm() {
     controls_.clear();
 }
 
-TCanvas* TForm::GetCanvas() { return &WidgetOfForm(*this).Canvas(); }
+TCanvas* TForm::GetCanvas() { return redirect_ != nullptr ? redirect_ : &WidgetOfForm(*this).Canvas(); }
+
+void TForm::SetClientSize(int width, int height) { WidgetOfForm(*this).resize(width, height); }
 
 void TForm::Show() { WidgetOfForm(*this).show(); }
 void TForm::Close() { WidgetOfForm(*this).close(); }

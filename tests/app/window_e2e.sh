@@ -28,7 +28,7 @@ for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.1; done
 DISPLAY=":$(cat "$out/display")"
 export DISPLAY
 
-QT_QPA_PLATFORM=xcb "$sivia" &
+QT_QPA_PLATFORM=xcb "$sivia" >"$out/sivia.log" 2>&1 &
 sivia_pid=$!
 
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
@@ -52,7 +52,14 @@ done
 [ "$("$probe" pixel "$window" 445 84)" = "0xFFFFFF" ] || fail "Go is still shown"
 [ "$("$probe" pixel "$window" 221 300)" = "0x000000" ] || fail "no outline of the first contraction"
 
-"$probe" close "$window"
+# Asked again if need be: now and then Qt under Xvfb drops the first request
+# (a bare QWidget with a QPlainTextEdit child does the same).
+for _ in 1 2 3 4 5; do
+  "$probe" close "$window" 2>/dev/null || true
+  for _ in $(seq 20); do kill -0 "$sivia_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$sivia_pid" 2>/dev/null || break
+done
+kill -0 "$sivia_pid" 2>/dev/null && fail "the window did not close"
 status=0
 wait "$sivia_pid" || status=$?
 sivia_pid=""

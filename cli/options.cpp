@@ -1,0 +1,107 @@
+#include "cli/options.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+constexpr int max_presses = 1000;
+constexpr int min_side = 16;
+constexpr int max_side = 8192;
+// Below this the number of boxes, and the time, grow quickly.
+constexpr double small_epsilon = 0.001;
+
+ParsedCommandLine Bad(const QString& line) {
+    ParsedCommandLine parsed;
+    parsed.exit_status = 2;
+    parsed.text = "sivia-cli: " + line;
+    return parsed;
+}
+
+bool WholeNumber(const QString& text, int lo, int hi, int& value) {
+    static const QRegularExpression digits("^[0-9]{1,9}$");
+    if (!digits.match(text).hasMatch()) return false;
+    value = text.toInt();
+    return value >= lo && value <= hi;
+}
+
+}  // namespace
+
+QString Extension(PictureFormat format) {
+    switch (format) {
+        case PictureFormat::png: return "png";
+        case PictureFormat::svg: return "svg";
+        case PictureFormat::pdf: return "pdf";
+    }
+    return "png";
+}
+
+ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Presses Go on the estimation window without showing it, and writes the picture of each\n"
+        "press to OUT/press-K.png (or .svg, .pdf) and its report to standard output.");
+    const QCommandLineOption help_option(QStringList{"h", "help"}, "Shows this help.");
+    const QCommandLineOption version_option("version", "Shows the version.");
+    const QCommandLineOption presses_option("presses", "Number of presses of Go, 1 to 1000 (default 2).", "N", "2");
+    const QCommandLineOption out_option("out", "Folder of the pictures, created if missing (default .).", "DIR", ".");
+    const QCommandLineOption size_option("size", "Client area in pixels, each side 16 to 8192 (default 696x480).",
+                                         "WxH", "696x480");
+    const QCommandLineOption format_option("format", "Picture format: png, svg or pdf (default png).", "FORMAT", "png");
+    const QCommandLineOption trace_option("trace", "Also writes the drawing calls of each press to OUT/press-K.trace.");
+    const QCommandLineOption json_option("json", "Writes one JSON document instead of the plain reports.");
+    const QCommandLineOption epsilon_option("epsilon", "Precision of the paving, a number above 0 (default 0.2).", "E",
+                                            "0.2");
+    parser.addOptions({help_option, version_option, presses_option, out_option, size_option, format_option,
+                       trace_option, json_option, epsilon_option});
+
+    if (!parser.parse(arguments)) return Bad(parser.errorText() + " (see --help)");
+    if (parser.isSet(help_option)) {
+        ParsedCommandLine parsed;
+        parsed.text = parser.helpText();
+        return parsed;
+    }
+    if (parser.isSet(version_option)) {
+        ParsedCommandLine parsed;
+        parsed.text = "sivia-cli " SIVIA_VERSION "\n";
+        return parsed;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return Bad("unexpected argument '" + parser.positionalArguments().first() + "': only options are accepted");
+
+    ParsedCommandLine parsed;
+    CliOptions& o = parsed.options;
+    if (!WholeNumber(parser.value(presses_option), 1, max_presses, o.presses))
+        return Bad("--presses '" + parser.value(presses_option) + "': a whole number from 1 to 1000 is accepted");
+
+    static const QRegularExpression size_pattern("^([0-9]{1,9})x([0-9]{1,9})$");
+    const QString size = parser.value(size_option);
+    const QRegularExpressionMatch m = size_pattern.match(size);
+    if (!m.hasMatch() || !WholeNumber(m.captured(1), min_side, max_side, o.width) ||
+        !WholeNumber(m.captured(2), min_side, max_side, o.height))
+        return Bad("--size '" + size + "': WxH with two whole numbers from 16 to 8192 is accepted");
+
+    const QString format = parser.value(format_option);
+    if (format == "png") o.format = PictureFormat::png;
+    else if (format == "svg") o.format = PictureFormat::svg;
+    else if (format == "pdf") o.format = PictureFormat::pdf;
+    else return Bad("--format '" + format + "': png, svg or pdf is accepted");
+
+    bool ok = false;
+    const QString epsilon = parser.value(epsilon_option);
+    o.epsilon = epsilon.toDouble(&ok);
+    if (!ok || !std::isfinite(o.epsilon) || !(o.epsilon > 0))
+        return Bad("--epsilon '" + epsilon + "': a finite number greater than 0 is accepted");
+    if (o.epsilon < small_epsilon)
+        parsed.warning = "sivia-cli: warning: --epsilon " + epsilon +
+                         " is very small; the paving grows quickly as epsilon shrinks";
+
+    o.out = parser.value(out_option);
+    if (o.out.isEmpty()) return Bad("--out '': a folder path is accepted");
+    o.trace = parser.isSet(trace_option);
+    o.json = parser.isSet(json_option);
+    parsed.run = true;
+    return parsed;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QJsonDocument>
+#include <QString>
+#include <QVector>
+
+#include "estimation/algo.h"
+#include "interval/box.h"
+
+// What one press left: its report, the parameter box and the paver's counts.
+struct PressRecord {
+    int press = 0;
+    int mode = 0;
+    QString report;
+    double seconds = 0;
+    box parameters{2, true};
+    PavingCounts counts;
+    QString picture;
+    QString trace;  // empty without --trace
+};
+
+// The seconds at the end of a report ("... Temps de calcul = 0.00025").
+double ReportedSeconds(const QString& report);
+
+QJsonDocument PressesToJson(int width, int height, double epsilon, const QVector<PressRecord>& presses);
