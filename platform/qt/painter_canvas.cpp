@@ -36,7 +36,9 @@ void PainterCanvas::Fill(QRect area, TColor color) {
     QPainter& painter = Painter();
     if (!painter.isActive()) return;
     area = area.intersected(bounds_);
-    if (!area.isEmpty()) painter.fillRect(area, ToQColor(color));
+    if (area.isEmpty()) return;
+    painter.fillRect(area, ToQColor(color));
+    ++fill_count_;
 }
 
 void PainterCanvas::Rectangle(int x1, int y1, int x2, int y2) {

@@ -32,6 +32,9 @@ public:
     // repaint there.
     std::function<void()> on_begin;
 
+    // Rectangles filled on the device so far: what a vector device holds.
+    long FillCount() const { return fill_count_; }
+
     void Rectangle(int x1, int y1, int x2, int y2) override;
     void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;
@@ -46,6 +49,7 @@ private:
     QRect bounds_;  // the device's area: what lies outside is never visible
     int x_ = 0;
     int y_ = 0;
+    long fill_count_ = 0;
 };
 
 QColor ToQColor(TColor color);

@@ -1,0 +1,6 @@
+#!/bin/sh
+# Remakes the README's pictures with sivia-cli.
+set -eu
+cd "$(dirname "$0")/.."
+cmake --build --preset default --target sivia-cli
+build/default/cli/sivia-cli --presses 2 --out docs >/dev/null

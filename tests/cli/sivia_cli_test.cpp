@@ -1,0 +1,191 @@
+// sivia-cli as a script meets it: a process with arguments, files and
+// standard streams.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <string>
+
+#include "app/unit1.h"
+#include "estimation/algo.h"
+#include "platform/qt/form_widget.h"
+#include "platform/qt/painter_canvas.h"
+#include "platform/qt/peer.h"
+
+namespace {
+
+struct Result {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Result RunCli(const QStringList& arguments) {
+    QProcess process;
+    process.start(SIVIA_CLI, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
+            process.readAllStandardError()};
+}
+
+QByteArray Read(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+class SiviaCli : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString Out(const QString& name = "out") const { return dir.filePath(name); }
+    QStringList Files(const QString& path) const { return QDir(path).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot); }
+};
+
+TEST_F(SiviaCli, BadArgumentsGiveOneLineExitTwoAndNoFile) {
+    QFile plain(dir.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QStringList cases[] = {
+        {"--presses", "0"},     {"--presses", "many"}, {"--size", "8x8"},  {"--epsilon", "-1"},
+        {"--format", "gif"},    {"--unknown"},         {"--out", dir.filePath("plain/sub")},
+        {"--out", dir.filePath("plain")},
+    };
+    for (const QStringList& arguments : cases) {
+        QStringList all = {"--out", Out()};
+        all += arguments;
+        const Result r = RunCli(all);
+        EXPECT_EQ(r.status, 2) << all.join(' ').toStdString();
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith("sivia-cli: ")) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_FALSE(QDir(Out()).exists()) << "nothing written for " << all.join(' ').toStdString();
+    }
+    EXPECT_EQ(Files(dir.path()), QStringList{"plain"});
+}
+
+TEST_F(SiviaCli, PlainReportsEachFollowedByALineFeed) {
+    const Result r = RunCli({"--out", Out(), "--presses", "3"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    const QList<QByteArray> reports = r.out.split('\n');
+    // Each report has four lines; three presses, a final line feed.
+    ASSERT_EQ(reports.size(), 13);
+    EXPECT_EQ(reports[0], "SIVIA without Reduction;     ");
+    EXPECT_EQ(reports[6], "[-1000 , 1000] X [-1000 , 1000]--- ");
+    EXPECT_EQ(reports[10], reports[2]) << "the third press paves again";
+    EXPECT_TRUE(reports[12].isEmpty());
+    EXPECT_EQ(Files(Out()), (QStringList{"press-1.png", "press-2.png", "press-3.png"}));
+}
+
+TEST_F(SiviaCli, PngDecodesToTheGivenSize) {
+    ASSERT_EQ(RunCli({"--out", Out(), "--presses", "1", "--size", "300x200"}).status, 0);
+    const QImage picture(Out() + "/press-1.png");
+    EXPECT_EQ(picture.size(), QSize(300, 200));
+}
+
+TEST_F(SiviaCli, SvgIsWellFormedWithOneRectanglePerFill) {
+    ASSERT_EQ(RunCli({"--out", Out(), "--presses", "1", "--format", "svg"}).status, 0);
+    const QByteArray svg = Read(Out() + "/press-1.svg");
+    QXmlStreamReader xml(svg);
+    int rects = 0;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("rect")) ++rects;
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+
+    // The same press on an image: as many fills as the SVG has rectangles.
+    RunCount = 0;
+    Epsilon = 0.2;
+    std::unique_ptr<TForm1> form = LoadForm<TForm1>();
+    form->SetClientSize(696, 480);
+    QImage image(696, 480, QImage::Format_RGB32);
+    PainterCanvas canvas(&image);
+    canvas.Pen.SetStyle(psClear);
+    canvas.Rectangle(0, 0, 696, 480);  // the face, as the command line paints it
+    canvas.Pen.SetStyle(psSolid);
+    form->RedirectCanvas(&canvas);
+    form->Button1Click(form->Button1);
+    EXPECT_EQ(rects, canvas.FillCount());
+    EXPECT_GT(rects, 100);
+}
+
+TEST_F(SiviaCli, PdfIsWritten) {
+    ASSERT_EQ(RunCli({"--out", Out(), "--presses", "2", "--format", "pdf"}).status, 0);
+    EXPECT_TRUE(Read(Out() + "/press-1.pdf").startsWith("%PDF"));
+    EXPECT_TRUE(Read(Out() + "/press-2.pdf").startsWith("%PDF"));
+}
+
+TEST_F(SiviaCli, TracesMatchTheRecordingCanvasCallForCall) {
+    ASSERT_EQ(RunCli({"--out", Out(), "--trace"}).status, 0);
+    EXPECT_EQ(Read(Out() + "/press-1.trace"), Read(SIVIA_TEST_DATA "/press-1.trace"));
+    EXPECT_EQ(Read(Out() + "/press-2.trace"), Read(SIVIA_TEST_DATA "/press-2.trace"));
+}
+
+TEST_F(SiviaCli, JsonParsesAndItsPIsTheReports) {
+    const Result r = RunCli({"--out", Out(), "--trace", "--json"});
+    ASSERT_EQ(r.status, 0);
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(r.out, &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    const QJsonObject root = doc.object();
+    EXPECT_EQ(root["size"].toArray(), (QJsonArray{696, 480}));
+    EXPECT_EQ(root["epsilon"].toDouble(), 0.2);
+    const QJsonArray presses = root["presses"].toArray();
+    ASSERT_EQ(presses.size(), 2);
+    for (int k = 0; k < 2; ++k) {
+        const QJsonObject press = presses[k].toObject();
+        EXPECT_EQ(press["press"].toInt(), k + 1);
+        EXPECT_EQ(press["mode"].toInt(), k);
+        EXPECT_TRUE(QFile::exists(press["picture"].toString()));
+        EXPECT_TRUE(QFile::exists(press["trace"].toString()));
+        EXPECT_GE(press["seconds"].toDouble(), 0.0);
+        // The report's box, rebuilt from the hex bounds.
+        std::string text = "\n";
+        const QJsonArray components = press["P"].toObject()["components"].toArray();
+        for (int i = 0; i < components.size(); ++i) {
+            const QJsonObject c = components[i].toObject();
+            const double inf = std::strtod(c["inf"].toString().toStdString().c_str(), nullptr);
+            const double sup = std::strtod(c["sup"].toString().toStdString().c_str(), nullptr);
+            EXPECT_EQ(inf, std::strtod(c["inf_decimal"].toString().toStdString().c_str(), nullptr));
+            text += "[" + FloatToStr(inf) + " , " + FloatToStr(sup) + "]" + (i == 0 ? " X " : "");
+        }
+        EXPECT_NE(press["report"].toString().toStdString().find("   P0   = " + text + "---"), std::string::npos)
+            << press["report"].toString().toStdString();
+    }
+    const QJsonObject counts = presses[0].toObject()["counts"].toObject();
+    EXPECT_EQ(counts["passes"].toInt(), 75);
+    EXPECT_EQ(counts["depth"].toInt(), 3);
+}
+
+TEST_F(SiviaCli, PicturesShowTheWindowsClientArea) {
+    ASSERT_EQ(RunCli({"--out", Out()}).status, 0);
+    RunCount = 0;
+    Epsilon = 0.2;
+    std::unique_ptr<TForm1> form = LoadForm<TForm1>();
+    form->Show();
+    auto& widget = *static_cast<FormWidget*>(WidgetOf(*form));
+    for (int k = 1; k <= 2; ++k) {
+        form->Button1Click(form->Button1);
+        const QImage window = widget.Image().convertToFormat(QImage::Format_RGB32);
+        const QImage picture = QImage(Out() + QString("/press-%1.png").arg(k)).convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(window, picture) << "press " << k;
+    }
+}
+
+TEST_F(SiviaCli, AFailedPictureIsReportedWithExitOneAndNoPartialFile) {
+    ASSERT_TRUE(QDir().mkpath(Out() + "/press-2.png"));  // a folder where the picture goes
+    const Result r = RunCli({"--out", Out()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains("press-2.png")) << r.err.toStdString();
+    EXPECT_EQ(Files(Out()), (QStringList{"press-1.png", "press-2.png"})) << "no temporary file left";
+    EXPECT_TRUE(QFileInfo(Out() + "/press-2.png").isDir());
+}
+
+}  // namespace
