@@ -74,6 +74,22 @@ void PainterCanvas::MoveTo(int x, int y) {
     y_ = y;
 }
 
+namespace {
+
+struct Span {
+    int first;
+    int last;
+};
+
+// The coordinates from `from` toward `to`, `to` left out, held to [lo, hi].
+Span VisibleRun(std::int64_t from, std::int64_t to, std::int64_t lo, std::int64_t hi) {
+    const std::int64_t a = std::max(to > from ? from : to + 1, lo);
+    const std::int64_t b = std::min(to > from ? to - 1 : from, hi);
+    return {static_cast<int>(a), static_cast<int>(b)};
+}
+
+}  // namespace
+
 // count_x by count_y pixels from (x, y), each stamped as a width-wide square.
 void PainterCanvas::StampRun(int x, int y, int count_x, int count_y, int width) {
     const int offset = (width - 1) / 2;
@@ -96,20 +112,14 @@ void PainterCanvas::LineTo(int x, int y) {
     const std::int64_t lo_y = bounds_.top() - w, hi_y = bounds_.bottom() + w;
     if (dy == 0) {
         if (y0 < lo_y || y0 > hi_y) return;
-        std::int64_t a = dx > 0 ? x0 : static_cast<std::int64_t>(x) + 1;
-        std::int64_t b = dx > 0 ? static_cast<std::int64_t>(x) - 1 : x0;
-        a = std::max(a, lo_x);
-        b = std::min(b, hi_x);
-        if (a <= b) StampRun(static_cast<int>(a), y0, static_cast<int>(b - a + 1), 1, w);
+        const Span run = VisibleRun(x0, x, lo_x, hi_x);
+        if (run.first <= run.last) StampRun(run.first, y0, run.last - run.first + 1, 1, w);
         return;
     }
     if (dx == 0) {
         if (x0 < lo_x || x0 > hi_x) return;
-        std::int64_t a = dy > 0 ? y0 : static_cast<std::int64_t>(y) + 1;
-        std::int64_t b = dy > 0 ? static_cast<std::int64_t>(y) - 1 : y0;
-        a = std::max(a, lo_y);
-        b = std::min(b, hi_y);
-        if (a <= b) StampRun(x0, static_cast<int>(a), 1, static_cast<int>(b - a + 1), w);
+        const Span run = VisibleRun(y0, y, lo_y, hi_y);
+        if (run.first <= run.last) StampRun(x0, run.first, 1, run.last - run.first + 1, w);
         return;
     }
 
