@@ -1,5 +1,6 @@
 #pragma once
 
+#include "estimation/measurements.h"
 #include "estimation/verdict.h"
 #include "interval/box.h"
 #include "interval/interval.h"
@@ -10,8 +11,6 @@
 // and writes it directly, so none of them is reentrant.
 //
 // Arrays have eleven slots; measurements use slots 1 to 10.
-
-constexpr int MeasurementCount = 10;
 
 extern interval P1Hull;       // hull of p1 over the accepted boxes
 extern interval P2Hull;       // hull of p2 over the accepted boxes
@@ -41,6 +40,10 @@ verdict Contract(repere& frame, box& X);
 // at least Epsilon wide before contraction are bisected, narrower ones are
 // painted yellow and widen the hull accumulators.
 void Sivia(repere& frame, box& X);
+
+// The paver that mode 0 of Run uses: Sivia unless another is put in place.
+using PaverFunction = void (*)(repere& frame, box& X);
+extern PaverFunction Paver;
 
 // Mode 0 paves P and narrows it to the hull of the accepted boxes; mode 1
 // draws the data plane through the frame, moved to [-1, 30] × [-15, 15].

@@ -1,11 +1,13 @@
 #include "estimation/algo.h"
 
+PaverFunction Paver = &Sivia;
+
 namespace {
 
 void RunParameterPlane(repere& frame, box& P) {
     Counts = PavingCounts{};
     ResetData();
-    Sivia(frame, P);
+    Paver(frame, P);
     P[1] = P1Hull;
     P[2] = P2Hull;
     // With no box accepted the accumulators are still empty and their

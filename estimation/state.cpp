@@ -18,24 +18,12 @@ int RunCount = 0;
 
 PavingCounts Counts;
 
-namespace {
-
-struct Measurement {
-    double t1, t2, y1, y2;
-};
-
-constexpr Measurement measurements[MeasurementCount] = {
-    {0, 1, 7, 12},    {1, 7, 0, 2},     {1, 7, 6, 7},     {3, 4, -1, 3},    {5, 7, -9, -3},
-    {8, 10, -5, -1},  {12, 14, -4, 3},  {16, 18, -3, 1},  {20, 22, -3, 1},  {24, 26, -2, 2},
-};
-
-}  // namespace
 
 void ResetData() {
     for (int i = 1; i <= MeasurementCount; ++i)
-        T[i] = interval(measurements[i - 1].t1, measurements[i - 1].t2);
+        T[i] = interval(MeasurementTable[i - 1].t1, MeasurementTable[i - 1].t2);
     for (int i = 1; i <= MeasurementCount; ++i)
-        Y[i] = interval(measurements[i - 1].y1, measurements[i - 1].y2);
+        Y[i] = interval(MeasurementTable[i - 1].y1, MeasurementTable[i - 1].y2);
     P1Hull.empty = true;
     P2Hull.empty = true;
     for (int i = 1; i <= MeasurementCount; ++i) {

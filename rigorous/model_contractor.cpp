@@ -1,0 +1,103 @@
+#include "rigorous/model_contractor.h"
+
+#include <algorithm>
+
+// Why this works where plain interval evaluation does not.
+//
+// Over [-1000, 1000]² the two terms 20·e^(-p1·t) and 8·e^(-p2·t) reach
+// e^26000: their difference, evaluated directly, is [-inf, +inf] and tells
+// nothing. The model is taken apart instead as
+//
+//     y = A·g,   ln A = -p2·t,   g = 20·e^u - 8,   u = -d·t,   d = p1 - p2,
+//
+// and every constraint is propagated forward and backward with ln A kept
+// in the logarithmic domain, so that nothing overflows that is not truly
+// beyond the doubles:
+// - A > 0, so the sign of y is the sign of g: a measured output of one sign
+//   confines d·t to one side of ln 2.5 (g > 0 exactly when d·t < ln 2.5),
+//   which bounds d = p1 - p2 to a strip at the first pass.
+// - |y| ≤ c gives ln|g| ≤ ln c + p2·t: as p2 goes to -inf the bracket must
+//   vanish, pinning d·t near ln 2.5, and measurements at different times
+//   then contradict each other.
+// - d is a variable of the contraction in its own right: what each
+//   measurement says of it narrows it for all the others, which no
+//   projection onto p1 and p2 alone can do.
+// Every operation rounds outward (rigorous/interval.h), so each narrowing
+// removes only values that satisfy no measurement.
+namespace rigorous {
+namespace {
+
+constexpr double pass_tolerance = 1e-5;
+constexpr int max_passes = 10000;  // stopping early is always sound
+
+struct Variables {
+    Interval p1, p2, d;
+};
+
+// One measurement's constraints, forward then backward. False when empty.
+bool Narrow(Variables& v, MeasurementWindow& w, const Interval& measured) {
+    Interval& t = w.t;
+    const Interval log_a = -(v.p2 * t);
+    const Interval u = -(v.d * t);
+    Interval g = Interval(20) * Exp(u) - Interval(8);
+
+    // Forward: the predicted outputs A·g within the measured ones.
+    w.y = Intersect(MulExp(g, log_a), measured);
+    if (IsEmpty(w.y)) return false;
+
+    // Backward onto the bracket: g = y / A.
+    g = Intersect(g, MulExp(w.y, -log_a));
+    if (IsEmpty(g)) return false;
+
+    // Onto ln A = -p2·t, from the factor that takes g to y.
+    const Interval narrowed_log_a = Intersect(log_a, LogRatio(w.y, g));
+    if (IsEmpty(narrowed_log_a)) return false;
+    v.p2 = Intersect(v.p2, (-narrowed_log_a) / t);
+    t = Intersect(t, (-narrowed_log_a) / v.p2);
+
+    // Onto u = -d·t through g = 20·e^u - 8.
+    const Interval e = Intersect(Exp(u), (g + Interval(8)) / Interval(20));
+    const Interval narrowed_u = Intersect(u, Log(e));
+    if (IsEmpty(narrowed_u)) return false;
+    v.d = Intersect(v.d, (-narrowed_u) / t);
+    t = Intersect(t, (-narrowed_u) / v.d);
+    return !IsEmpty(v.p2) && !IsEmpty(v.d) && !IsEmpty(t);
+}
+
+// d = p1 - p2, both ways.
+bool Link(Variables& v) {
+    v.d = Intersect(v.d, v.p1 - v.p2);
+    v.p1 = Intersect(v.p1, v.p2 + v.d);
+    v.p2 = Intersect(v.p2, v.p1 - v.d);
+    return !IsEmpty(v.d) && !IsEmpty(v.p1) && !IsEmpty(v.p2);
+}
+
+double Movement(const ParameterBox& before, const ParameterBox& after) {
+    return std::max({after.p1.lo - before.p1.lo, before.p1.hi - after.p1.hi, after.p2.lo - before.p2.lo,
+                     before.p2.hi - after.p2.hi});
+}
+
+}  // namespace
+
+bool Contract(ParameterBox& x, Windows& windows, PassObserver* observer, int& passes) {
+    passes = 0;
+    for (int i = 0; i < MeasurementCount; ++i)
+        windows[i].t = Interval(MeasurementTable[i].t1, MeasurementTable[i].t2);
+    Variables v{x.p1, x.p2, Entire()};
+    while (true) {
+        const ParameterBox start = x;
+        ++passes;
+        if (observer != nullptr) observer->OnPass(x);
+        bool consistent = Link(v);
+        for (int i = 0; consistent && i < MeasurementCount; ++i) {
+            const Interval measured(MeasurementTable[i].y1, MeasurementTable[i].y2);
+            consistent = Narrow(v, windows[i], measured) && Link(v);
+        }
+        if (!consistent) return false;
+        x.p1 = v.p1;
+        x.p2 = v.p2;
+        if (!(Movement(start, x) > pass_tolerance) || passes >= max_passes) return true;
+    }
+}
+
+}  // namespace rigorous

@@ -1,0 +1,124 @@
+// The proven paving loses no solution and rejects only what is proven
+// inconsistent, checked against an independent search in 200-bit interval
+// arithmetic; and it is tight: its hull is close to that of the solutions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "rigorous/paver.h"
+#include "tests/rigorous/consistency.h"
+
+namespace {
+
+using rigorous::Interval;
+using rigorous::ParameterBox;
+
+bool In(const ParameterBox& b, const ParameterPoint& p) {
+    return Contains(b.p1, p.p1) && Contains(b.p2, p.p2);
+}
+
+struct Record : rigorous::PavingListener {
+    std::vector<ParameterBox> accepted;
+    std::vector<std::pair<ParameterBox, ParameterBox>> contracted;  // entered, kept (empty when rejected)
+    void OnContracted(const ParameterBox& entered, const ParameterBox* kept) override {
+        contracted.push_back({entered, kept ? *kept : ParameterBox{rigorous::Empty(), rigorous::Empty()}});
+    }
+    void OnAccept(const ParameterBox& x, const rigorous::Windows&) override { accepted.push_back(x); }
+};
+
+Record PaveInitialBox(double epsilon) {
+    Record record;
+    PavingCounts counts;
+    rigorous::Pave({Interval(-1000, 1000), Interval(-1000, 1000)}, epsilon, record, counts);
+    return record;
+}
+
+void Search(std::vector<ParameterPoint>& points, double p1_from, double p1_to, double p2_from, double p2_to,
+            double step) {
+    for (double p1 = p1_from; p1 <= p1_to; p1 += step)
+        for (double p2 = p2_from; p2 <= p2_to; p2 += step)
+            if (Consistent({p1, p2})) points.push_back({p1, p2});
+}
+
+// The parameter vectors that the independent search proves consistent: a
+// grid over a region well beyond the paving's hull, then a finer one in a
+// strip outside each side of the hull of what it found.
+const std::vector<ParameterPoint>& Solutions() {
+    static const std::vector<ParameterPoint> found = [] {
+        std::vector<ParameterPoint> points;
+        Search(points, 0.15, 0.6, -0.05, 0.25, 0.0025);
+        if (points.empty()) return points;
+        double lo1 = 1, hi1 = 0, lo2 = 1, hi2 = 0;
+        for (const ParameterPoint& p : points) {
+            lo1 = std::min(lo1, p.p1), hi1 = std::max(hi1, p.p1);
+            lo2 = std::min(lo2, p.p2), hi2 = std::max(hi2, p.p2);
+        }
+        constexpr double strip = 0.0125, fine = 0.0005;
+        Search(points, lo1 - strip, lo1, lo2 - strip, hi2 + strip, fine);
+        Search(points, hi1, hi1 + strip, lo2 - strip, hi2 + strip, fine);
+        Search(points, lo1, hi1, lo2 - strip, lo2, fine);
+        Search(points, lo1, hi1, hi2, hi2 + strip, fine);
+        return points;
+    }();
+    return found;
+}
+
+TEST(RigorousPaving, EverySolutionFoundLiesInAnAcceptedBox) {
+    ASSERT_GT(Solutions().size(), 50u);
+    for (double epsilon : {0.2, 0.01}) {
+        const Record record = PaveInitialBox(epsilon);
+        for (const ParameterPoint& p : Solutions()) {
+            const bool covered = std::any_of(record.accepted.begin(), record.accepted.end(),
+                                             [&](const ParameterBox& b) { return In(b, p); });
+            EXPECT_TRUE(covered) << "(" << p.p1 << ", " << p.p2 << ") at epsilon " << epsilon;
+        }
+    }
+}
+
+// Random points of what each contraction removed, rejected boxes whole:
+// each is proven to miss some measurement.
+TEST(RigorousPaving, EveryRemovedPointIsProvenInconsistent) {
+    std::mt19937_64 rng(7);
+    for (double epsilon : {0.2, 0.01}) {
+        const Record record = PaveInitialBox(epsilon);
+        int checked = 0;
+        const int per_box = std::max<int>(8, 400 / static_cast<int>(record.contracted.size()));
+        for (const auto& [entered, kept] : record.contracted) {
+            std::uniform_real_distribution<double> u1(entered.p1.lo, entered.p1.hi), u2(entered.p2.lo, entered.p2.hi);
+            for (int n = 0, tries = 0; n < per_box && tries < 100 * per_box; ++tries) {
+                const ParameterPoint p{u1(rng), u2(rng)};
+                if (!IsEmpty(kept.p1) && In(kept, p)) continue;
+                ++n;
+                ++checked;
+                ASSERT_TRUE(ProvenInconsistent(p)) << "(" << p.p1 << ", " << p.p2 << ") removed at epsilon " << epsilon;
+            }
+        }
+        EXPECT_GT(checked, 200);
+    }
+}
+
+TEST(RigorousPaving, HullAtPrecisionOneHundredthIsWithinOneHundredthOfTheSolutions) {
+    const Record record = PaveInitialBox(0.01);
+    Interval p1, p2;
+    for (const ParameterBox& b : record.accepted) {
+        p1 = Hull(p1, b.p1);
+        p2 = Hull(p2, b.p2);
+    }
+    Interval s1, s2;
+    for (const ParameterPoint& p : Solutions()) {
+        s1 = Hull(s1, Interval(p.p1));
+        s2 = Hull(s2, Interval(p.p2));
+    }
+    EXPECT_TRUE(IsSubset(s1, p1) && IsSubset(s2, p2));
+    EXPECT_LE(s1.lo - p1.lo, 0.01);
+    EXPECT_LE(p1.hi - s1.hi, 0.01);
+    EXPECT_LE(s2.lo - p2.lo, 0.01);
+    EXPECT_LE(p2.hi - s2.hi, 0.01);
+    RecordProperty("hull", "found");
+    std::printf("proven hull [%.6f, %.6f] x [%.6f, %.6f]; solutions found [%.6f, %.6f] x [%.6f, %.6f]\n", p1.lo, p1.hi,
+                p2.lo, p2.hi, s1.lo, s1.hi, s2.lo, s2.hi);
+}
+
+}  // namespace
