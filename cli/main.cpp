@@ -18,6 +18,7 @@
 #include "platform/qt/painter_canvas.h"
 #include "platform/recording_canvas.h"
 #include "platform/tee_canvas.h"
+#include "rigorous/paver.h"
 
 namespace {
 
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
 
     Application->Initialize();
     Epsilon = o.epsilon;
+    if (o.rigorous) Paver = &rigorous::RigorousSivia;
     std::unique_ptr<TForm1> form = LoadForm<TForm1>();
     form->SetClientSize(o.width, o.height);
 
@@ -134,7 +136,7 @@ int main(int argc, char** argv) {
         if (!o.json) PrintLine(stdout, record.report);
         records.push_back(record);
     }
-    if (o.json) std::fputs(PressesToJson(o.width, o.height, o.epsilon, records).toJson().constData(), stdout);
+    if (o.json) std::fputs(PressesToJson(o.width, o.height, o.epsilon, o.rigorous, records).toJson().constData(), stdout);
     form.reset();
     Application->Shutdown();
     return 0;

@@ -54,8 +54,10 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     const QCommandLineOption json_option("json", "Writes one JSON document instead of the plain reports.");
     const QCommandLineOption epsilon_option("epsilon", "Precision of the paving, a number above 0 (default 0.2).", "E",
                                             "0.2");
+    const QCommandLineOption rigorous_option(
+        "rigorous", "Paves with outward rounding and true infinities: a proof, not an estimate.");
     parser.addOptions({help_option, version_option, presses_option, out_option, size_option, format_option,
-                       trace_option, json_option, epsilon_option});
+                       trace_option, json_option, epsilon_option, rigorous_option});
 
     if (!parser.parse(arguments)) return Bad(parser.errorText() + " (see --help)");
     if (parser.isSet(help_option)) {
@@ -102,6 +104,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     if (o.out.isEmpty()) return Bad("--out '': a folder path is accepted");
     o.trace = parser.isSet(trace_option);
     o.json = parser.isSet(json_option);
+    o.rigorous = parser.isSet(rigorous_option);
     parsed.run = true;
     return parsed;
 }

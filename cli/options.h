@@ -14,6 +14,7 @@ struct CliOptions {
     bool trace = false;
     bool json = false;
     double epsilon = 0.2;
+    bool rigorous = false;
 };
 
 // What the command line asks for: options to run with, or text to print and

@@ -48,7 +48,7 @@ double ReportedSeconds(const QString& report) {
     return at < 0 ? 0 : report.mid(at + marker.size()).toDouble();
 }
 
-QJsonDocument PressesToJson(int width, int height, double epsilon, const QVector<PressRecord>& presses) {
+QJsonDocument PressesToJson(int width, int height, double epsilon, bool rigorous, const QVector<PressRecord>& presses) {
     QJsonArray list;
     for (const PressRecord& p : presses) {
         QJsonObject entry{
@@ -60,9 +60,11 @@ QJsonDocument PressesToJson(int width, int height, double epsilon, const QVector
         if (!p.trace.isEmpty()) entry["trace"] = p.trace;
         list.append(entry);
     }
-    return QJsonDocument(QJsonObject{
+    QJsonObject root{
         {"size", QJsonArray{width, height}},
         {"epsilon", epsilon},
         {"presses", list},
-    });
+    };
+    if (rigorous) root["rigorous"] = true;
+    return QJsonDocument(root);
 }

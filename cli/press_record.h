@@ -22,4 +22,5 @@ struct PressRecord {
 // The seconds at the end of a report ("... Temps de calcul = 0.00025").
 double ReportedSeconds(const QString& report);
 
-QJsonDocument PressesToJson(int width, int height, double epsilon, const QVector<PressRecord>& presses);
+// With `rigorous`, the document says so: "rigorous": true.
+QJsonDocument PressesToJson(int width, int height, double epsilon, bool rigorous, const QVector<PressRecord>& presses);

@@ -4,3 +4,4 @@ set -eu
 cd "$(dirname "$0")/.."
 cmake --build --preset default --target sivia-cli
 build/default/cli/sivia-cli --presses 2 --out docs >/dev/null
+build/default/cli/sivia-cli --presses 2 --rigorous --out docs/rigorous >/dev/null

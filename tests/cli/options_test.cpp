@@ -22,11 +22,12 @@ TEST(CliOptions, Defaults) {
     EXPECT_FALSE(parsed.options.trace);
     EXPECT_FALSE(parsed.options.json);
     EXPECT_EQ(parsed.options.epsilon, 0.2);
+    EXPECT_FALSE(parsed.options.rigorous);
 }
 
 TEST(CliOptions, EveryOptionTakesEffect) {
     const ParsedCommandLine parsed = Parse({"--presses", "1000", "--out", "pics", "--size", "16x8192", "--format",
-                                            "svg", "--trace", "--json", "--epsilon", "0.05"});
+                                            "svg", "--trace", "--json", "--epsilon", "0.05", "--rigorous"});
     ASSERT_TRUE(parsed.run) << parsed.text.toStdString();
     EXPECT_EQ(parsed.options.presses, 1000);
     EXPECT_EQ(parsed.options.out, "pics");
@@ -35,6 +36,7 @@ TEST(CliOptions, EveryOptionTakesEffect) {
     EXPECT_EQ(parsed.options.format, PictureFormat::svg);
     EXPECT_TRUE(parsed.options.trace && parsed.options.json);
     EXPECT_EQ(parsed.options.epsilon, 0.05);
+    EXPECT_TRUE(parsed.options.rigorous);
     EXPECT_TRUE(parsed.warning.isEmpty());
 }
 

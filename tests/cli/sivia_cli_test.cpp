@@ -19,6 +19,7 @@
 #include "platform/qt/form_widget.h"
 #include "platform/qt/painter_canvas.h"
 #include "platform/qt/peer.h"
+#include "rigorous/paver.h"
 
 namespace {
 
@@ -162,6 +163,36 @@ TEST_F(SiviaCli, JsonParsesAndItsPIsTheReports) {
     const QJsonObject counts = presses[0].toObject()["counts"].toObject();
     EXPECT_EQ(counts["passes"].toInt(), 75);
     EXPECT_EQ(counts["depth"].toInt(), 3);
+}
+
+// The proven paving through the same Go command: the JSON says so, and its
+// P is the hull of the boxes the proven paver accepts.
+TEST_F(SiviaCli, RigorousPressesReportTheProvenHull) {
+    const Result r = RunCli({"--out", Out(), "--rigorous", "--json", "--epsilon", "0.01", "--presses", "1"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QJsonObject root = QJsonDocument::fromJson(r.out).object();
+    EXPECT_TRUE(root["rigorous"].toBool());
+    const QJsonObject press = root["presses"].toArray()[0].toObject();
+
+    struct Hulls : rigorous::PavingListener {
+        rigorous::Interval p1, p2;
+        void OnAccept(const rigorous::ParameterBox& x, const rigorous::Windows&) override {
+            p1 = Hull(p1, x.p1);
+            p2 = Hull(p2, x.p2);
+        }
+    } hulls;
+    PavingCounts counts;
+    rigorous::Pave({rigorous::Interval(-1000, 1000), rigorous::Interval(-1000, 1000)}, 0.01, hulls, counts);
+    const QJsonArray components = press["P"].toObject()["components"].toArray();
+    auto bound = [&](int i, const char* name) {
+        return std::strtod(components[i].toObject()[name].toString().toStdString().c_str(), nullptr);
+    };
+    EXPECT_EQ(bound(0, "inf"), hulls.p1.lo);
+    EXPECT_EQ(bound(0, "sup"), hulls.p1.hi);
+    EXPECT_EQ(bound(1, "inf"), hulls.p2.lo);
+    EXPECT_EQ(bound(1, "sup"), hulls.p2.hi);
+    EXPECT_EQ(press["counts"].toObject()["accepted"].toInt(), counts.accepted);
+    EXPECT_FALSE(QJsonDocument::fromJson(RunCli({"--out", Out(), "--json"}).out).object().contains("rigorous"));
 }
 
 TEST_F(SiviaCli, PicturesShowTheWindowsClientArea) {

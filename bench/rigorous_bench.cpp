@@ -1,0 +1,60 @@
+// The proven paving of [-1000, 1000]² beside the estimation's own, at the
+// same precisions and in the same run, on canvases that draw nothing.
+#include <benchmark/benchmark.h>
+
+#include "estimation/algo.h"
+#include "platform/custom_form.h"
+#include "platform/null_canvas.h"
+#include "rigorous/paver.h"
+
+namespace {
+
+void Report(benchmark::State& state, const PavingCounts& c, double p1_lo, double p1_hi, double p2_lo,
+            double p2_hi) {
+    state.counters["contractions"] = static_cast<double>(c.contractions);
+    state.counters["passes"] = static_cast<double>(c.passes);
+    state.counters["accepted"] = static_cast<double>(c.accepted);
+    state.counters["p1_lo"] = p1_lo;
+    state.counters["p1_hi"] = p1_hi;
+    state.counters["p2_lo"] = p2_lo;
+    state.counters["p2_hi"] = p2_hi;
+}
+
+struct HullListener : rigorous::PavingListener {
+    rigorous::Interval p1, p2;
+    void OnAccept(const rigorous::ParameterBox& x, const rigorous::Windows&) override {
+        p1 = Hull(p1, x.p1);
+        p2 = Hull(p2, x.p2);
+    }
+};
+
+void BM_ProvenPaving(benchmark::State& state) {
+    const double epsilon = static_cast<double>(state.range(0)) / 1000.0;
+    HullListener hull;
+    PavingCounts counts;
+    for (auto _ : state) {
+        hull = HullListener{};
+        counts = PavingCounts{};
+        rigorous::Pave({rigorous::Interval(-1000, 1000), rigorous::Interval(-1000, 1000)}, epsilon, hull, counts);
+    }
+    Report(state, counts, hull.p1.lo, hull.p1.hi, hull.p2.lo, hull.p2.hi);
+}
+BENCHMARK(BM_ProvenPaving)->Arg(200)->Arg(10)->ArgName("epsilon_per_mille")->Unit(benchmark::kMicrosecond);
+
+void BM_EstimatedPaving(benchmark::State& state) {
+    Epsilon = static_cast<double>(state.range(0)) / 1000.0;
+    NullCanvas canvas;
+    CanvasForm form(canvas, 696, 480);
+    for (auto _ : state) {
+        P = box(2, true);
+        P[1] = interval(-1000, 1000);
+        P[2] = interval(-1000, 1000);
+        repere frame(&form, -2, 2, -2, 2);
+        Run(frame, P, 0);
+    }
+    Report(state, Counts, Inf(P[1]), Sup(P[1]), Inf(P[2]), Sup(P[2]));
+    Epsilon = 0.2;
+}
+BENCHMARK(BM_EstimatedPaving)->Arg(200)->Arg(10)->ArgName("epsilon_per_mille")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
