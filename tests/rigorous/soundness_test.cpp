@@ -116,7 +116,6 @@ TEST(RigorousPaving, HullAtPrecisionOneHundredthIsWithinOneHundredthOfTheSolutio
     EXPECT_LE(p1.hi - s1.hi, 0.01);
     EXPECT_LE(s2.lo - p2.lo, 0.01);
     EXPECT_LE(p2.hi - s2.hi, 0.01);
-    RecordProperty("hull", "found");
     std::printf("proven hull [%.6f, %.6f] x [%.6f, %.6f]; solutions found [%.6f, %.6f] x [%.6f, %.6f]\n", p1.lo, p1.hi,
                 p2.lo, p2.hi, s1.lo, s1.hi, s2.lo, s2.hi);
 }
