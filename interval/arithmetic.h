@@ -9,7 +9,9 @@
 // Every operation returns a normalised value (as a copy construction makes
 // it) and leaves its operands unchanged.
 //
-// Defined inline: one contraction pass is a few hundred of these calls.
+// Defined inline: one contraction pass is a few hundred of these calls. The
+// product, the quotient and the intersection are forced inline, which the
+// compiler would not do for their size; the paving benchmark shows the gain.
 
 // The stand-in for an infinite bound. An ordinary finite value afterwards.
 constexpr double Huge = 99999999.0;
@@ -57,7 +59,7 @@ inline interval operator+(const interval& x, const interval& y) {
 // x + (-y): no shared variable is detected, so x - x is [x1 - x2, x2 - x1].
 inline interval operator-(const interval& x, const interval& y) { return x + (-y); }
 
-inline interval operator*(const interval& x, const interval& y) {
+[[gnu::always_inline]] inline interval operator*(const interval& x, const interval& y) {
     if (x.empty) return x;
     if (y.empty) return y;
     const double x1 = Inf(x), x2 = Sup(x), y1 = Inf(y), y2 = Sup(y);
@@ -90,7 +92,7 @@ inline interval operator*(const interval& x, const interval& y) {
 // A point divisor d multiplies by the rounded reciprocal 1/d: 7 / 20 gives
 // 0.35000000000000003. A divisor that touches or contains 0 gives
 // [-Huge, Huge]; no division by zero is ever performed.
-inline interval operator/(const interval& x, const interval& y) {
+[[gnu::always_inline]] inline interval operator/(const interval& x, const interval& y) {
     if (x.empty) return x;
     if (y.empty) return y;
     if (!y.wide) {
@@ -142,7 +144,7 @@ inline interval Log(const interval& x) {
     return interval(-Huge, -Huge);  // wholly negative: the point -Huge, not empty
 }
 
-inline interval Intersection(const interval& x, const interval& y) {
+[[gnu::always_inline]] inline interval Intersection(const interval& x, const interval& y) {
     const double x1 = Inf(x), x2 = Sup(x), y1 = Inf(y), y2 = Sup(y);
     // Strict comparisons: intervals that only touch meet in a point.
     const bool disjoint = y2 < x1 || x2 < y1;
