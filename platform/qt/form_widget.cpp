@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 
 FormWidget::FormWidget() : canvas_(&image_), face_(ToQColor(clBtnFace)) {
     // The image covers every pixel: no background fill under it.
@@ -51,12 +50,19 @@ void FormWidget::SetOuterSize(QSize outer) {
     FitOuterSize();
 }
 
+// Once the window system has framed the window (it says so only after the
+// window is mapped, and the window then moves into its frame), the client
+// area shrinks to what the frame leaves of the stored outer size. Once only:
+// later the size is the user's.
 void FormWidget::FitOuterSize() {
     if (!outer_.isValid() || !isWindow()) return;
     // Offscreen there is no frame to draw, whatever margins it reports.
     if (QGuiApplication::platformName() == "offscreen") return;
     const QSize frame = frameGeometry().size() - geometry().size();
-    if (!frame.isEmpty()) resize(outer_ - frame);
+    if (frame.isEmpty()) return;
+    const QSize outer = outer_;
+    outer_ = QSize();
+    resize(outer - frame);
 }
 
 void FormWidget::paintEvent(QPaintEvent* event) {
@@ -67,17 +73,14 @@ void FormWidget::paintEvent(QPaintEvent* event) {
                                                     QSizeF(event->rect().size()) * image_.devicePixelRatio()));
 }
 
-void FormWidget::resizeEvent(QResizeEvent*) { FitImage(); }
-
-void FormWidget::showEvent(QShowEvent*) {
+void FormWidget::resizeEvent(QResizeEvent*) {
+    FitImage();
     FitOuterSize();
-    // The window system may tell the frame only once the window is mapped.
-    // Once only: later shows (after a minimise, say) keep the user's size.
-    QTimer::singleShot(0, this, [this] {
-        FitOuterSize();
-        outer_ = QSize();
-    });
 }
+
+void FormWidget::showEvent(QShowEvent*) { FitOuterSize(); }
+
+void FormWidget::moveEvent(QMoveEvent*) { FitOuterSize(); }
 
 void FormWidget::mousePressEvent(QMouseEvent* event) {
     pressed_ = event->button() == Qt::LeftButton;

@@ -30,6 +30,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
@@ -40,6 +41,6 @@ private:
     QImage image_;
     PainterCanvas canvas_;  // after image_: it is painting on it until destroyed
     QColor face_;
-    QSize outer_;
+    QSize outer_;  // the stored outer size, until the frame is known
     bool pressed_ = false;
 };
