@@ -1,12 +1,17 @@
 #!/bin/sh
-# The program as a user meets it: started on an X display (Xvfb, with no
-# window manager, so the client area is the whole 696 × 480), Go clicked
-# with the mouse, the picture checked, the window closed, exit status 0.
-#   window_e2e.sh SIVIA PROBE OUTDIR
+# The program as a user meets it: started on an X display (Xvfb), Go
+# clicked with the mouse, the picture checked, the window closed, exit
+# status 0.
+#   window_e2e.sh SIVIA PROBE OUTDIR           no window manager: the client
+#                                              area is the whole 696 × 480
+#   window_e2e.sh SIVIA PROBE OUTDIR framed    under a window manager: the
+#                                              frame and the client area make
+#                                              696 × 480, and Alt+F4 closes
 set -eu
 sivia="$1"
 probe="$2"
 out="$3"
+framed="${4:-}"
 mkdir -p "$out"
 
 fail() {
@@ -17,9 +22,14 @@ fail() {
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
 xvfb=$!
 sivia_pid=""
+wm=""
+# Each one gone before the next, and the server before this script ends:
+# a server still closing could take the next one's socket with it.
+stop() { kill "$1" 2>/dev/null && wait "$1" 2>/dev/null || true; }
 cleanup() {
-  [ -n "$sivia_pid" ] && kill "$sivia_pid" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
+  [ -n "$sivia_pid" ] && stop "$sivia_pid"
+  [ -n "$wm" ] && stop "$wm"
+  stop "$xvfb"
 }
 trap cleanup EXIT
 
@@ -28,11 +38,43 @@ for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.1; done
 DISPLAY=":$(cat "$out/display")"
 export DISPLAY
 
+if [ -n "$framed" ]; then
+  openbox >"$out/wm.log" 2>&1 &
+  wm=$!
+  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+  # Openbox announces itself before it handles requests: a window mapped
+  # in between is never managed, nor shown.
+  sleep 1
+fi
+
 QT_QPA_PLATFORM=xcb "$sivia" >"$out/sivia.log" 2>&1 &
 sivia_pid=$!
 
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
+# Searched again if need be: a search can fail while the window manager is
+# reparenting the window it looks through.
+window=""
+for _ in $(seq 300); do
+  window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1) || true
+  [ -n "$window" ] && break
+  sleep 0.1
+done
 [ -n "$window" ] || fail "no window named Form1"
+
+if [ -n "$framed" ]; then
+  # The stored size is the outer one: frame and client area add up to it.
+  fitted=""
+  for _ in $(seq 50); do
+    extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ' ')
+    width=$(xwininfo -id "$window" | sed -n 's/^ *Width: //p')
+    height=$(xwininfo -id "$window" | sed -n 's/^ *Height: //p')
+    if [ -n "$extents" ]; then
+      outer=$(echo "$extents" | awk -F, -v w="$width" -v h="$height" '{ print w + $1 + $2 "x" h + $3 + $4 }')
+      if [ "$outer" = "696x480" ]; then fitted=yes; break; fi
+    fi
+    sleep 0.1
+  done
+  [ -n "$fitted" ] || fail "frame $extents and client ${width}x$height do not make 696x480"
+fi
 
 # Both controls show at start: Go's face is not the form's colour.
 [ "$("$probe" pixel "$window" 5 5)" = "0xF0F0F0" ] || fail "the form is not its face colour at start"
@@ -48,14 +90,22 @@ for _ in $(seq 100); do
 done
 [ -n "$painted" ] || fail "Go painted nothing"
 "$probe" shot "$window" "$out/press-1.ppm" || fail "no screenshot"
-[ "$("$probe" pixel "$window" 400 228)" = "0x00FFFF" ] || fail "no yellow where p = (0.30, 0.10)"
+[ "$("$probe" count "$window" 0x00FFFF)" -gt 20 ] || fail "no accepted box painted yellow"
+[ "$("$probe" count "$window" 0x000000)" -gt 200 ] || fail "no outlines of the contractions"
 [ "$("$probe" pixel "$window" 445 84)" = "0xFFFFFF" ] || fail "Go is still shown"
-[ "$("$probe" pixel "$window" 221 300)" = "0x000000" ] || fail "no outline of the first contraction"
+if [ -z "$framed" ]; then
+  [ "$("$probe" pixel "$window" 400 228)" = "0x00FFFF" ] || fail "no yellow where p = (0.30, 0.10)"
+  [ "$("$probe" pixel "$window" 221 300)" = "0x000000" ] || fail "no outline of the first contraction"
+fi
 
 # Asked again if need be: now and then Qt under Xvfb drops the first request
 # (a bare QWidget with a QPlainTextEdit child does the same).
 for _ in 1 2 3 4 5; do
-  "$probe" close "$window" 2>/dev/null || true
+  if [ -n "$framed" ]; then
+    xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null || true
+  else
+    "$probe" close "$window" 2>/dev/null || true
+  fi
   for _ in $(seq 20); do kill -0 "$sivia_pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$sivia_pid" 2>/dev/null || break
 done

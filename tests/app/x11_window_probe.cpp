@@ -1,5 +1,6 @@
 // Looks at and closes a window on the X display, as a user would:
 //   x11_window_probe pixel WINDOW X Y      prints the colour at (X, Y) as 0xBBGGRR
+//   x11_window_probe count WINDOW COLOUR   prints how many pixels are 0xBBGGRR
 //   x11_window_probe shot WINDOW FILE      writes the window's picture as a PPM
 //   x11_window_probe close WINDOW          asks the window to close, as its
 //                                          frame's close button would
@@ -49,7 +50,7 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: x11_window_probe pixel WINDOW X Y | shot WINDOW FILE | close WINDOW\n");
+    std::fprintf(stderr, "usage: x11_window_probe pixel WINDOW X Y | count WINDOW COLOUR | shot WINDOW FILE | close WINDOW\n");
     return 2;
 }
 
@@ -73,6 +74,14 @@ int main(int argc, char** argv) {
         } else {
             std::printf("0x%06X\n", picture.At(x, y));
         }
+    } else if (command == "count" && argc == 4) {
+        const Picture picture = Grab(c, window);
+        const auto colour = static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 16));
+        long count = 0;
+        for (int y = 0; y < picture.height && picture.reply; ++y)
+            for (int x = 0; x < picture.width; ++x) count += picture.At(x, y) == colour;
+        if (!picture.reply) status = 1;
+        else std::printf("%ld\n", count);
     } else if (command == "shot" && argc == 4) {
         const Picture picture = Grab(c, window);
         std::FILE* out = picture.reply ? std::fopen(argv[3], "wb") : nullptr;
