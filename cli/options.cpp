@@ -62,7 +62,10 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     if (!parser.parse(arguments)) return Bad(parser.errorText() + " (see --help)");
     if (parser.isSet(help_option)) {
         ParsedCommandLine parsed;
-        parsed.text = parser.helpText();
+        // The parser names the program after the application object, which
+        // may not exist yet: the first line is ours.
+        const QString help = parser.helpText();
+        parsed.text = "Usage: sivia-cli [options]" + help.mid(help.indexOf('\n'));
         return parsed;
     }
     if (parser.isSet(version_option)) {

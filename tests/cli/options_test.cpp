@@ -48,6 +48,7 @@ TEST(CliOptions, HelpAndVersionPrintAndStop) {
         EXPECT_FALSE(parsed.text.isEmpty());
     }
     EXPECT_TRUE(Parse({"--help"}).text.contains("--epsilon"));
+    EXPECT_TRUE(Parse({"--help"}).text.startsWith("Usage: sivia-cli [options]"));
 }
 
 TEST(CliOptions, VerySmallEpsilonRunsWithAWarning) {
