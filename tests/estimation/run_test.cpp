@@ -14,6 +14,10 @@ namespace {
 using RunTest = EstimationTest;
 using Lines = std::vector<std::string>;
 
+bool SameFields(const interval& a, const interval& b) {
+    return a.inf == b.inf && a.sup == b.sup && a.wide == b.wide && a.empty == b.empty;
+}
+
 std::vector<std::string> ReadLines(const std::string& path) {
     std::ifstream in(path);
     std::vector<std::string> lines;
@@ -76,6 +80,11 @@ TEST_F(RunTest, WholePavingIsConsistentWithItsHull) {
 TEST_F(RunTest, ModeOneDrawsTheDataPlaneAndLeavesPAlone) {
     ::Run(frame, P, 0);
     const box after_paving = P;
+    interval tc_hulls[11], ym_hulls[11];
+    for (int i = 0; i <= 10; ++i) {
+        tc_hulls[i] = TcHull[i];
+        ym_hulls[i] = YmHull[i];
+    }
     form.canvas.calls.clear();
     ::Run(frame, P, 1);
     const Lines first = form.Trace();
@@ -83,6 +92,10 @@ TEST_F(RunTest, ModeOneDrawsTheDataPlaneAndLeavesPAlone) {
     EXPECT_TRUE(HasRange(frame.yrange, {-15, 15, true}));
     EXPECT_EQ(Excess(P, after_paving), 0.0);
     EXPECT_EQ(Excess(after_paving, P), 0.0);
+    for (int i = 0; i <= 10; ++i) {
+        EXPECT_TRUE(SameFields(TcHull[i], tc_hulls[i])) << "TcHull[" << i << "]";
+        EXPECT_TRUE(SameFields(YmHull[i], ym_hulls[i])) << "YmHull[" << i << "]";
+    }
     // White background, then per measurement a blue outline and a hull box.
     ASSERT_EQ(first.size(), 4u + 10u * (24u + 4u));
     EXPECT_EQ(first[1], "brush_color 0xFFFFFF");
