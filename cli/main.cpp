@@ -11,13 +11,13 @@
 #include <cstdio>
 
 #include "app/unit1.h"
+#include "cli/headless_press.h"
 #include "cli/options.h"
 #include "cli/picture_file.h"
 #include "cli/press_record.h"
 #include "estimation/algo.h"
 #include "platform/qt/painter_canvas.h"
 #include "platform/recording_canvas.h"
-#include "platform/tee_canvas.h"
 #include "rigorous/paver.h"
 
 namespace {
@@ -105,18 +105,8 @@ int main(int argc, char** argv) {
         }
         {
             PainterCanvas painter(picture.Device());
-            // The client area before the press: the form's face.
-            painter.Brush.SetColor(clBtnFace);
-            painter.Pen.SetStyle(psClear);
-            painter.Rectangle(0, 0, o.width, o.height);
-            painter.Pen.SetStyle(psSolid);
             RecordingCanvas recording;
-            TeeCanvas both(painter, recording);
-            form->RedirectCanvas(o.trace ? static_cast<TCanvas*>(&both) : &painter);
-            Counts = PavingCounts{};
-            form->Button1Click(form->Button1);
-            form->RedirectCanvas(nullptr);
-            painter.End();
+            PressGoOn(*form, painter, o.trace ? &recording : nullptr);
             if (o.trace) {
                 record.trace = OutputPath(o.out, QString("press-%1.trace").arg(k));
                 if (!WriteTrace(record.trace, recording, error)) {

@@ -18,7 +18,6 @@ int RunCount = 0;
 
 PavingCounts Counts;
 
-
 void ResetData() {
     for (int i = 1; i <= MeasurementCount; ++i)
         T[i] = interval(MeasurementTable[i - 1].t1, MeasurementTable[i - 1].t2);

@@ -111,7 +111,6 @@ public:
     void Load(const FormLayout& layout);
 
     void Show();
-    void Close();
     void SetClientSize(int width, int height);
 
 protected:

@@ -42,7 +42,6 @@ TCanvas* TForm::GetCanvas() { return redirect_ != nullptr ? redirect_ : &WidgetO
 void TForm::SetClientSize(int width, int height) { WidgetOfForm(*this).resize(width, height); }
 
 void TForm::Show() { WidgetOfForm(*this).show(); }
-void TForm::Close() { WidgetOfForm(*this).close(); }
 
 void TForm::Load(const FormLayout& layout) {
     Publisher published;

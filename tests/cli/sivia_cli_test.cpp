@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/unit1.h"
+#include "cli/headless_press.h"
 #include "estimation/algo.h"
 #include "platform/qt/form_widget.h"
 #include "platform/qt/painter_canvas.h"
@@ -108,11 +109,7 @@ TEST_F(SiviaCli, SvgIsWellFormedWithOneRectanglePerFill) {
     form->SetClientSize(696, 480);
     QImage image(696, 480, QImage::Format_RGB32);
     PainterCanvas canvas(&image);
-    canvas.Pen.SetStyle(psClear);
-    canvas.Rectangle(0, 0, 696, 480);  // the face, as the command line paints it
-    canvas.Pen.SetStyle(psSolid);
-    form->RedirectCanvas(&canvas);
-    form->Button1Click(form->Button1);
+    PressGoOn(*form, canvas, nullptr);
     EXPECT_EQ(rects, canvas.FillCount());
     EXPECT_GT(rects, 100);
 }

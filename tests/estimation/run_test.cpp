@@ -14,10 +14,6 @@ namespace {
 using RunTest = EstimationTest;
 using Lines = std::vector<std::string>;
 
-bool SameFields(const interval& a, const interval& b) {
-    return a.inf == b.inf && a.sup == b.sup && a.wide == b.wide && a.empty == b.empty;
-}
-
 std::vector<std::string> ReadLines(const std::string& path) {
     std::ifstream in(path);
     std::vector<std::string> lines;

@@ -5,13 +5,6 @@
 
 namespace {
 
-box Box2(interval a, interval b) {
-    box r(2, true);
-    r[1] = a;
-    r[2] = b;
-    return r;
-}
-
 box Box3(interval a, interval b, interval c) {
     box r(3, true);
     r[1] = a;

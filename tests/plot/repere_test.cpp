@@ -7,18 +7,12 @@
 
 #include "plot/mapping.h"
 #include "plot/repere.h"
+#include "tests/support/interval_fields.h"
 #include "tests/support/recording_form.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-box Box2(interval a, interval b) {
-    box r(2, true);
-    r[1] = a;
-    r[2] = b;
-    return r;
-}
 
 TEST(RepereMapping, ScalesAndOffsetsOfA400By300Area) {
     RecordingForm f(400, 300);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "estimation/algo.h"
+#include "tests/support/interval_fields.h"
 #include "tests/support/recording_form.h"
 
 // The estimation state is global: each test starts from the state a press
@@ -25,13 +26,6 @@ protected:
         b = box(2, true);
         b[1] = interval(-1000, 1000);
         b[2] = interval(-1000, 1000);
-    }
-
-    static box Box2(interval a, interval b) {
-        box r(2, true);
-        r[1] = a;
-        r[2] = b;
-        return r;
     }
 
     // Number of outlines drawn in black: one per contraction pass.

@@ -4,18 +4,14 @@
 
 #include <ostream>
 
+#include "interval/box.h"
 #include "interval/interval.h"
 
-// Intervals compared field by field, bit for bit in the bounds: the rules
-// under test are about exactly which double lands in which field.
-struct Fields {
-    double inf;
-    double sup;
-    bool wide;
-    bool empty;
-};
-
-inline Fields FieldsOf(const interval& x) { return {x.inf, x.sup, x.wide, x.empty}; }
+// The four fields as stored: the rules under test are about exactly which
+// double lands in which field.
+inline bool SameFields(const interval& a, const interval& b) {
+    return a.inf == b.inf && a.sup == b.sup && a.wide == b.wide && a.empty == b.empty;
+}
 
 // The expected value of an interval that is not empty, read through Inf and
 // Sup: a point when lo == hi.
@@ -53,3 +49,11 @@ inline interval Raw(double inf, double sup, bool wide, bool empty) {
 }
 
 inline interval Empty(double inf, double sup) { return Raw(inf, sup, true, true); }
+
+// A two-dimensional box of the given components, stored by assignment.
+inline box Box2(const interval& a, const interval& b) {
+    box r(2, true);
+    r[1] = a;
+    r[2] = b;
+    return r;
+}

@@ -1,0 +1,21 @@
+#include "cli/headless_press.h"
+
+#include <optional>
+
+#include "estimation/algo.h"
+#include "platform/tee_canvas.h"
+
+void PressGoOn(TForm1& form, PainterCanvas& canvas, RecordingCanvas* recording) {
+    canvas.Brush.SetColor(TForm1::StoredLayout().color);
+    canvas.Pen.SetStyle(psClear);
+    canvas.Rectangle(0, 0, form.GetClientWidth(), form.GetClientHeight());
+    canvas.Pen.SetStyle(psSolid);
+
+    std::optional<TeeCanvas> both;
+    if (recording != nullptr) both.emplace(canvas, *recording);
+    form.RedirectCanvas(both ? static_cast<TCanvas*>(&*both) : &canvas);
+    Counts = PavingCounts{};
+    form.Button1Click(form.Button1);
+    form.RedirectCanvas(nullptr);
+    canvas.End();
+}
