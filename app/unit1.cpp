@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "estimation/algo.h"
+#include "algo/algo.h"
 #include "plot/repere.h"
 
 TForm1* Form1 = nullptr;
@@ -34,7 +34,7 @@ void TForm1::Button1Click(TObject*) {
     const auto t0 = std::chrono::steady_clock::now();
     repere frame(this, -2, 2, -2, 2);
     PaintBox(frame, P, clWhite, clWhite, bsSolid);
-    Run(frame, P, RunCount);
+    Run(frame, P, RunCount, plan);
     RunCount = RunCount + 1;
     const auto t1 = std::chrono::steady_clock::now();
     if (RunCount == 2) RunCount = 0;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "algo/algo.h"
 #include "interval/box.h"
 #include "platform/forms.h"
 
@@ -16,6 +17,11 @@ public:  // published: named by the stored layout
 
 public:
     static const FormLayout& StoredLayout();
+
+    // How Go paves: the window keeps the default; a program that drives
+    // the form without showing it may choose another engine, listen to the
+    // paving or give it a budget.
+    PavingPlan plan;
 
 protected:
     void Publish(Publisher& published) override;

@@ -3,19 +3,26 @@
 // precision shrinks. The counters explain the work done per paving.
 #include <benchmark/benchmark.h>
 
-#include "estimation/algo.h"
+#include "algo/algo.h"
+#include "estimation/counts.h"
 #include "platform/custom_form.h"
 #include "platform/null_canvas.h"
 #include "platform/recording_canvas.h"
 
 namespace {
 
+PavingCounts Counts;
+
 void Pave(TCustomForm& form) {
     P = box(2, true);
     P[1] = interval(-1000, 1000);
     P[2] = interval(-1000, 1000);
     repere frame(&form, -2, 2, -2, 2);
-    Run(frame, P, 0);
+    CountKeeper counter;
+    PavingPlan plan;
+    plan.observer = &counter;
+    Run(frame, P, 0, plan);
+    Counts = counter.counts;
 }
 
 void ReportCounts(benchmark::State& state) {

@@ -2,7 +2,8 @@
 // same precisions and in the same run, on canvases that draw nothing.
 #include <benchmark/benchmark.h>
 
-#include "estimation/algo.h"
+#include "algo/algo.h"
+#include "estimation/counts.h"
 #include "platform/custom_form.h"
 #include "platform/null_canvas.h"
 #include "rigorous/paver.h"
@@ -20,24 +21,23 @@ void Report(benchmark::State& state, const PavingCounts& c, double p1_lo, double
     state.counters["p2_hi"] = p2_hi;
 }
 
-struct HullListener : rigorous::PavingListener {
+struct HullListener : CountKeeper {
     rigorous::Interval p1, p2;
-    void OnAccept(const rigorous::ParameterBox& x, const rigorous::Windows&) override {
-        p1 = Hull(p1, x.p1);
-        p2 = Hull(p2, x.p2);
+    void Accepted(const box& x, const Explained& e, Acceptance why, int depth) override {
+        CountKeeper::Accepted(x, e, why, depth);
+        p1 = Hull(p1, rigorous::Interval(Inf(x[1]), Sup(x[1])));
+        p2 = Hull(p2, rigorous::Interval(Inf(x[2]), Sup(x[2])));
     }
 };
 
 void BM_ProvenPaving(benchmark::State& state) {
     const double epsilon = static_cast<double>(state.range(0)) / 1000.0;
     HullListener hull;
-    PavingCounts counts;
     for (auto _ : state) {
         hull = HullListener{};
-        counts = PavingCounts{};
-        rigorous::Pave({rigorous::Interval(-1000, 1000), rigorous::Interval(-1000, 1000)}, epsilon, hull, counts);
+        rigorous::Pave({rigorous::Interval(-1000, 1000), rigorous::Interval(-1000, 1000)}, epsilon, hull);
     }
-    Report(state, counts, hull.p1.lo, hull.p1.hi, hull.p2.lo, hull.p2.hi);
+    Report(state, hull.counts, hull.p1.lo, hull.p1.hi, hull.p2.lo, hull.p2.hi);
 }
 BENCHMARK(BM_ProvenPaving)->Arg(200)->Arg(10)->ArgName("epsilon_per_mille")->Unit(benchmark::kMicrosecond);
 
@@ -45,14 +45,18 @@ void BM_EstimatedPaving(benchmark::State& state) {
     Epsilon = static_cast<double>(state.range(0)) / 1000.0;
     NullCanvas canvas;
     CanvasForm form(canvas, 696, 480);
+    CountKeeper counter;
+    PavingPlan plan;
+    plan.observer = &counter;
     for (auto _ : state) {
         P = box(2, true);
         P[1] = interval(-1000, 1000);
         P[2] = interval(-1000, 1000);
         repere frame(&form, -2, 2, -2, 2);
-        Run(frame, P, 0);
+        counter.counts = PavingCounts{};
+        Run(frame, P, 0, plan);
     }
-    Report(state, Counts, Inf(P[1]), Sup(P[1]), Inf(P[2]), Sup(P[2]));
+    Report(state, counter.counts, Inf(P[1]), Sup(P[1]), Inf(P[2]), Sup(P[2]));
     Epsilon = 0.2;
 }
 BENCHMARK(BM_EstimatedPaving)->Arg(200)->Arg(10)->ArgName("epsilon_per_mille")->Unit(benchmark::kMicrosecond);

@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "estimation/algo.h"
 #include "platform/tee_canvas.h"
 
 void PressGoOn(TForm1& form, PainterCanvas& canvas, RecordingCanvas* recording) {
@@ -14,7 +13,6 @@ void PressGoOn(TForm1& form, PainterCanvas& canvas, RecordingCanvas* recording) 
     std::optional<TeeCanvas> both;
     if (recording != nullptr) both.emplace(canvas, *recording);
     form.RedirectCanvas(both ? static_cast<TCanvas*>(&*both) : &canvas);
-    Counts = PavingCounts{};
     form.Button1Click(form.Button1);
     form.RedirectCanvas(nullptr);
     canvas.End();

@@ -15,10 +15,9 @@
 #include "cli/options.h"
 #include "cli/picture_file.h"
 #include "cli/press_record.h"
-#include "estimation/algo.h"
+#include "estimation/counts.h"
 #include "platform/qt/painter_canvas.h"
 #include "platform/recording_canvas.h"
-#include "rigorous/paver.h"
 
 namespace {
 
@@ -87,8 +86,10 @@ int main(int argc, char** argv) {
 
     Application->Initialize();
     Epsilon = o.epsilon;
-    if (o.rigorous) Paver = &rigorous::RigorousSivia;
     std::unique_ptr<TForm1> form = LoadForm<TForm1>();
+    CountKeeper counter;
+    form->plan.engine = o.rigorous ? Engine::proven : Engine::estimated;
+    form->plan.observer = &counter;
     form->SetClientSize(o.width, o.height);
 
     QVector<PressRecord> records;
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
         }
         {
             PainterCanvas painter(picture.Device());
+            counter = CountKeeper{};
             RecordingCanvas recording;
             PressGoOn(*form, painter, o.trace ? &recording : nullptr);
             if (o.trace) {
@@ -122,7 +124,7 @@ int main(int argc, char** argv) {
         record.report = QString::fromStdString(form->Memo1->GetText());
         record.seconds = ReportedSeconds(record.report);
         record.parameters = P;
-        record.counts = Counts;
+        record.counts = counter.counts;
         if (!o.json) PrintLine(stdout, record.report);
         records.push_back(record);
     }

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QVector>
 
-#include "estimation/algo.h"
+#include "estimation/counts.h"
 #include "interval/box.h"
 
 // What one press left: its report, the parameter box and the paver's counts.

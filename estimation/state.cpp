@@ -1,4 +1,4 @@
-#include "estimation/algo.h"
+#include "estimation/state.h"
 
 // Declaration order is construction order.
 interval P1Hull;
@@ -15,8 +15,6 @@ box P(2, true);
 
 double Epsilon = 0.2;
 int RunCount = 0;
-
-PavingCounts Counts;
 
 void ResetData() {
     for (int i = 1; i <= MeasurementCount; ++i)

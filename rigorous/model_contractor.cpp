@@ -79,15 +79,22 @@ double Movement(const ParameterBox& before, const ParameterBox& after) {
 
 }  // namespace
 
-bool Contract(ParameterBox& x, Windows& windows, PassObserver* observer, int& passes) {
-    passes = 0;
+box ToBox(const ParameterBox& x) {
+    box b(2, true);
+    b[1] = interval(x.p1.lo, x.p1.hi);
+    b[2] = interval(x.p2.lo, x.p2.hi);
+    return b;
+}
+
+bool Contract(ParameterBox& x, Windows& windows, PavingObserver* observer) {
+    int passes = 0;
     for (int i = 0; i < MeasurementCount; ++i)
         windows[i].t = Interval(MeasurementTable[i].t1, MeasurementTable[i].t2);
     Variables v{x.p1, x.p2, Entire()};
     while (true) {
         const ParameterBox start = x;
         ++passes;
-        if (observer != nullptr) observer->OnPass(x);
+        if (observer != nullptr) observer->Pass(ToBox(x), passes);
         bool consistent = Link(v);
         for (int i = 0; consistent && i < MeasurementCount; ++i) {
             const Interval measured(MeasurementTable[i].y1, MeasurementTable[i].y2);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "estimation/events.h"
 #include "estimation/measurements.h"
 #include "rigorous/interval.h"
 
@@ -24,16 +25,14 @@ struct MeasurementWindow {
 
 using Windows = std::array<MeasurementWindow, MeasurementCount>;
 
-// Called at the start of every pass with the box as it stands.
-class PassObserver {
-public:
-    virtual ~PassObserver() = default;
-    virtual void OnPass(const ParameterBox& x) = 0;
-};
+// The box in the events' vocabulary. Proven bounds are doubles, so nothing
+// is lost; the observer sees them as they are.
+box ToBox(const ParameterBox& x);
 
 // Contracts x to a fixed point (no bound moving by more than 1e-5) and fills
-// the windows. False when x holds no consistent vector; x is then left as
-// it stood when that was proven.
-bool Contract(ParameterBox& x, Windows& windows, PassObserver* observer, int& passes);
+// the windows, telling the observer (if any) at the start of every pass.
+// False when x holds no consistent vector; x is then left as it stood when
+// that was proven.
+bool Contract(ParameterBox& x, Windows& windows, PavingObserver* observer);
 
 }  // namespace rigorous

@@ -16,7 +16,8 @@
 
 #include "app/unit1.h"
 #include "cli/headless_press.h"
-#include "estimation/algo.h"
+#include "algo/algo.h"
+#include "estimation/counts.h"
 #include "platform/qt/form_widget.h"
 #include "platform/qt/painter_canvas.h"
 #include "platform/qt/peer.h"
@@ -171,15 +172,16 @@ TEST_F(SiviaCli, RigorousPressesReportTheProvenHull) {
     EXPECT_TRUE(root["rigorous"].toBool());
     const QJsonObject press = root["presses"].toArray()[0].toObject();
 
-    struct Hulls : rigorous::PavingListener {
+    struct Hulls : CountKeeper {
         rigorous::Interval p1, p2;
-        void OnAccept(const rigorous::ParameterBox& x, const rigorous::Windows&) override {
-            p1 = Hull(p1, x.p1);
-            p2 = Hull(p2, x.p2);
+        void Accepted(const box& x, const Explained& e, Acceptance why, int depth) override {
+            CountKeeper::Accepted(x, e, why, depth);
+            p1 = Hull(p1, rigorous::Interval(Inf(x[1]), Sup(x[1])));
+            p2 = Hull(p2, rigorous::Interval(Inf(x[2]), Sup(x[2])));
         }
     } hulls;
-    PavingCounts counts;
-    rigorous::Pave({rigorous::Interval(-1000, 1000), rigorous::Interval(-1000, 1000)}, 0.01, hulls, counts);
+    rigorous::Pave({rigorous::Interval(-1000, 1000), rigorous::Interval(-1000, 1000)}, 0.01, hulls);
+    const PavingCounts& counts = hulls.counts;
     const QJsonArray components = press["P"].toObject()["components"].toArray();
     auto bound = [&](int i, const char* name) {
         return std::strtod(components[i].toObject()[name].toString().toStdString().c_str(), nullptr);

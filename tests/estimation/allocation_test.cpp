@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "estimation/algo.h"
+#include "algo/algo.h"
+#include "estimation/counts.h"
 #include "platform/custom_form.h"
 #include "platform/null_canvas.h"
 
@@ -31,11 +32,14 @@ TEST(Allocation, AWholePavingAllocatesNothing) {
     repere frame(&form, -2, 2, -2, 2);
     P[1] = interval(-1000, 1000);
     P[2] = interval(-1000, 1000);
+    CountKeeper counter;
+    PavingPlan plan;
+    plan.observer = &counter;
     const long before = allocations.load();
-    ::Run(frame, P, 0);
+    ::Run(frame, P, 0, plan);
     const long after = allocations.load();
-    EXPECT_GT(Counts.passes, 0);
-    EXPECT_EQ(after - before, 0) << "over " << Counts.passes << " passes";
+    EXPECT_GT(counter.counts.passes, 0);
+    EXPECT_EQ(after - before, 0) << "over " << counter.counts.passes << " passes";
 }
 
 }  // namespace

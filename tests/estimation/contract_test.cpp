@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "estimation/algo.h"
+#include "algo/algo.h"
 #include "tests/support/estimation_fixture.h"
 #include "tests/support/interval_fields.h"
 
@@ -15,27 +15,27 @@ TEST_F(ContractTest, EmptyBoxIsOutsideAtOnceWithoutDrawingOrTouchingArrays) {
     box X = Box2(interval(0, 1), interval(0, 1));
     X.empty = true;
     Tc[1] = interval(-7.0);
-    EXPECT_EQ(Contract(frame, X), outside);
+    EXPECT_EQ(ContractLogged(X), outside);
     EXPECT_TRUE(form.canvas.calls.empty());
     EXPECT_TRUE(HasRange(Tc[1], {-7, -7, false}));
 }
 
 TEST_F(ContractTest, FirstOutlineShowsTheBoxAsReceived) {
     box X = Box2(interval(0.25, 0.45), interval(0, 0.2));
-    ASSERT_EQ(Contract(frame, X), undetermined);
+    ASSERT_EQ(ContractLogged(X), undetermined);
     RecordingForm expected(696, 480);
     repere expected_frame(&expected.form, -2, 2, -2, 2);
     OutlineProjection(expected_frame, Box2(interval(0.25, 0.45), interval(0, 0.2)), clBlack, psSolid, 1, 2);
     const std::vector<std::string> trace = form.Trace();
     ASSERT_GE(trace.size(), 24u);
     EXPECT_EQ(std::vector<std::string>(trace.begin(), trace.begin() + 24), expected.Trace());
-    EXPECT_EQ(BlackOutlines(), Counts.passes);
-    EXPECT_GT(Counts.passes, 1);
+    EXPECT_EQ(form.canvas.calls.size(), 24u * events.passes.size()) << "one black outline a pass";
+    EXPECT_GT(events.counts.passes, 1);
 }
 
 TEST_F(ContractTest, NarrowsTheInitialBoxAndOnlyNarrows) {
     box X = P;
-    ASSERT_EQ(Contract(frame, X), undetermined);
+    ASSERT_EQ(ContractLogged(X), undetermined);
     EXPECT_TRUE(IsSubset(X, P));
     EXPECT_GT(Excess(P, X), 900.0) << "the first contraction cuts most of the initial box";
     for (int i = 1; i <= 10; ++i) {
@@ -46,8 +46,8 @@ TEST_F(ContractTest, NarrowsTheInitialBoxAndOnlyNarrows) {
 
 TEST_F(ContractTest, APointThatExplainsTheDataStopsAfterOnePass) {
     box X = Box2(interval(0.3), interval(0.055));
-    EXPECT_EQ(Contract(frame, X), undetermined);
-    EXPECT_EQ(Counts.passes, 1);
+    EXPECT_EQ(ContractLogged(X), undetermined);
+    EXPECT_EQ(events.counts.passes, 1);
     EXPECT_FALSE(X.empty);
     EXPECT_TRUE(HasRange(X[1], {0.3, 0.3, false}));
     EXPECT_TRUE(HasRange(X[2], {0.055, 0.055, false}));
@@ -55,9 +55,9 @@ TEST_F(ContractTest, APointThatExplainsTheDataStopsAfterOnePass) {
 
 TEST_F(ContractTest, FarBoxIsRejectedAndMarkedEmpty) {
     box X = Box2(interval(5, 6), interval(5, 6));
-    EXPECT_EQ(Contract(frame, X), outside);
+    EXPECT_EQ(ContractLogged(X), outside);
     EXPECT_TRUE(X.empty);
-    EXPECT_NE(Contract(frame, X), undetermined) << "never inside either";
+    EXPECT_NE(ContractLogged(X), undetermined) << "never inside either";
 }
 
 // With p1 = p2 = 0 the model is the constant 12: it touches Y[1] = [7, 12]
@@ -65,12 +65,12 @@ TEST_F(ContractTest, FarBoxIsRejectedAndMarkedEmpty) {
 TEST_F(ContractTest, StopsTheForwardSweepAtTheFirstMeasurementMissed) {
     box X = Box2(interval(0.0), interval(0.0));
     V1[3] = interval(-3.0);
-    EXPECT_EQ(Contract(frame, X), outside);
+    EXPECT_EQ(ContractLogged(X), outside);
     EXPECT_TRUE(X.empty);
     EXPECT_TRUE(HasRange(Ym[1], {12, 12, false}));
     EXPECT_TRUE(Ym[2].empty);
     EXPECT_TRUE(HasRange(V1[3], {-3, -3, false})) << "measurement 3 is never evaluated";
-    EXPECT_EQ(Counts.passes, 1);
+    EXPECT_EQ(events.counts.passes, 1);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "estimation/algo.h"
+#include "algo/algo.h"
 #include "plot/mapping.h"
 #include "tests/support/estimation_fixture.h"
 #include "tests/support/interval_fields.h"
@@ -33,14 +33,14 @@ TEST_F(RunTest, OtherModesDoNothing) {
 }
 
 TEST_F(RunTest, ModeZeroNarrowsPToTheHullsFieldByField) {
-    ::Run(frame, P, 0);
+    RunLogged(frame, P, 0);
     EXPECT_FALSE(P.empty);
     EXPECT_EQ(P[1].inf, P1Hull.inf);
     EXPECT_EQ(P[1].sup, P1Hull.sup);
     EXPECT_EQ(P[1].wide, P1Hull.wide);
     EXPECT_EQ(P[2].inf, P2Hull.inf);
     EXPECT_EQ(P[2].sup, P2Hull.sup);
-    EXPECT_GT(Counts.accepted, 0);
+    EXPECT_GT(events.counts.accepted, 0);
     EXPECT_TRUE(IsSubset(P[1], interval(0, 1)) && IsSubset(P[2], interval(0, 1)));
 }
 
@@ -50,7 +50,7 @@ TEST_F(RunTest, ModeZeroNarrowsPToTheHullsFieldByField) {
 TEST_F(RunTest, WholePavingIsConsistentWithItsHull) {
     RecordingForm fine(2000000, 2000000);
     repere fine_frame(&fine.form, -2, 2, -2, 2);
-    ::Run(fine_frame, P, 0);
+    RunLogged(fine_frame, P, 0);
 
     const PixelMapping m = MappingOf(fine_frame);
     const int left = PixelX(m, Inf(P[1])), right = TruncToPixel(Sup(P[1]) * m.sx + m.ox + 1);
@@ -67,10 +67,10 @@ TEST_F(RunTest, WholePavingIsConsistentWithItsHull) {
         EXPECT_LE(call.args[1], bottom);
         EXPECT_GE(call.args[3], top);
     }
-    EXPECT_EQ(yellow, Counts.accepted);
-    EXPECT_EQ(black_pens, 4 * Counts.passes);
-    EXPECT_LE(Counts.depth, 29);
-    EXPECT_EQ(Counts.contractions, Counts.accepted + Counts.rejected + Counts.bisections);
+    EXPECT_EQ(yellow, events.counts.accepted);
+    EXPECT_EQ(black_pens, 4 * events.counts.passes);
+    EXPECT_LE(events.counts.depth, 29);
+    EXPECT_EQ(events.counts.contractions, events.counts.accepted + events.counts.rejected + events.counts.bisections);
 }
 
 TEST_F(RunTest, ModeOneDrawsTheDataPlaneAndLeavesPAlone) {

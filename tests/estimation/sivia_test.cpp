@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "estimation/algo.h"
+#include "algo/algo.h"
 #include "tests/support/estimation_fixture.h"
 #include "tests/support/interval_fields.h"
 
@@ -18,32 +18,32 @@ void ExpectSame(const interval& actual, const interval& expected) {
 TEST_F(SiviaTest, BoxExactlyEpsilonWideIsBisected) {
     box X = Box2(interval(0.25, 0.45), interval(0, 0.2));
     ASSERT_EQ(MaxWidth(X), Epsilon);
-    Sivia(frame, X);
-    EXPECT_EQ(Counts.bisections, 1);
-    EXPECT_EQ(Counts.accepted, 2);
+    SiviaLogged(X);
+    EXPECT_EQ(events.counts.bisections, 1);
+    EXPECT_EQ(events.counts.accepted, 2);
     EXPECT_EQ(YellowRectangles().size(), 2u);
-    EXPECT_EQ(Counts.depth, 2);
+    EXPECT_EQ(events.counts.depth, 2);
 }
 
 TEST_F(SiviaTest, RejectedBoxesAreNeitherBisectedNorPainted) {
     for (double width : {1.0, 0.1}) {
-        Counts = PavingCounts{};
+        events = EventLog{};
         form.canvas.calls.clear();
         P1Hull = interval(1, 2);  // left non-empty, to show nothing widens it
         box X = Box2(interval(5, 5 + width), interval(5, 5 + width));
-        Sivia(frame, X);
-        EXPECT_EQ(Counts.bisections, 0);
-        EXPECT_EQ(Counts.rejected, 1);
+        SiviaLogged(X);
+        EXPECT_EQ(events.counts.bisections, 0);
+        EXPECT_EQ(events.counts.rejected, 1);
         EXPECT_TRUE(YellowRectangles().empty());
         EXPECT_TRUE(HasRange(P1Hull, {1, 2, true}));
-        EXPECT_EQ(BlackOutlines(), Counts.passes);
+        EXPECT_EQ(form.canvas.calls.size(), 24u * events.passes.size()) << "one black outline a pass";
     }
 }
 
 TEST_F(SiviaTest, FirstAcceptedBoxSetsEveryAccumulatorToItsOwnValues) {
     box X = Box2(interval(0.30, 0.31), interval(0.05, 0.06));
-    Sivia(frame, X);
-    ASSERT_EQ(Counts.accepted, 1);
+    SiviaLogged(X);
+    ASSERT_EQ(events.counts.accepted, 1);
     ExpectSame(P1Hull, X[1]);
     ExpectSame(P2Hull, X[2]);
     for (int i = 1; i <= 10; ++i) {
@@ -54,7 +54,7 @@ TEST_F(SiviaTest, FirstAcceptedBoxSetsEveryAccumulatorToItsOwnValues) {
 
 TEST_F(SiviaTest, NothingAcceptedLeavesEveryAccumulatorEmpty) {
     box X = Box2(interval(5, 6), interval(5, 6));
-    Sivia(frame, X);
+    SiviaLogged(X);
     EXPECT_TRUE(P1Hull.empty && P2Hull.empty);
     for (int i = 1; i <= 10; ++i) EXPECT_TRUE(TcHull[i].empty && YmHull[i].empty);
 }
@@ -62,7 +62,7 @@ TEST_F(SiviaTest, NothingAcceptedLeavesEveryAccumulatorEmpty) {
 TEST_F(SiviaTest, BoxAlreadyEmptyDrawsNothing) {
     box X = Box2(interval(0.30, 0.31), interval(0.05, 0.06));
     X.empty = true;
-    Sivia(frame, X);
+    SiviaLogged(X);
     EXPECT_TRUE(form.canvas.calls.empty());
     EXPECT_TRUE(P1Hull.empty);
 }
@@ -71,7 +71,7 @@ TEST_F(SiviaTest, BoxAlreadyEmptyDrawsNothing) {
 // to the end before the other half is begun.
 TEST_F(SiviaTest, LowerHalfFirstDepthFirst) {
     box X = Box2(interval(0.25, 0.45), interval(0, 0.2));
-    Sivia(frame, X);
+    SiviaLogged(X);
     const std::vector<CanvasCall> yellow = YellowRectangles();
     ASSERT_EQ(yellow.size(), 2u);
     EXPECT_LT(yellow[0].args[0], yellow[1].args[0]) << "lower p1 painted first";

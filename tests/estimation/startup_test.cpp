@@ -2,7 +2,7 @@
 // other test has run before it.
 #include <gtest/gtest.h>
 
-#include "estimation/algo.h"
+#include "algo/algo.h"
 
 namespace {
 

@@ -19,19 +19,31 @@ bool In(const ParameterBox& b, const ParameterPoint& p) {
     return Contains(b.p1, p.p1) && Contains(b.p2, p.p2);
 }
 
-struct Record : rigorous::PavingListener {
+ParameterBox FromBox(const box& b) { return {Interval(Inf(b[1]), Sup(b[1])), Interval(Inf(b[2]), Sup(b[2]))}; }
+
+// The boxes accepted, and for every box contracted the box as it entered
+// (its first pass) with what the contraction kept of it (empty when rejected).
+struct Record : PavingObserver {
     std::vector<ParameterBox> accepted;
-    std::vector<std::pair<ParameterBox, ParameterBox>> contracted;  // entered, kept (empty when rejected)
-    void OnContracted(const ParameterBox& entered, const ParameterBox* kept) override {
-        contracted.push_back({entered, kept ? *kept : ParameterBox{rigorous::Empty(), rigorous::Empty()}});
+    std::vector<std::pair<ParameterBox, ParameterBox>> contracted;
+    ParameterBox entered;
+
+    void Pass(const box& X, int pass) override {
+        if (pass == 1) entered = FromBox(X);
     }
-    void OnAccept(const ParameterBox& x, const rigorous::Windows&) override { accepted.push_back(x); }
+    void Rejected(const box&, int) override {
+        contracted.push_back({entered, ParameterBox{rigorous::Empty(), rigorous::Empty()}});
+    }
+    void Bisected(const box& X, const box&, const box&, int) override { contracted.push_back({entered, FromBox(X)}); }
+    void Accepted(const box& X, const Explained&, Acceptance why, int) override {
+        if (why != Acceptance::unexamined) contracted.push_back({entered, FromBox(X)});
+        accepted.push_back(FromBox(X));
+    }
 };
 
-Record PaveInitialBox(double epsilon) {
+Record PaveInitialBox(double epsilon, Budget* budget = nullptr) {
     Record record;
-    PavingCounts counts;
-    rigorous::Pave({Interval(-1000, 1000), Interval(-1000, 1000)}, epsilon, record, counts);
+    rigorous::Pave({Interval(-1000, 1000), Interval(-1000, 1000)}, epsilon, record, budget);
     return record;
 }
 
@@ -97,6 +109,47 @@ TEST(RigorousPaving, EveryRemovedPointIsProvenInconsistent) {
         }
         EXPECT_GT(checked, 200);
     }
+}
+
+// A budget stops the paving early; what was waiting is accepted whole, so
+// the paving is still a proof.
+TEST(RigorousPaving, ABudgetStoppedPavingStillHoldsEverySolution) {
+    for (long boxes : {1L, 5L, 60L}) {
+        Budget budget;
+        budget.max_boxes = boxes;
+        const Record record = PaveInitialBox(0.001, &budget);
+        EXPECT_EQ(budget.Reason(), StopReason::max_boxes);
+        for (const ParameterPoint& p : Solutions()) {
+            const bool covered = std::any_of(record.accepted.begin(), record.accepted.end(),
+                                             [&](const ParameterBox& b) { return In(b, p); });
+            EXPECT_TRUE(covered) << "(" << p.p1 << ", " << p.p2 << ") after " << boxes << " boxes";
+        }
+    }
+}
+
+TEST(RigorousPaving, EveryPrecisionEnds) {
+    for (double epsilon : {1e-17, 1e-300}) {
+        Budget budget;
+        budget.max_boxes = 2000;
+        struct : PavingObserver {
+            int depth = 0;
+            void Accepted(const box&, const Explained&, Acceptance, int d) override { depth = std::max(depth, d); }
+        } deepest;
+        EXPECT_EQ(rigorous::Pave({Interval(-1000, 1000), Interval(-1000, 1000)}, epsilon, deepest, &budget),
+                  StopReason::max_boxes);
+        EXPECT_LE(deepest.depth, 2300);
+    }
+    // One double wide: accepted at machine resolution, without a budget.
+    struct : PavingObserver {
+        int unsplittable = 0;
+        void Accepted(const box&, const Explained&, Acceptance why, int) override {
+            unsplittable += why == Acceptance::unsplittable;
+        }
+    } count;
+    ASSERT_FALSE(Solutions().empty());
+    const double a = Solutions()[0].p1, b = Solutions()[0].p2;
+    rigorous::Pave({Interval(a, std::nextafter(a, 1.0)), Interval(b, std::nextafter(b, 1.0))}, 1e-300, count);
+    EXPECT_EQ(count.unsplittable, 1);
 }
 
 TEST(RigorousPaving, HullAtPrecisionOneHundredthIsWithinOneHundredthOfTheSolutions) {

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "estimation/algo.h"
+#include "algo/algo.h"
+#include "estimation/contractor.h"
+#include "estimation/hull_keeper.h"
+#include "estimation/paver.h"
+#include "plot/frame_drawer.h"
+#include "tests/support/event_log.h"
 #include "tests/support/interval_fields.h"
 #include "tests/support/recording_form.h"
 
@@ -13,11 +18,11 @@ class EstimationTest : public ::testing::Test {
 protected:
     RecordingForm form{696, 480};
     repere frame{&form.form, -2, 2, -2, 2};
+    EventLog events;
 
     void SetUp() override {
         Epsilon = 0.2;
         RunCount = 0;
-        Counts = PavingCounts{};
         ResetInitialBox(P);
         ResetData();
     }
@@ -28,15 +33,29 @@ protected:
         b[2] = interval(-1000, 1000);
     }
 
-    // Number of outlines drawn in black: one per contraction pass.
-    int BlackOutlines() const {
-        int pen_calls = 0;
-        for (const CanvasCall& call : form.canvas.calls)
-            if (call.kind == CanvasCall::pen_color && call.args[0] == clBlack) ++pen_calls;
-        return pen_calls / 4;  // four edges each
+    // What Contract(frame, X) does, with its events logged as well.
+    verdict ContractLogged(box& X) {
+        FrameDrawer drawer(frame);
+        ObserverList both{&drawer, &events};
+        return Contract(X, both);
     }
 
-    // Rectangles filled yellow: the accepted boxes.
+    // What Sivia(frame, X) does, with its events logged as well.
+    StopReason SiviaLogged(box& X, Budget* budget = nullptr) {
+        FrameDrawer drawer(frame);
+        HullKeeper hulls;
+        ObserverList all{&drawer, &hulls, &events};
+        return Pave(X, Epsilon, all, budget);
+    }
+
+    // A mode-0 or mode-1 run with its events logged as well.
+    void RunLogged(repere& on, box& X, int mode) {
+        PavingPlan plan;
+        plan.observer = &events;
+        ::Run(on, X, mode, plan);
+    }
+
+    // Rectangles filled yellow: the accepted boxes as drawn.
     std::vector<CanvasCall> YellowRectangles() const {
         std::vector<CanvasCall> rects;
         TColor brush = clWhite;

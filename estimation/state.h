@@ -4,7 +4,6 @@
 #include "estimation/verdict.h"
 #include "interval/box.h"
 #include "interval/interval.h"
-#include "plot/repere.h"
 
 // The estimation of (p1, p2) in y(t) = 20·exp(-p1·t) - 8·exp(-p2·t) from ten
 // bounded-error measurements. The whole state is global; every routine reads
@@ -30,35 +29,3 @@ extern int RunCount;          // the mode of the next run: 0 paving, 1 data plan
 // Writes the measurements and empties the hull accumulators (their bounds
 // stay as they were; only the empty flags change).
 void ResetData();
-
-// Contracts X against the ten measurements to a fixed point, outlining X in
-// black at the start of every pass. Returns outside (with X marked empty) or
-// undetermined.
-verdict Contract(repere& frame, box& X);
-
-// Paves X depth-first, lower half first: rejected boxes are dropped, boxes
-// at least Epsilon wide before contraction are bisected, narrower ones are
-// painted yellow and widen the hull accumulators.
-void Sivia(repere& frame, box& X);
-
-// The paver that mode 0 of Run uses: Sivia unless another is put in place.
-using PaverFunction = void (*)(repere& frame, box& X);
-extern PaverFunction Paver;
-
-// Mode 0 paves P and narrows it to the hull of the accepted boxes; mode 1
-// draws the data plane through the frame, moved to [-1, 30] × [-15, 15].
-// Any other mode does nothing.
-void Run(repere& frame, box& P, int mode);
-
-// What the paver did since the last mode-0 run began: the figures that
-// explain the work and the picture.
-struct PavingCounts {
-    long contractions = 0;  // calls of Contract
-    long passes = 0;        // contraction passes, one black outline each
-    long rejected = 0;      // boxes dropped as outside
-    long accepted = 0;      // boxes painted yellow
-    long bisections = 0;
-    int depth = 0;          // deepest nesting of Sivia calls
-};
-
-extern PavingCounts Counts;

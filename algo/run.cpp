@@ -1,13 +1,28 @@
-#include "estimation/algo.h"
+#include "algo/algo.h"
 
-PaverFunction Paver = &Sivia;
+#include "estimation/hull_keeper.h"
+#include "estimation/paver.h"
+#include "plot/frame_drawer.h"
+#include "rigorous/paver.h"
 
 namespace {
 
-void RunParameterPlane(repere& frame, box& P) {
-    Counts = PavingCounts{};
+void Pave(box& P, const PavingPlan& plan, PavingObserver& observer) {
+    if (plan.engine == Engine::estimated) {
+        Pave(P, Epsilon, observer, plan.budget);
+        return;
+    }
+    if (P.empty) return;
+    const rigorous::ParameterBox x{rigorous::Interval(Inf(P[1]), Sup(P[1])), rigorous::Interval(Inf(P[2]), Sup(P[2]))};
+    rigorous::Pave(x, Epsilon, observer, plan.budget);
+}
+
+void RunParameterPlane(repere& frame, box& P, const PavingPlan& plan) {
     ResetData();
-    Paver(frame, P);
+    FrameDrawer drawer(frame);
+    HullKeeper hulls;
+    ObserverList observers{&drawer, &hulls, plan.observer};
+    Pave(P, plan, observers);
     P[1] = P1Hull;
     P[2] = P2Hull;
     // With no box accepted the accumulators are still empty and their
@@ -38,7 +53,9 @@ void RunDataPlane(repere& frame) {
 
 }  // namespace
 
-void Run(repere& frame, box& P, int mode) {
-    if (mode == 0) RunParameterPlane(frame, P);
+void Run(repere& frame, box& P, int mode) { Run(frame, P, mode, PavingPlan{}); }
+
+void Run(repere& frame, box& P, int mode, const PavingPlan& plan) {
+    if (mode == 0) RunParameterPlane(frame, P, plan);
     if (mode == 1) RunDataPlane(frame);
 }

@@ -1,4 +1,6 @@
-#include "estimation/algo.h"
+#include "estimation/contractor.h"
+
+#include "estimation/state.h"
 
 namespace {
 
@@ -38,18 +40,16 @@ void BackwardSweep(interval& X1, interval& X2) {
 
 }  // namespace
 
-verdict Contract(repere& frame, box& X) {
+verdict Contract(box& X, PavingObserver& observer) {
     if (X.empty) return outside;
-    ++Counts.contractions;
     for (int i = 1; i <= MeasurementCount; ++i) Tc[i] = T[i];
 
     interval& X1 = X[1];
     interval& X2 = X[2];
     box start(2, true);
-    while (true) {
+    for (int pass = 1;; ++pass) {
         start = X;
-        ++Counts.passes;
-        OutlineProjection(frame, X, clBlack, psSolid, 1, 2);
+        observer.Pass(X, pass);
         if (!ForwardSweep(X1, X2)) {
             X.empty = true;
             return outside;

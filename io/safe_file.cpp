@@ -1,0 +1,136 @@
+#include "io/safe_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t buffer_size = 1 << 16;
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The mode a plain new file gets: what the umask leaves of rw-rw-rw-.
+mode_t NewFileMode() {
+    const mode_t mask = umask(022);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+bool SafeFile::Fail(const char* what) {
+    error_ = std::string(what) + std::strerror(errno);
+    Discard();
+    return false;
+}
+
+bool SafeFile::Open(const std::string& path) {
+    Discard();
+    error_.clear();
+    path_ = path;
+    // Hidden, in the folder as named: the rename then stays within it.
+    std::string pattern = FolderOf(path) + "/." + NameOf(path) + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    fd_ = mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ < 0) return Fail("");
+    temp_ = name.data();
+    if (fchmod(fd_, NewFileMode()) != 0) return Fail("");
+    buffer_.reserve(buffer_size);
+    return true;
+}
+
+bool SafeFile::Flush() {
+    if (fd_ < 0) return false;
+    if (!WriteAll(fd_, buffer_)) return Fail("");
+    buffer_.clear();
+    return true;
+}
+
+bool SafeFile::Write(std::string_view bytes) {
+    if (fd_ < 0) return false;
+    if (buffer_.size() + bytes.size() > buffer_size) {
+        if (!Flush()) return false;
+        if (bytes.size() > buffer_size) {
+            if (!WriteAll(fd_, bytes)) return Fail("");
+            return true;
+        }
+    }
+    buffer_.append(bytes);
+    return true;
+}
+
+bool SafeFile::Commit() {
+    if (fd_ < 0) return false;
+    if (!Flush()) return false;
+    if (fsync(fd_) != 0) return Fail("");
+    const int fd = fd_;
+    fd_ = -1;
+    if (close(fd) != 0) {
+        fd_ = -1;
+        const int saved = errno;
+        unlink(temp_.c_str());
+        temp_.clear();
+        errno = saved;
+        error_ = std::strerror(errno);
+        return false;
+    }
+    // rename replaces whatever the final name is, a link included, and
+    // never follows it.
+    if (rename(temp_.c_str(), path_.c_str()) != 0) {
+        error_ = std::strerror(errno);
+        unlink(temp_.c_str());
+        temp_.clear();
+        return false;
+    }
+    temp_.clear();
+    const int folder = open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        fsync(folder);  // the rename itself, on file systems that need it
+        close(folder);
+    }
+    return true;
+}
+
+void SafeFile::Discard() {
+    if (fd_ >= 0) {
+        close(fd_);
+        fd_ = -1;
+    }
+    if (!temp_.empty()) {
+        unlink(temp_.c_str());
+        temp_.clear();
+    }
+    buffer_.clear();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "estimation/events.h"
+#include "plot/repere.h"
+
+// Draws a paving through a frame as it happens: the outline of the box in
+// black at every contraction pass, and every accepted box filled yellow
+// with its bounds as accepted.
+class FrameDrawer : public PavingObserver {
+public:
+    explicit FrameDrawer(repere& frame) : frame_(frame) {}
+
+    void Pass(const box& X, int pass) override;
+    void Accepted(const box& X, const Explained& explained, Acceptance why, int depth) override;
+
+private:
+    repere& frame_;
+};

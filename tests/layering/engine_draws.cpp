@@ -1,0 +1,2 @@
+// Must not compile: the engine does not see the plot frame.
+#include "plot/repere.h"

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <vector>
+
+#include "estimation/counts.h"
+#include "estimation/events.h"
+
+// Every event of a paving, kept in order, with the counts.
+struct EventLog : CountKeeper {
+    struct Acceptance_ {
+        box X;
+        Acceptance why;
+    };
+    std::vector<box> passes;
+    std::vector<box> rejected;
+    std::vector<box> bisected;
+    std::vector<Acceptance_> accepted;
+
+    void Pass(const box& X, int pass) override {
+        CountKeeper::Pass(X, pass);
+        passes.push_back(X);
+    }
+    void Rejected(const box& entered, int depth) override {
+        CountKeeper::Rejected(entered, depth);
+        rejected.push_back(entered);
+    }
+    void Bisected(const box& X, const box& lower, const box& upper, int depth) override {
+        CountKeeper::Bisected(X, lower, upper, depth);
+        bisected.push_back(X);
+    }
+    void Accepted(const box& X, const Explained& explained, Acceptance why, int depth) override {
+        CountKeeper::Accepted(X, explained, why, depth);
+        accepted.push_back({X, why});
+    }
+};
