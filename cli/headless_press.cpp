@@ -4,16 +4,15 @@
 
 #include "platform/tee_canvas.h"
 
-void PressGoOn(TForm1& form, PainterCanvas& canvas, RecordingCanvas* recording) {
+void PressGoOn(TForm1& form, TCanvas& canvas, TCanvas* also) {
     canvas.Brush.SetColor(TForm1::StoredLayout().color);
     canvas.Pen.SetStyle(psClear);
     canvas.Rectangle(0, 0, form.GetClientWidth(), form.GetClientHeight());
     canvas.Pen.SetStyle(psSolid);
 
     std::optional<TeeCanvas> both;
-    if (recording != nullptr) both.emplace(canvas, *recording);
+    if (also != nullptr) both.emplace(canvas, *also);
     form.RedirectCanvas(both ? static_cast<TCanvas*>(&*both) : &canvas);
     form.Button1Click(form.Button1);
     form.RedirectCanvas(nullptr);
-    canvas.End();
 }

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "app/unit1.h"
-#include "platform/qt/painter_canvas.h"
-#include "platform/recording_canvas.h"
+#include "platform/canvas.h"
 
 // One press of Go on a form that is never shown, drawn on `canvas` over the
-// form's face (as the client area stands before a press) and, when
-// `recording` is given, logged call by call into it as well.
-void PressGoOn(TForm1& form, PainterCanvas& canvas, RecordingCanvas* recording);
+// form's face (as the client area stands before a press) and, when `also` is
+// given, passed on call by call to it as well (a trace).
+void PressGoOn(TForm1& form, TCanvas& canvas, TCanvas* also);

@@ -12,6 +12,8 @@ constexpr int min_side = 16;
 constexpr int max_side = 8192;
 // Below this the number of boxes, and the time, grow quickly.
 constexpr double small_epsilon = 0.001;
+constexpr long max_boxes = 1000000000000;
+constexpr double max_timeout = 1e9;
 
 ParsedCommandLine Bad(const QString& line) {
     ParsedCommandLine parsed;
@@ -56,8 +58,13 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
                                             "0.2");
     const QCommandLineOption rigorous_option(
         "rigorous", "Paves with outward rounding and true infinities: a proof, not an estimate.");
+    const QCommandLineOption max_boxes_option(
+        "max-boxes", "Stops a press after contracting N boxes, 1 to 10^12; what waits is accepted as undetermined.",
+        "N");
+    const QCommandLineOption timeout_option(
+        "timeout", "Stops a press after SECONDS, a number above 0; what waits is accepted as undetermined.", "SECONDS");
     parser.addOptions({help_option, version_option, presses_option, out_option, size_option, format_option,
-                       trace_option, json_option, epsilon_option, rigorous_option});
+                       trace_option, json_option, epsilon_option, rigorous_option, max_boxes_option, timeout_option});
 
     if (!parser.parse(arguments)) return Bad(parser.errorText() + " (see --help)");
     if (parser.isSet(help_option)) {
@@ -102,6 +109,20 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     if (o.epsilon < small_epsilon)
         parsed.warning = "sivia-cli: warning: --epsilon " + epsilon +
                          " is very small; the paving grows quickly as epsilon shrinks";
+
+    if (parser.isSet(max_boxes_option)) {
+        static const QRegularExpression digits("^[0-9]{1,13}$");
+        const QString text = parser.value(max_boxes_option);
+        o.max_boxes = digits.match(text).hasMatch() ? text.toLongLong() : 0;
+        if (o.max_boxes < 1 || o.max_boxes > max_boxes)
+            return Bad("--max-boxes '" + text + "': a whole number from 1 to 1000000000000 is accepted");
+    }
+    if (parser.isSet(timeout_option)) {
+        const QString text = parser.value(timeout_option);
+        o.timeout = text.toDouble(&ok);
+        if (!ok || !std::isfinite(o.timeout) || !(o.timeout > 0) || o.timeout > max_timeout)
+            return Bad("--timeout '" + text + "': a number of seconds above 0 and at most 10^9 is accepted");
+    }
 
     o.out = parser.value(out_option);
     if (o.out.isEmpty()) return Bad("--out '': a folder path is accepted");

@@ -15,6 +15,8 @@ struct CliOptions {
     bool json = false;
     double epsilon = 0.2;
     bool rigorous = false;
+    long max_boxes = 0;  // boxes contracted per press; 0: no limit
+    double timeout = 0;  // seconds per press; 0: no limit
 };
 
 // What the command line asks for: options to run with, or text to print and

@@ -3,54 +3,72 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSvgGenerator>
 
-PictureFile::PictureFile(const QString& path, PictureFormat format, int width, int height)
-    : format_(format), file_(path) {
-    if (!file_.open(QIODevice::WriteOnly)) {
-        error_ = file_.errorString();
-        return;
-    }
-    switch (format) {
-        case PictureFormat::png:
-            image_ = QImage(width, height, QImage::Format_RGB32);
-            device_ = &image_;
-            break;
-        case PictureFormat::svg:
-            svg_ = std::make_unique<QSvgGenerator>();
-            svg_->setOutputDevice(&file_);
-            svg_->setSize(QSize(width, height));
-            svg_->setViewBox(QRect(0, 0, width, height));
-            svg_->setTitle("sivia");
-            device_ = svg_.get();
-            break;
-        case PictureFormat::pdf:
-            pdf_ = std::make_unique<QPdfWriter>(&file_);
-            // 72 dots per inch on a page of the client area's size in points:
-            // one unit is one pixel, as on the other devices.
-            pdf_->setResolution(72);
-            pdf_->setPageLayout(QPageLayout(QPageSize(QSizeF(width, height), QPageSize::Point), QPageLayout::Portrait,
-                                            QMarginsF(0, 0, 0, 0)));
-            pdf_->setTitle("sivia");
-            device_ = pdf_.get();
-            break;
-    }
-}
+PictureFile::PictureFile(const std::string& path, PictureFormat format, int width, int height)
+    : path_(path), format_(format), width_(width), height_(height) {}
 
 PictureFile::~PictureFile() = default;  // an uncommitted file is discarded
 
-bool PictureFile::Commit() {
-    if (device_ == nullptr) return false;
-    if (format_ == PictureFormat::png && !image_.save(&file_, "PNG")) {
-        error_ = "cannot encode the image";
-        file_.cancelWriting();
-        return false;
+bool PictureFile::Begin() {
+    switch (format_) {
+        case PictureFormat::png:
+            image_ = QImage(width_, height_, QImage::Format_RGB32);
+            painter_.emplace(&image_);
+            break;
+        case PictureFormat::svg:
+            if (!file_.Open(path_)) {
+                error_ = file_.Error();
+                return false;
+            }
+            svg_.emplace(file_, width_, height_);
+            break;
+        case PictureFormat::pdf:
+            pdf_bytes_.open(QIODevice::WriteOnly);
+            pdf_ = std::make_unique<QPdfWriter>(&pdf_bytes_);
+            // 72 dots per inch on a page of the client area's size in points:
+            // one unit is one pixel, as on the other devices.
+            pdf_->setResolution(72);
+            pdf_->setPageLayout(QPageLayout(QPageSize(QSizeF(width_, height_), QPageSize::Point), QPageLayout::Portrait,
+                                            QMarginsF(0, 0, 0, 0)));
+            pdf_->setTitle("sivia");
+            painter_.emplace(pdf_.get());
+            break;
     }
-    svg_.reset();  // both write their last bytes when destroyed
-    pdf_.reset();
-    device_ = nullptr;
-    if (!file_.commit()) {
-        error_ = file_.errorString();
+    return true;
+}
+
+PixelCanvas& PictureFile::Canvas() {
+    if (svg_) return *svg_;
+    return *painter_;
+}
+
+bool PictureFile::Commit() {
+    QByteArray bytes;
+    if (format_ == PictureFormat::svg) {
+        if (!svg_->Finish()) {
+            error_ = file_.Error();
+            return false;
+        }
+    } else {
+        painter_->End();
+        if (format_ == PictureFormat::png) {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            if (!image_.save(&buffer, "PNG")) {
+                error_ = "cannot encode the image";
+                return false;
+            }
+        } else {
+            pdf_.reset();  // writes its last bytes when destroyed
+            bytes = pdf_bytes_.data();
+        }
+        if (!file_.Open(path_) || !file_.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+            error_ = file_.Error();
+            return false;
+        }
+    }
+    if (!file_.Commit()) {
+        error_ = file_.Error();
         return false;
     }
     return true;

@@ -1,39 +1,48 @@
 #pragma once
 
+#include <QBuffer>
 #include <QImage>
-#include <QSaveFile>
-#include <QString>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "cli/options.h"
+#include "cli/svg_canvas.h"
+#include "io/safe_file.h"
+#include "platform/qt/painter_canvas.h"
 
-class QPaintDevice;
 class QPdfWriter;
-class QSvgGenerator;
 
-// One picture file being drawn: a paint device over a file that is written
-// under a temporary name in the same folder and renamed when complete.
-// The device is in pixels of the client area, one unit a pixel.
+// One picture of the client area being drawn, one unit a pixel. An image or
+// a PDF is drawn in memory (its size does not grow with the paving) and
+// written when complete; an SVG is written as it is drawn. Either way the
+// file goes through a SafeFile: nothing is left under the final name, or a
+// temporary one, unless Commit succeeds.
 class PictureFile {
 public:
-    PictureFile(const QString& path, PictureFormat format, int width, int height);
+    PictureFile(const std::string& path, PictureFormat format, int width, int height);
     ~PictureFile();
 
-    // nullptr when the file could not be opened; Error() says why.
-    QPaintDevice* Device() const { return device_; }
+    // Gets ready to draw: for SVG, creates the file. False with Error() set.
+    bool Begin();
+    PixelCanvas& Canvas();
 
-    // Writes out what was drawn (the painter must have ended) and renames
-    // the file into place. False with Error() set on failure.
+    // Writes out what was drawn and renames the file into place. False with
+    // Error() set on failure.
     bool Commit();
-    QString Error() const { return error_; }
+    const std::string& Error() const { return error_; }
 
 private:
+    std::string path_;
     PictureFormat format_;
-    QSaveFile file_;
+    int width_;
+    int height_;
+    SafeFile file_;
     QImage image_;
-    std::unique_ptr<QSvgGenerator> svg_;
+    QBuffer pdf_bytes_;
     std::unique_ptr<QPdfWriter> pdf_;
-    QPaintDevice* device_ = nullptr;
-    QString error_;
+    std::optional<PainterCanvas> painter_;
+    std::optional<SvgCanvas> svg_;
+    std::string error_;
 };

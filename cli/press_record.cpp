@@ -3,20 +3,26 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-#include <cstdio>
+#include <charconv>
+#include <cmath>
+#include <string>
 
 namespace {
 
+// Both are written with the '.' of the C locale whatever the user's locale,
+// as JSON requires.
 QString Hex(double v) {
     char text[64];
-    std::snprintf(text, sizeof text, "%a", v);
-    return text;
+    const bool negative = std::signbit(v);
+    const auto end = std::to_chars(text, text + sizeof text, std::fabs(v), std::chars_format::hex).ptr;
+    if (!std::isfinite(v)) return QString(negative ? "-" : "") + QString::fromLatin1(text, end - text);
+    return QString(negative ? "-0x" : "0x") + QString::fromLatin1(text, end - text);
 }
 
 QString Decimal(double v) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.17g", v);
-    return text;
+    const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 17).ptr;
+    return QString::fromLatin1(text, end - text);
 }
 
 QJsonObject BoundsOf(const interval& x) {
@@ -33,11 +39,16 @@ QJsonObject BoxToJson(const box& b) {
 }
 
 QJsonObject CountsToJson(const PavingCounts& c) {
-    return QJsonObject{
+    QJsonObject counts{
         {"contractions", static_cast<qint64>(c.contractions)}, {"passes", static_cast<qint64>(c.passes)},
         {"rejected", static_cast<qint64>(c.rejected)},         {"accepted", static_cast<qint64>(c.accepted)},
         {"bisections", static_cast<qint64>(c.bisections)},     {"depth", c.depth},
     };
+    // Only where they happened: a paving that runs to its end at a
+    // precision the doubles resolve has neither.
+    if (c.unsplittable != 0) counts["unsplittable"] = static_cast<qint64>(c.unsplittable);
+    if (c.unexamined != 0) counts["unexamined"] = static_cast<qint64>(c.unexamined);
+    return counts;
 }
 
 }  // namespace
@@ -58,6 +69,10 @@ QJsonDocument PressesToJson(int width, int height, double epsilon, bool rigorous
             {"picture", p.picture},
         };
         if (!p.trace.isEmpty()) entry["trace"] = p.trace;
+        if (p.stopped != StopReason::none) {
+            entry["complete"] = false;
+            entry["stopped_by"] = StopReasonName(p.stopped);
+        }
         list.append(entry);
     }
     QJsonObject root{

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVector>
 
+#include "estimation/budget.h"
 #include "estimation/counts.h"
 #include "interval/box.h"
 
@@ -17,6 +18,7 @@ struct PressRecord {
     PavingCounts counts;
     QString picture;
     QString trace;  // empty without --trace
+    StopReason stopped = StopReason::none;  // the budget that stopped the paving, if one did
 };
 
 // The seconds at the end of a report ("... Temps de calcul = 0.00025").

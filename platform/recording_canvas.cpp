@@ -33,21 +33,21 @@ std::string TraceLine(const CanvasCall& call) {
     return line;
 }
 
-void RecordingCanvas::Log(CanvasCall::Kind kind, std::int64_t a, std::int64_t b, std::int64_t c,
+void CallCanvas::Log(CanvasCall::Kind kind, std::int64_t a, std::int64_t b, std::int64_t c,
                           std::int64_t d) {
     CanvasCall call{kind};
     call.args[0] = a;
     call.args[1] = b;
     call.args[2] = c;
     call.args[3] = d;
-    calls.push_back(call);
+    Record(call);
 }
 
-void RecordingCanvas::Rectangle(int x1, int y1, int x2, int y2) { Log(CanvasCall::rect, x1, y1, x2, y2); }
-void RecordingCanvas::MoveTo(int x, int y) { Log(CanvasCall::moveto, x, y); }
-void RecordingCanvas::LineTo(int x, int y) { Log(CanvasCall::lineto, x, y); }
-void RecordingCanvas::OnBrushStyle(TBrushStyle style) { Log(CanvasCall::brush_style, style); }
-void RecordingCanvas::OnBrushColor(TColor color) { Log(CanvasCall::brush_color, color); }
-void RecordingCanvas::OnPenColor(TColor color) { Log(CanvasCall::pen_color, color); }
-void RecordingCanvas::OnPenStyle(TPenStyle style) { Log(CanvasCall::pen_style, style); }
-void RecordingCanvas::OnPenWidth(int width) { Log(CanvasCall::pen_width, width); }
+void CallCanvas::Rectangle(int x1, int y1, int x2, int y2) { Log(CanvasCall::rect, x1, y1, x2, y2); }
+void CallCanvas::MoveTo(int x, int y) { Log(CanvasCall::moveto, x, y); }
+void CallCanvas::LineTo(int x, int y) { Log(CanvasCall::lineto, x, y); }
+void CallCanvas::OnBrushStyle(TBrushStyle style) { Log(CanvasCall::brush_style, style); }
+void CallCanvas::OnBrushColor(TColor color) { Log(CanvasCall::brush_color, color); }
+void CallCanvas::OnPenColor(TColor color) { Log(CanvasCall::pen_color, color); }
+void CallCanvas::OnPenStyle(TPenStyle style) { Log(CanvasCall::pen_style, style); }
+void CallCanvas::OnPenWidth(int width) { Log(CanvasCall::pen_width, width); }

@@ -28,11 +28,9 @@ struct CanvasCall {
 // "brush_color 0x00FFFF", "pen_width 2", "rect 200 150 301 74".
 std::string TraceLine(const CanvasCall& call);
 
-// Logs every call made on it, in order, and draws nothing.
-class RecordingCanvas : public TCanvas {
+// Hands every call made on it, in order, to Record, and draws nothing.
+class CallCanvas : public TCanvas {
 public:
-    std::vector<CanvasCall> calls;
-
     void Rectangle(int x1, int y1, int x2, int y2) override;
     void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;
@@ -44,7 +42,18 @@ protected:
     void OnPenStyle(TPenStyle style) override;
     void OnPenWidth(int width) override;
 
+    virtual void Record(const CanvasCall& call) = 0;
+
 private:
     void Log(CanvasCall::Kind kind, std::int64_t a, std::int64_t b = 0, std::int64_t c = 0,
              std::int64_t d = 0);
+};
+
+// Keeps every call made on it, in order.
+class RecordingCanvas : public CallCanvas {
+public:
+    std::vector<CanvasCall> calls;
+
+protected:
+    void Record(const CanvasCall& call) override { calls.push_back(call); }
 };

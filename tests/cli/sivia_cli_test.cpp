@@ -10,7 +10,14 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QXmlStreamReader>
+
+#include <sys/resource.h>
+#include <csignal>
+#include <signal.h>
 
 #include <string>
 
@@ -31,8 +38,11 @@ struct Result {
     QByteArray err;
 };
 
-Result RunCli(const QStringList& arguments) {
+Result RunCli(const QStringList& arguments, const QString& standard_output = {},
+              const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
+    process.setProcessEnvironment(environment);
+    if (!standard_output.isEmpty()) process.setStandardOutputFile(standard_output);
     process.start(SIVIA_CLI, arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
@@ -94,25 +104,41 @@ TEST_F(SiviaCli, PngDecodesToTheGivenSize) {
     EXPECT_EQ(picture.size(), QSize(300, 200));
 }
 
-TEST_F(SiviaCli, SvgIsWellFormedWithOneRectanglePerFill) {
-    ASSERT_EQ(RunCli({"--out", Out(), "--presses", "1", "--format", "svg"}).status, 0);
-    const QByteArray svg = Read(Out() + "/press-1.svg");
-    QXmlStreamReader xml(svg);
-    int rects = 0;
-    while (!xml.atEnd())
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("rect")) ++rects;
-    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+// The SVG holds no more rectangles than the press fills on an image, and
+// rendered it has exactly the image's pixels, at a precision where the
+// same outlines are drawn many times over.
+TEST_F(SiviaCli, SvgRendersToThePngsPixels) {
+    for (const char* epsilon : {"0.2", "0.01"}) {
+        ASSERT_EQ(RunCli({"--out", Out("svg"), "--presses", "1", "--format", "svg", "--epsilon", epsilon}).status, 0);
+        ASSERT_EQ(RunCli({"--out", Out("png"), "--presses", "1", "--epsilon", epsilon}).status, 0);
+        const QByteArray svg = Read(Out("svg") + "/press-1.svg");
+        QXmlStreamReader xml(svg);
+        int rects = 0;
+        while (!xml.atEnd())
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("rect")) ++rects;
+        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
 
-    // The same press on an image: as many fills as the SVG has rectangles.
-    RunCount = 0;
+        RunCount = 0;
+        Epsilon = std::strtod(epsilon, nullptr);
+        std::unique_ptr<TForm1> form = LoadForm<TForm1>();
+        form->SetClientSize(696, 480);
+        QImage image(696, 480, QImage::Format_RGB32);
+        PainterCanvas canvas(&image);
+        PressGoOn(*form, canvas, nullptr);
+        canvas.End();
+        EXPECT_LE(rects, canvas.FillCount());
+        EXPECT_GT(rects, 100);
+
+        QSvgRenderer renderer(svg);
+        QImage rendered(696, 480, QImage::Format_RGB32);
+        rendered.fill(Qt::black);
+        QPainter painter(&rendered);
+        renderer.render(&painter);
+        painter.end();
+        EXPECT_EQ(rendered, QImage(Out("png") + "/press-1.png").convertToFormat(QImage::Format_RGB32)) << epsilon;
+        EXPECT_EQ(rendered, image) << epsilon;
+    }
     Epsilon = 0.2;
-    std::unique_ptr<TForm1> form = LoadForm<TForm1>();
-    form->SetClientSize(696, 480);
-    QImage image(696, 480, QImage::Format_RGB32);
-    PainterCanvas canvas(&image);
-    PressGoOn(*form, canvas, nullptr);
-    EXPECT_EQ(rects, canvas.FillCount());
-    EXPECT_GT(rects, 100);
 }
 
 TEST_F(SiviaCli, PdfIsWritten) {
@@ -216,6 +242,126 @@ TEST_F(SiviaCli, AFailedPictureIsReportedWithExitOneAndNoPartialFile) {
     EXPECT_TRUE(r.err.contains("press-2.png")) << r.err.toStdString();
     EXPECT_EQ(Files(Out()), (QStringList{"press-1.png", "press-2.png"})) << "no temporary file left";
     EXPECT_TRUE(QFileInfo(Out() + "/press-2.png").isDir());
+}
+
+TEST_F(SiviaCli, ABudgetStopsAPressWithExitThreeAndSaysSoInTheJson) {
+    const QStringList cases[] = {
+        {"--max-boxes", "4"},
+        {"--max-boxes", "2", "--rigorous"},
+        {"--epsilon", "1e-17", "--max-boxes", "3000"},
+        {"--epsilon", "1e-300", "--max-boxes", "3000", "--rigorous"},
+        {"--epsilon", "1e-9", "--timeout", "0.2"},
+    };
+    for (const QStringList& arguments : cases) {
+        QStringList all = {"--out", Out(), "--json", "--presses", "2"};
+        all += arguments;
+        const Result r = RunCli(all);
+        EXPECT_EQ(r.status, 3) << all.join(' ').toStdString() << r.err.toStdString();
+        const QJsonArray presses = QJsonDocument::fromJson(r.out).object()["presses"].toArray();
+        ASSERT_EQ(presses.size(), 2);
+        const QJsonObject first = presses[0].toObject();
+        EXPECT_FALSE(first["complete"].toBool(true));
+        EXPECT_EQ(first["stopped_by"].toString(), arguments.contains("--timeout") ? "timeout" : "max-boxes");
+        EXPECT_GT(first["counts"].toObject()["unexamined"].toInt(), 0);
+        EXPECT_FALSE(presses[1].toObject().contains("complete")) << "the data plane paves nothing";
+        EXPECT_TRUE(QFile::exists(Out() + "/press-1.png"));
+    }
+    const QJsonObject whole = QJsonDocument::fromJson(RunCli({"--out", Out(), "--json", "--max-boxes", "5"}).out)
+                                  .object()["presses"].toArray()[0].toObject();
+    EXPECT_FALSE(whole.contains("complete")) << "5 boxes are the whole paving at 0.2";
+}
+
+TEST_F(SiviaCli, APlantedLinkIsReplacedAndItsTargetLeftAlone) {
+    ASSERT_TRUE(QDir().mkpath(Out()));
+    const QString victim = dir.filePath("victim");
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("precious\n");
+    file.close();
+    for (const char* name : {"press-1.png", "press-1.trace", "press-2.svg"})
+        ASSERT_TRUE(QFile::link(victim, Out() + "/" + name)) << name;
+    ASSERT_EQ(RunCli({"--out", Out(), "--trace", "--presses", "1"}).status, 0);
+    ASSERT_EQ(RunCli({"--out", Out(), "--format", "svg"}).status, 0);
+    EXPECT_EQ(Read(victim), "precious\n");
+    for (const char* name : {"press-1.png", "press-1.trace", "press-2.svg"}) {
+        const QFileInfo info(Out() + "/" + name);
+        EXPECT_FALSE(info.isSymLink()) << name;
+        EXPECT_TRUE(info.isFile()) << name;
+    }
+}
+
+TEST_F(SiviaCli, AFailedWriteToStandardOutputIsAnError) {
+    for (const QStringList& arguments : {QStringList{"--json"}, QStringList{}, QStringList{"--help"}}) {
+        QStringList all = {"--out", Out()};
+        all += arguments;
+        const Result r = RunCli(all, "/dev/full");
+        EXPECT_EQ(r.status, 1) << all.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains("standard output")) << r.err.toStdString();
+    }
+}
+
+// A trace over the file size limit fails as a write error: no signal, no
+// partial file under either name.
+TEST_F(SiviaCli, ATraceOverTheFileSizeLimitFailsWithExitOneAndNoFile) {
+    ASSERT_TRUE(QDir().mkpath(Out()));
+    QProcess process;
+    process.start("/bin/sh", {"-c", QString("ulimit -f 64; exec '%1' --out '%2' --trace --presses 1 --epsilon 0.01")
+                                          .arg(SIVIA_CLI, Out())});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    const QByteArray err = process.readAllStandardError();
+    EXPECT_TRUE(err.contains("press-1.trace") && err.contains("File too large")) << err.toStdString();
+    EXPECT_EQ(Files(Out()), QStringList{});
+}
+
+// SIGINT or SIGTERM in the middle of a long press: the exit status says
+// which, and neither the final files nor their temporary ones are left.
+TEST_F(SiviaCli, AnInterruptedRunLeavesNoFile) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        QTemporaryDir out;
+        QProcess process;
+        process.start(SIVIA_CLI, {"--out", out.path(), "--presses", "1", "--epsilon", "1e-7", "--format", "svg",
+                                  "--trace"});
+        ASSERT_TRUE(process.waitForStarted());
+        // Wait until the streamed files exist, so the signal meets them.
+        for (int i = 0; i < 200 && QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size() < 2; ++i)
+            QThread::msleep(25);
+        ASSERT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 128 + signal);
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    }
+}
+
+// Under a decimal-comma locale (made for the test from the system's locale
+// sources) the JSON still parses and its bounds are those of the C locale.
+TEST_F(SiviaCli, JsonIsTheSameUnderADecimalCommaLocale) {
+    QTemporaryDir locales;
+    QProcess make;
+    make.start("localedef", {"-i", "de_DE", "-f", "UTF-8", locales.filePath("de_DE.UTF-8")});
+    ASSERT_TRUE(make.waitForFinished(60000));
+    ASSERT_TRUE(QFileInfo(locales.filePath("de_DE.UTF-8")).isDir())
+        << "localedef (package locales) is needed: " << make.readAllStandardError().toStdString();
+
+    const Result plain = RunCli({"--out", Out(), "--json", "--presses", "1"});
+    QProcessEnvironment german = QProcessEnvironment::systemEnvironment();
+    german.insert("LOCPATH", locales.path());
+    german.insert("LC_ALL", "de_DE.UTF-8");
+    const Result r = RunCli({"--out", Out(), "--json", "--presses", "1"}, {}, german);
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    QJsonParseError error;
+    const QJsonObject root = QJsonDocument::fromJson(r.out, &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError);
+    const QJsonObject c = root["presses"].toArray()[0].toObject()["P"].toObject()["components"].toArray()[0].toObject();
+    EXPECT_EQ(c["inf"].toString(), "0x1.0e73c63d2dfb3p-2");
+    EXPECT_FALSE(c["inf_decimal"].toString().contains(','));
+    const QJsonObject c_plain =
+        QJsonDocument::fromJson(plain.out).object()["presses"].toArray()[0].toObject()["P"].toObject()["components"]
+            .toArray()[0].toObject();
+    EXPECT_EQ(c, c_plain);
 }
 
 }  // namespace
