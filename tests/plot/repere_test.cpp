@@ -26,6 +26,15 @@ TEST(RepereMapping, ScalesAndOffsetsOfA400By300Area) {
     EXPECT_EQ(PixelY(m, 0), 150);
 }
 
+// The offset comes from the single-precision scale, not the double one: at
+// this height the two differ by a pixel at the top edge.
+TEST(RepereMapping, OffsetFromTheSinglePrecisionScale) {
+    RecordingForm f(696, 500);
+    repere frame(&f.form, -1, 30, -15, 15);
+    PaintBox(frame, Box2(interval(-1, 30), interval(-15, 15)), clWhite, clWhite, bsSolid);
+    EXPECT_EQ(f.Trace().back(), "rect 0 499 696 -1");
+}
+
 TEST(RepereMapping, TruncatesTowardZero) {
     RecordingForm f(400, 300);
     const repere frame(&f.form, -2, 2, -2, 2);
