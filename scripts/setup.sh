@@ -7,7 +7,7 @@ packages="
   build-essential g++ cmake git pkg-config
   libgtest-dev libbenchmark-dev libmpfr-dev libmpfi-dev
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
-  xvfb xauth xdotool x11-utils openbox libxcb1-dev
+  xvfb xauth xdotool x11-utils openbox libxcb1-dev locales
 "
 
 missing=""
@@ -30,7 +30,14 @@ else
   exit 1
 fi
 
+# Another package tool (an update on a desktop that has just booted) may
+# hold the lock: apt waits for it up to five minutes rather than failing.
+lock_wait=300
+if command -v fuser >/dev/null 2>&1 && $as_root fuser /var/lib/dpkg/lock-frontend /var/lib/apt/lists/lock >/dev/null 2>&1; then
+  echo "setup: another package tool is running; waiting up to $lock_wait s for it to finish" >&2
+fi
 echo "setup: installing$missing"
-$as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+$as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=$lock_wait update -qq
 # shellcheck disable=SC2086
-$as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
+$as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=$lock_wait install -y -qq \
+  --no-install-recommends $missing

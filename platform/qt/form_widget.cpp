@@ -15,10 +15,12 @@ PainterCanvas& FormWidget::Canvas() {
     return canvas_;
 }
 
-const QImage& FormWidget::Image() {
+QImage FormWidget::Image() {
     FitImage();
     canvas_.End();
-    return image_;
+    const QSize visible = size() * image_.devicePixelRatio();
+    if (image_.size() == visible) return image_;
+    return image_.copy(QRect(QPoint(0, 0), visible));
 }
 
 void FormWidget::SetFace(const QColor& face) {
@@ -28,12 +30,19 @@ void FormWidget::SetFace(const QColor& face) {
     setPalette(p);
 }
 
+// The image only grows: a window shrunk and enlarged again shows what it
+// showed before, and only area it never had takes the face colour. Drawing
+// is clipped to the client area, so the part of the image out of sight
+// keeps what it held.
 void FormWidget::FitImage() {
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = size() * ratio;
-    if (image_.size() == pixels && image_.devicePixelRatio() == ratio) return;
+    canvas_.SetClientSize(size());
+    const bool same_ratio = image_.devicePixelRatio() == ratio;
+    if (!image_.isNull() && same_ratio && image_.width() >= pixels.width() && image_.height() >= pixels.height())
+        return;
     canvas_.End();
-    QImage next(pixels, QImage::Format_RGB32);
+    QImage next(same_ratio ? pixels.expandedTo(image_.size()) : pixels, QImage::Format_RGB32);
     next.setDevicePixelRatio(ratio);
     next.fill(face_);
     if (!image_.isNull()) {

@@ -9,15 +9,16 @@
 
 // A top-level window whose client area shows a backing image. Everything
 // drawn through the canvas goes into the image, so it survives being
-// covered, minimised or repainted; on resize the image keeps what it holds
-// and new area takes the face colour. The image has the screen's device
+// covered, minimised or repainted; the image only grows, so a resize keeps
+// what it holds and only new area takes the face colour. The image has the screen's device
 // pixel ratio, so drawing stays crisp on a 2× screen.
 class FormWidget : public QWidget {
 public:
     FormWidget();
 
     PainterCanvas& Canvas();
-    const QImage& Image();
+    // What the client area shows.
+    QImage Image();
     void SetFace(const QColor& face);
 
     // The size of the window with its frame; where the window system draws

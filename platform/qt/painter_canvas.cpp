@@ -14,15 +14,27 @@ void PainterCanvas::End() {
     if (painter_.isActive()) painter_.end();
 }
 
+void PainterCanvas::SetClientSize(QSize size) {
+    if (size == client_) return;
+    End();
+    client_ = size;
+}
+
 bool PainterCanvas::Begin(int& width, int& height) {
     if (device_ == nullptr) return false;
     if (!painter_.isActive()) {
         painter_.begin(device_);
         painter_.setRenderHint(QPainter::Antialiasing, false);
         painter_.setPen(Qt::NoPen);
+        if (client_.isValid()) painter_.setClipRect(QRect(QPoint(0, 0), client_));
         if (on_begin) on_begin();
     }
     if (!painter_.isActive()) return false;
+    if (client_.isValid()) {
+        width = client_.width();
+        height = client_.height();
+        return true;
+    }
     // Logical size: on a 2× screen the device has twice the pixels.
     const qreal ratio = device_->devicePixelRatioF();
     width = qCeil(device_->width() / ratio);

@@ -20,6 +20,10 @@ public:
     void SetDevice(QPaintDevice* device);
     void End();
 
+    // Draws only within this many logical pixels from the top-left corner,
+    // however large the device: a window's client area on a larger image.
+    void SetClientSize(QSize size);
+
     // Called when painting begins after an End: the window asks for a
     // repaint there.
     std::function<void()> on_begin;
@@ -31,6 +35,7 @@ protected:
 private:
     QPaintDevice* device_;
     QPainter painter_;
+    QSize client_;  // invalid: the whole device
 };
 
 QColor ToQColor(TColor color);

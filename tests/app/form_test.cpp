@@ -109,10 +109,27 @@ TEST_F(BackingImageTest, ResizeKeepsWhatIsDrawnAndFillsNewAreaWithTheFace) {
     EXPECT_EQ(PixelAt(shown, 150, 100), clYellow);
     EXPECT_EQ(PixelAt(shown, 350, 250), clBtnFace);
 
+}
+
+// The backing image only grows: shrinking and enlarging again shows the same
+// pixels, and what is drawn while shrunk stays within the client area.
+TEST_F(BackingImageTest, ShrinkThenEnlargeShowsTheSamePixels) {
+    const QImage before = Shown();
     WidgetOf(form)->resize(120, 80);
-    WidgetOf(form)->resize(400, 300);
-    EXPECT_EQ(PixelAt(Shown(), 150, 100), clBtnFace) << "what a shrink cut off is gone";
     EXPECT_EQ(PixelAt(Shown(), 110, 60), clYellow);
+    TCanvas& canvas = *form.GetCanvas();
+    canvas.Brush.SetColor(clPurple);
+    canvas.Pen.SetColor(clPurple);
+    canvas.Rectangle(0, 0, 300, 200);  // reaches beyond the shrunk client area
+    WidgetOf(form)->resize(before.width(), before.height());
+    const QImage after = Shown();
+    EXPECT_EQ(PixelAt(after, 119, 79), clPurple);
+    EXPECT_EQ(PixelAt(after, 150, 100), clYellow) << "out of sight while shrunk, kept";
+    EXPECT_EQ(after.copy(120, 0, before.width() - 120, before.height()),
+              before.copy(120, 0, before.width() - 120, before.height()));
+
+    WidgetOf(form)->resize(before.width() + 50, before.height());
+    EXPECT_EQ(PixelAt(Shown(), before.width() + 20, 10), clBtnFace) << "new area takes the face";
 }
 
 }  // namespace
