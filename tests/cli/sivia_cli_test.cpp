@@ -153,6 +153,12 @@ TEST_F(SiviaCli, TracesMatchTheRecordingCanvasCallForCall) {
     EXPECT_EQ(Read(Out() + "/press-2.trace"), Read(SIVIA_TEST_DATA "/press-2.trace"));
 }
 
+TEST_F(SiviaCli, RigorousTracesMatchTheRecordedOnes) {
+    ASSERT_EQ(RunCli({"--out", Out(), "--trace", "--rigorous"}).status, 0);
+    EXPECT_EQ(Read(Out() + "/press-1.trace"), Read(SIVIA_TEST_DATA "/../../rigorous/data/press-1.trace"));
+    EXPECT_EQ(Read(Out() + "/press-2.trace"), Read(SIVIA_TEST_DATA "/../../rigorous/data/press-2.trace"));
+}
+
 TEST_F(SiviaCli, JsonParsesAndItsPIsTheReports) {
     const Result r = RunCli({"--out", Out(), "--trace", "--json"});
     ASSERT_EQ(r.status, 0);

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "estimation/counts.h"
 #include "rigorous/paver.h"
 #include "tests/rigorous/consistency.h"
 
@@ -171,6 +172,45 @@ TEST(RigorousPaving, HullAtPrecisionOneHundredthIsWithinOneHundredthOfTheSolutio
     EXPECT_LE(p2.hi - s2.hi, 0.01);
     std::printf("proven hull [%.6f, %.6f] x [%.6f, %.6f]; solutions found [%.6f, %.6f] x [%.6f, %.6f]\n", p1.lo, p1.hi,
                 p2.lo, p2.hi, s1.lo, s1.hi, s2.lo, s2.hi);
+}
+
+// The proven paving's recorded results: any change to its contractor (a
+// measurement skipped, a looser pass tolerance, a lower pass cap, the time
+// narrowing dropped) or to its paver moves a bound or a count.
+TEST(RigorousPaving, RecordedHullsAndCounts) {
+    struct Expected {
+        double epsilon;
+        double p1_lo, p1_hi, p2_lo, p2_hi;
+        long contractions, passes, rejected, accepted, bisections;
+        int depth;
+    };
+    const Expected rows[] = {
+        {0.2, 0x1.1e4ad9ad8d4dfp-2, 0x1.e5c649a2aadc3p-2, 0x1.b15a956e683bbp-5, 0x1.204a8ac420b35p-3, 3, 10, 0, 2, 1, 2},
+        {0.01, 0x1.2b353829d7026p-2, 0x1.a3dc44592dc74p-2, 0x1.b23f82f258ed1p-5, 0x1.8cce7a1e412bfp-4, 195, 304, 13, 85,
+         97, 10},
+    };
+    for (const Expected& e : rows) {
+        struct : CountKeeper {
+            Interval p1, p2;
+            void Accepted(const box& x, const Explained& ex, Acceptance why, int depth) override {
+                CountKeeper::Accepted(x, ex, why, depth);
+                p1 = Hull(p1, Interval(Inf(x[1]), Sup(x[1])));
+                p2 = Hull(p2, Interval(Inf(x[2]), Sup(x[2])));
+            }
+        } paving;
+        rigorous::Pave({Interval(-1000, 1000), Interval(-1000, 1000)}, e.epsilon, paving);
+        EXPECT_EQ(paving.p1.lo, e.p1_lo) << e.epsilon;
+        EXPECT_EQ(paving.p1.hi, e.p1_hi) << e.epsilon;
+        EXPECT_EQ(paving.p2.lo, e.p2_lo) << e.epsilon;
+        EXPECT_EQ(paving.p2.hi, e.p2_hi) << e.epsilon;
+        const PavingCounts& c = paving.counts;
+        EXPECT_EQ(c.contractions, e.contractions) << e.epsilon;
+        EXPECT_EQ(c.passes, e.passes) << e.epsilon;
+        EXPECT_EQ(c.rejected, e.rejected) << e.epsilon;
+        EXPECT_EQ(c.accepted, e.accepted) << e.epsilon;
+        EXPECT_EQ(c.bisections, e.bisections) << e.epsilon;
+        EXPECT_EQ(c.depth, e.depth) << e.epsilon;
+    }
 }
 
 }  // namespace
