@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "algo/algo.h"
+#include "estimation/contractor.h"
 #include "estimation/counts.h"
 #include "platform/custom_form.h"
 #include "platform/null_canvas.h"
@@ -59,5 +60,19 @@ void BM_PavingRecordingCanvas(benchmark::State& state) {
     state.counters["calls"] = static_cast<double>(canvas.calls.size());
 }
 BENCHMARK(BM_PavingRecordingCanvas);
+
+// One contraction of a point that explains the data: a single pass, the
+// arithmetic's floor for a pass, with nothing listening.
+void BM_OnePass(benchmark::State& state) {
+    ResetData();
+    PavingObserver nobody;
+    for (auto _ : state) {
+        box X(2, true);
+        X[1] = interval(0.3);
+        X[2] = interval(0.055);
+        benchmark::DoNotOptimize(Contract(X, nobody));
+    }
+}
+BENCHMARK(BM_OnePass);
 
 }  // namespace

@@ -38,6 +38,24 @@ void BackwardSweep(interval& X1, interval& X2) {
     }
 }
 
+// The bounds of X when a pass begins, as four doubles rather than a box.
+struct PassStart {
+    double lo1, hi1, lo2, hi2;
+};
+
+PassStart StartOf(const interval& X1, const interval& X2) { return {Inf(X1), Sup(X1), Inf(X2), Sup(X2)}; }
+
+// The largest distance by which a bound moved inward during the pass, 0
+// when none did: what Excess(start, X) gives, since the bounds only narrow.
+double Movement(const PassStart& s, const interval& X1, const interval& X2) {
+    double r = 0;
+    if (s.hi1 > Sup(X1)) r = Max(r, s.hi1 - Sup(X1));
+    if (s.lo1 < Inf(X1)) r = Max(r, Inf(X1) - s.lo1);
+    if (s.hi2 > Sup(X2)) r = Max(r, s.hi2 - Sup(X2));
+    if (s.lo2 < Inf(X2)) r = Max(r, Inf(X2) - s.lo2);
+    return r;
+}
+
 }  // namespace
 
 verdict Contract(box& X, PavingObserver& observer) {
@@ -46,9 +64,8 @@ verdict Contract(box& X, PavingObserver& observer) {
 
     interval& X1 = X[1];
     interval& X2 = X[2];
-    box start(2, true);
     for (int pass = 1;; ++pass) {
-        start = X;
+        const PassStart start = StartOf(X1, X2);
         observer.Pass(X, pass);
         if (!ForwardSweep(X1, X2)) {
             X.empty = true;
@@ -61,6 +78,6 @@ verdict Contract(box& X, PavingObserver& observer) {
             X.empty = true;
             return outside;
         }
-        if (!(Excess(start, X) > pass_tolerance)) return undetermined;
+        if (!(Movement(start, X1, X2) > pass_tolerance)) return undetermined;
     }
 }

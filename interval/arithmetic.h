@@ -10,8 +10,9 @@
 // it) and leaves its operands unchanged.
 //
 // Defined inline: one contraction pass is a few hundred of these calls. The
-// product, the quotient and the intersection are forced inline, which the
-// compiler would not do for their size; the paving benchmark shows the gain.
+// product, the quotient, the intersection, Abs, Exp and Log are forced
+// inline, which the compiler would not do for their size; the paving
+// benchmark shows the gain.
 
 // The stand-in for an infinite bound. An ordinary finite value afterwards.
 constexpr double Huge = 99999999.0;
@@ -116,7 +117,7 @@ inline interval operator-(const interval& x, const interval& y) { return x + (-y
 
 // Abs, Exp and Log ignore `empty` and compute from the stored bounds; their
 // results are never empty.
-inline interval Abs(const interval& x) {
+[[gnu::always_inline]] inline interval Abs(const interval& x) {
     if (!x.wide) return interval(std::fabs(Inf(x)));
     interval t(std::fabs(Inf(x)), std::fabs(Sup(x)));
     if (Contains(0, x)) {
@@ -126,7 +127,7 @@ inline interval Abs(const interval& x) {
     return interval(t);
 }
 
-inline interval Exp(const interval& x) {
+[[gnu::always_inline]] inline interval Exp(const interval& x) {
     const double lo = interval_detail::ExpBound(Inf(x));
     if (!x.wide) return interval(lo);
     // Two bounds on either side of 20 can cross: Exp([19, 21]) is
@@ -134,7 +135,7 @@ inline interval Exp(const interval& x) {
     return interval(lo, interval_detail::ExpBound(Sup(x)));
 }
 
-inline interval Log(const interval& x) {
+[[gnu::always_inline]] inline interval Log(const interval& x) {
     using interval_detail::LogBound;
     if (Contains(0, x)) return interval(-Huge, LogBound(Sup(x)));
     if (Sup(x) >= 0) {

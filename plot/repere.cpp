@@ -39,30 +39,44 @@ void PaintBox(repere& frame, const box& b, TColor brush_color, TColor pen_color,
                      TruncToPixel(Sup(b[2]) * m.sy + m.oy - 1));
 }
 
-void DrawLine(repere& frame, double x1, double y1, double x2, double y2, TColor color,
-              TPenStyle style, int width) {
-    TCanvas& canvas = *frame.form->GetCanvas();
+namespace {
+
+// One segment on the canvas with a mapping already made: the frame maps
+// afresh for every drawing call, but the four edges of an outline share one.
+void MappedLine(TCanvas& canvas, const PixelMapping& m, double x1, double y1, double x2, double y2, TColor color,
+                TPenStyle style, int width) {
     canvas.Pen.SetColor(color);
     canvas.Pen.SetStyle(style);
     canvas.Pen.SetWidth(width);
-    const PixelMapping m = MappingOf(frame);
     canvas.MoveTo(PixelX(m, x1), PixelY(m, y1));
     canvas.LineTo(PixelX(m, x2), PixelY(m, y2));
     canvas.Pen.SetWidth(1);
 }
 
-void OutlineBox(repere& frame, const box& b, TColor color, TPenStyle style, int width) {
-    if (b.empty) return;
-    const double i1 = Inf(b[1]), s1 = Sup(b[1]), i2 = Inf(b[2]), s2 = Sup(b[2]);
-    DrawLine(frame, i1, i2, i1, s2, color, style, width);  // left, upward
-    DrawLine(frame, i1, i2, s1, i2, color, style, width);  // bottom, rightward
-    DrawLine(frame, s1, s2, i1, s2, color, style, width);  // top, leftward
-    DrawLine(frame, s1, s2, s1, i2, color, style, width);  // right, downward
+void OutlineRectangle(repere& frame, const interval& horizontal, const interval& vertical, TColor color,
+                      TPenStyle style, int width) {
+    TCanvas& canvas = *frame.form->GetCanvas();
+    const PixelMapping m = MappingOf(frame);
+    const double i1 = Inf(horizontal), s1 = Sup(horizontal), i2 = Inf(vertical), s2 = Sup(vertical);
+    MappedLine(canvas, m, i1, i2, i1, s2, color, style, width);  // left, upward
+    MappedLine(canvas, m, i1, i2, s1, i2, color, style, width);  // bottom, rightward
+    MappedLine(canvas, m, s1, s2, i1, s2, color, style, width);  // top, leftward
+    MappedLine(canvas, m, s1, s2, s1, i2, color, style, width);  // right, downward
 }
 
+}  // namespace
+
+void DrawLine(repere& frame, double x1, double y1, double x2, double y2, TColor color,
+              TPenStyle style, int width) {
+    MappedLine(*frame.form->GetCanvas(), MappingOf(frame), x1, y1, x2, y2, color, style, width);
+}
+
+void OutlineBox(repere& frame, const box& b, TColor color, TPenStyle style, int width) {
+    if (b.empty) return;
+    OutlineRectangle(frame, b[1], b[2], color, style, width);
+}
+
+// The projection's own flag is clear: it is outlined even when b is empty.
 void OutlineProjection(repere& frame, const box& b, TColor color, TPenStyle style, int i, int j) {
-    box projection(2, true);
-    projection[1] = b[i];
-    projection[2] = b[j];
-    OutlineBox(frame, projection, color, style, 1);
+    OutlineRectangle(frame, b[i], b[j], color, style, 1);
 }
