@@ -32,6 +32,8 @@ void BM_PressGo(benchmark::State& state) {
     for (auto _ : state) {
         RunCount = mode;
         form->Button1Click(form->Button1);
+        // What the event loop does next: the report reaches the text box.
+        QApplication::processEvents();
     }
     state.SetLabel(mode == 0 ? "parameter plane" : "data plane");
 }

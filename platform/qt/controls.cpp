@@ -1,5 +1,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "platform/forms.h"
 #include "platform/qt/form_widget.h"
@@ -18,13 +19,31 @@ struct ButtonPeer : ControlPeer {
     QString Text() const override { return button->text(); }
 };
 
+// A text box updated in a row (a report built in three steps) lays its text
+// out once: the text is kept here and reaches the widget when the event
+// loop next runs, before anything is painted. Reading it back gives the
+// latest text at once.
 struct MemoPeer : ControlPeer {
     QPlainTextEdit* memo;
+    QString pending;
+    bool waiting = false;
+
     explicit MemoPeer(QWidget* parent) : memo(new QPlainTextEdit(parent)) {}
     ~MemoPeer() override { delete memo; }
     QWidget* Widget() const override { return memo; }
-    void SetText(const QString& text) override { memo->setPlainText(text); }
-    QString Text() const override { return memo->toPlainText(); }
+    void SetText(const QString& text) override {
+        pending = text;
+        if (waiting) return;
+        waiting = true;
+        // Tied to the widget: a memo destroyed first cancels the update.
+        QTimer::singleShot(0, memo, [this] { Show(); });
+    }
+    QString Text() const override { return waiting ? pending : memo->toPlainText(); }
+    void Show() {
+        if (!waiting) return;
+        waiting = false;
+        memo->setPlainText(pending);
+    }
 };
 
 struct FormPeer : ControlPeer {
