@@ -40,10 +40,10 @@ void TForm1::Button1Click(TObject*) {
     if (RunCount == 2) RunCount = 0;
 
     const long long ticks = std::chrono::duration_cast<std::chrono::microseconds>(t1 - t0).count();
+    seconds = static_cast<double>(ticks) * 0.000001;
     Memo1->SetText("SIVIA without Reduction;     \n Epsilon = " + FloatToStr(Epsilon));
     Memo1->SetText(Memo1->GetText() + "   P0   = " + BoxToText(P));
-    Memo1->SetText(Memo1->GetText() + "--- \n Temps de calcul = " +
-                   FloatToStr(static_cast<double>(ticks) * 0.000001));
+    Memo1->SetText(Memo1->GetText() + "--- \n Temps de calcul = " + FloatToStr(seconds));
 }
 
 std::string BoxToText(const box& b) {

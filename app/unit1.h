@@ -23,6 +23,9 @@ public:
     // paving or give it a budget.
     PavingPlan plan;
 
+    // The computing time of the last press, as its report gives it.
+    double seconds = 0;
+
 protected:
     void Publish(Publisher& published) override;
 };

@@ -111,10 +111,11 @@ int RunPress(const Press& press, PressRecord& record) {
     if (StopRequested()) return 128 + CaughtSignal();
     if (trace && !(trace->Ok() && trace_file.Commit()))
         return Fail("cannot write " + record.trace + ": " + QString::fromStdString(trace_file.Error()), 1);
+    if (StopRequested()) return 128 + CaughtSignal();
     if (!picture.Commit()) return Fail("cannot write " + record.picture + ": " + QString::fromStdString(picture.Error()), 1);
 
     record.report = QString::fromStdString(press.form.Memo1->GetText());
-    record.seconds = ReportedSeconds(record.report);
+    record.seconds = press.form.seconds;
     record.parameters = P;
     record.counts = counter.counts;
     record.stopped = record.mode == 0 ? budget.Reason() : StopReason::none;
@@ -144,6 +145,8 @@ int RunPresses(const CliOptions& o) {
     for (int k = 1; k <= o.presses && status == 0; ++k) {
         PressRecord record;
         status = RunPress({o, *form, k}, record);
+        // A signal after the press's last look: its files are complete.
+        if (status == 0 && StopRequested()) status = 128 + CaughtSignal();
         if (status != 0) break;
         if (record.stopped != StopReason::none) stopped = true;
         if (!o.json) PrintLine(stdout, record.report);

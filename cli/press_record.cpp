@@ -53,12 +53,6 @@ QJsonObject CountsToJson(const PavingCounts& c) {
 
 }  // namespace
 
-double ReportedSeconds(const QString& report) {
-    const QString marker = "Temps de calcul = ";
-    const qsizetype at = report.lastIndexOf(marker);
-    return at < 0 ? 0 : report.mid(at + marker.size()).toDouble();
-}
-
 QJsonDocument PressesToJson(int width, int height, double epsilon, bool rigorous, const QVector<PressRecord>& presses) {
     QJsonArray list;
     for (const PressRecord& p : presses) {

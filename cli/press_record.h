@@ -21,8 +21,5 @@ struct PressRecord {
     StopReason stopped = StopReason::none;  // the budget that stopped the paving, if one did
 };
 
-// The seconds at the end of a report ("... Temps de calcul = 0.00025").
-double ReportedSeconds(const QString& report);
-
 // With `rigorous`, the document says so: "rigorous": true.
 QJsonDocument PressesToJson(int width, int height, double epsilon, bool rigorous, const QVector<PressRecord>& presses);

@@ -100,13 +100,15 @@ fi
 
 # Asked again if need be: now and then Qt under Xvfb drops the first request
 # (a bare QWidget with a QPlainTextEdit child does the same).
-for _ in 1 2 3 4 5; do
+# Under load (many tests at once) a request can take seconds to be served:
+# each is given up to three seconds, for up to ten requests.
+for _ in $(seq 10); do
   if [ -n "$framed" ]; then
     xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null || true
   else
     "$probe" close "$window" 2>/dev/null || true
   fi
-  for _ in $(seq 20); do kill -0 "$sivia_pid" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 30); do kill -0 "$sivia_pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$sivia_pid" 2>/dev/null || break
 done
 kill -0 "$sivia_pid" 2>/dev/null && fail "the window did not close"

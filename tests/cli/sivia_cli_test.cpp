@@ -69,7 +69,8 @@ TEST_F(SiviaCli, BadArgumentsGiveOneLineExitTwoAndNoFile) {
     const QStringList cases[] = {
         {"--presses", "0"},     {"--presses", "many"}, {"--size", "8x8"},  {"--epsilon", "-1"},
         {"--format", "gif"},    {"--unknown"},         {"--out", dir.filePath("plain/sub")},
-        {"--out", dir.filePath("plain")},
+        {"--out", dir.filePath("plain")}, {"--max-boxes", "0"},  {"--max-boxes", "1e3"},
+        {"--timeout", "0"},     {"--timeout", "inf"},  {"--timeout", "1,5"},
     };
     for (const QStringList& arguments : cases) {
         QStringList all = {"--out", Out()};
@@ -82,6 +83,37 @@ TEST_F(SiviaCli, BadArgumentsGiveOneLineExitTwoAndNoFile) {
         EXPECT_FALSE(QDir(Out()).exists()) << "nothing written for " << all.join(' ').toStdString();
     }
     EXPECT_EQ(Files(dir.path()), QStringList{"plain"});
+
+    const Result proc = RunCli({"--out", "/proc"});
+    EXPECT_EQ(proc.status, 2) << "a folder that takes no files is bad input";
+    EXPECT_EQ(proc.err.count('\n'), 1) << proc.err.toStdString();
+}
+
+TEST_F(SiviaCli, ASmallPrecisionWarnsOnceAndRunsAnyway) {
+    const Result r = RunCli({"--out", Out(), "--presses", "1", "--epsilon", "0.0009"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "sivia-cli: warning: --epsilon 0.0009 is very small; the paving grows quickly as epsilon shrinks\n");
+    EXPECT_TRUE(RunCli({"--out", Out(), "--presses", "1", "--epsilon", "0.001"}).err.isEmpty());
+}
+
+// On a terminal a long press keeps one progress line up to date, and erases
+// it at the end; elsewhere standard error gets nothing of it.
+TEST_F(SiviaCli, ALongPressShowsProgressOnATerminalOnly) {
+    ASSERT_TRUE(QDir().mkpath(Out()));
+    QProcess terminal;  // script(1) gives the program a terminal
+    terminal.start("script", {"-qec", QString("'%1' --out '%2' --presses 1 --epsilon 1e-9 --timeout 1.7").arg(SIVIA_CLI, Out()),
+                              "/dev/null"});
+    ASSERT_TRUE(terminal.waitForFinished(60000));
+    const QByteArray shown = terminal.readAllStandardOutput();
+    EXPECT_EQ(terminal.exitCode(), 3) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("sivia-cli: press 1: ") && shown.contains(" boxes done, ") && shown.contains(" waiting, ") &&
+                shown.contains(" boxes/s, "))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains("\r\033[K")) << "the line is erased";
+
+    const Result plain = RunCli({"--out", Out(), "--presses", "1", "--epsilon", "1e-9", "--timeout", "1.3"});
+    EXPECT_EQ(plain.status, 3);
+    EXPECT_FALSE(plain.err.contains("boxes done")) << plain.err.toStdString();
 }
 
 TEST_F(SiviaCli, PlainReportsEachFollowedByALineFeed) {
@@ -193,6 +225,17 @@ TEST_F(SiviaCli, JsonParsesAndItsPIsTheReports) {
     const QJsonObject counts = presses[0].toObject()["counts"].toObject();
     EXPECT_EQ(counts["passes"].toInt(), 75);
     EXPECT_EQ(counts["depth"].toInt(), 3);
+    // The data plane paves nothing: its counts are its own, all zero.
+    for (const QJsonValue& n : presses[1].toObject()["counts"].toObject()) EXPECT_EQ(n.toInt(), 0);
+    // Each decimal is the bound of its own name.
+    for (int k = 0; k < 2; ++k)
+        for (const QJsonValue& c : presses[k].toObject()["P"].toObject()["components"].toArray())
+            for (const char* name : {"inf", "sup"}) {
+                const QJsonObject bounds = c.toObject();
+                EXPECT_EQ(std::strtod(bounds[name].toString().toStdString().c_str(), nullptr),
+                          std::strtod(bounds[QString(name) + "_decimal"].toString().toStdString().c_str(), nullptr))
+                    << name;
+            }
 }
 
 // The proven paving through the same Go command: the JSON says so, and its

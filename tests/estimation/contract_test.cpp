@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,29 @@ TEST_F(ContractTest, NarrowsTheInitialBoxAndOnlyNarrows) {
         EXPECT_TRUE(IsSubset(Tc[i], T[i])) << i;
         EXPECT_TRUE(IsSubset(Ym[i], Y[i])) << i;
     }
+}
+
+// The times as the contraction narrows them, bound for bound. Tc[1] keeps
+// [0, 1] but its lower bound comes back as -0: the backward sweep rewrote it.
+TEST_F(ContractTest, NarrowsTheTimesToTheRecordedBounds) {
+    box X = Box2(interval(0.3, 0.31), interval(0.05, 0.06));
+    ASSERT_EQ(ContractLogged(X), undetermined);
+    const Range expected[] = {
+        {-0.0, 1, true},
+        {0x1.4716b95154d39p+1, 0x1.f8fb194b7eab5p+1, true},
+        {0x1.04ef2cf4a184dp+0, 0x1.670805a89234fp+0, true},
+        {3, 4, true},
+        {0x1.91c85af36248bp+2, 7, true},
+        {8, 10, true},
+        {12, 14, true},
+        {16, 18, true},
+        {20, 22, true},
+        {24, 26, true},
+    };
+    for (int i = 1; i <= 10; ++i) EXPECT_TRUE(HasRange(Tc[i], expected[i - 1])) << "Tc[" << i << "]";
+    EXPECT_TRUE(std::signbit(Inf(Tc[1])));
+    EXPECT_TRUE(HasRange(X[1], {0x1.3333333333333p-2, 0x1.3d70a3d70a3d7p-2, true}));
+    EXPECT_TRUE(HasRange(X[2], {0x1.b2721e9f7259ep-5, 0x1.eb851eb851eb8p-5, true}));
 }
 
 TEST_F(ContractTest, APointThatExplainsTheDataStopsAfterOnePass) {

@@ -44,33 +44,22 @@ TEST_F(RunTest, ModeZeroNarrowsPToTheHullsFieldByField) {
     EXPECT_TRUE(IsSubset(P[1], interval(0, 1)) && IsSubset(P[2], interval(0, 1)));
 }
 
-// The whole paving on a canvas fine enough that a pixel is 2e-6 wide: every
-// accepted box lies inside the final P, there is one black outline per
-// contraction pass, and no path holds more than 28 bisections.
+// The whole paving, told as events: every accepted box lies inside the
+// final P, every box contracted is decided once, one black outline is drawn
+// per pass, and no path holds more than 28 bisections.
 TEST_F(RunTest, WholePavingIsConsistentWithItsHull) {
-    RecordingForm fine(2000000, 2000000);
-    repere fine_frame(&fine.form, -2, 2, -2, 2);
-    RunLogged(fine_frame, P, 0);
-
-    const PixelMapping m = MappingOf(fine_frame);
-    const int left = PixelX(m, Inf(P[1])), right = TruncToPixel(Sup(P[1]) * m.sx + m.ox + 1);
-    const int bottom = PixelY(m, Inf(P[2])), top = TruncToPixel(Sup(P[2]) * m.sy + m.oy - 1);
-    int yellow = 0, black_pens = 0;
-    TColor brush = clWhite;
-    for (const CanvasCall& call : fine.canvas.calls) {
-        if (call.kind == CanvasCall::brush_color) brush = static_cast<TColor>(call.args[0]);
-        if (call.kind == CanvasCall::pen_color && call.args[0] == clBlack) ++black_pens;
-        if (call.kind != CanvasCall::rect || brush != clYellow) continue;
-        ++yellow;
-        EXPECT_GE(call.args[0], left);
-        EXPECT_LE(call.args[2], right);
-        EXPECT_LE(call.args[1], bottom);
-        EXPECT_GE(call.args[3], top);
+    RunLogged(frame, P, 0);
+    ASSERT_GT(events.accepted.size(), 0u);
+    for (const auto& a : events.accepted) {
+        EXPECT_TRUE(IsSubset(a.X, P));
+        EXPECT_EQ(a.why, Acceptance::narrow);
     }
-    EXPECT_EQ(yellow, events.counts.accepted);
-    EXPECT_EQ(black_pens, 4 * events.counts.passes);
+    EXPECT_EQ(events.counts.contractions,
+              events.counts.accepted + events.counts.rejected + events.counts.bisections);
+    EXPECT_EQ(YellowRectangles().size(), events.accepted.size());
     EXPECT_LE(events.counts.depth, 29);
-    EXPECT_EQ(events.counts.contractions, events.counts.accepted + events.counts.rejected + events.counts.bisections);
+    // Per pass an outline, per acceptance a fill.
+    EXPECT_EQ(form.canvas.calls.size(), 24u * events.passes.size() + 4u * events.accepted.size());
 }
 
 TEST_F(RunTest, ModeOneDrawsTheDataPlaneAndLeavesPAlone) {

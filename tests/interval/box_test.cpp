@@ -80,6 +80,17 @@ TEST(BoxBisect, SplitsTheWidestAtItsCentreWhichBothHalvesShare) {
     EXPECT_TRUE(HasRange(upper[1], {-1000, 0, true}));
 }
 
+// The centre is the rounded sum halved, (inf + sup) * 0.5, not inf plus half
+// the width: for [1, 2^53] the sum rounds to 2^53 and the centre is 2^52,
+// where inf + width / 2 would give 2^52 + 1.
+TEST(BoxBisect, TheCentreIsTheSumHalved) {
+    const box whole = Box2(interval(1, 0x1p53), interval(0, 1));
+    box left(2, true), right(2, true);
+    Bisect(whole, left, right);
+    EXPECT_EQ(Sup(left[1]), 0x1p52);
+    EXPECT_EQ(Inf(right[1]), 0x1p52);
+}
+
 TEST(BoxBisect, PointComponentsGiveTwoCopies) {
     const box flat = Box2(interval(2.0), interval(3.0));
     box left(5, true), right(1, true);

@@ -44,6 +44,19 @@ TEST(RigorousInterval, EmptyIsCanonicalAndAbsorbs) {
     EXPECT_FALSE(IsEmpty(Intersect(Interval(1, 2), Interval(2, 3))));
 }
 
+// The widening is exactly the stated two doubles on each side of the C
+// library's result.
+TEST(RigorousInterval, ExpAndLogWidenTheLibrarysResultByTwoDoubles) {
+    for (double v : {-3.7, 0.3, 1.0 / 3, 17.25}) {
+        const Interval e = rigorous::Exp(Interval(v));
+        EXPECT_EQ(e.hi, rigorous::NextUp(rigorous::NextUp(std::exp(v)))) << v;
+        EXPECT_EQ(e.lo, rigorous::NextDown(rigorous::NextDown(std::exp(v)))) << v;
+        const Interval l = rigorous::Log(Interval(std::fabs(v)));
+        EXPECT_EQ(l.hi, rigorous::NextUp(rigorous::NextUp(std::log(std::fabs(v))))) << v;
+        EXPECT_EQ(l.lo, rigorous::NextDown(rigorous::NextDown(std::log(std::fabs(v))))) << v;
+    }
+}
+
 TEST(RigorousInterval, TrueInfinities) {
     EXPECT_EQ(rigorous::Exp(Interval(21, 800)).hi, infinity);
     EXPECT_GT(rigorous::Exp(Interval(21, 800)).lo, 1.3e9);
