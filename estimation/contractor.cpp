@@ -9,12 +9,12 @@ constexpr double pass_tolerance = 0.00001;
 
 // One forward sweep: predicts every output and intersects it with its
 // measurement. False at the first measurement that no vector can explain.
-bool ForwardSweep(interval& X1, interval& X2) {
-    for (int i = 1; i <= MeasurementCount; ++i) {
-        V1[i] = interval(20) * Exp((-X1) * Tc[i]);
-        V2[i] = interval(8) * Exp((-X2) * Tc[i]);
-        Ym[i] = Intersection(V1[i] - V2[i], Y[i]);
-        if (Ym[i].empty) return false;
+bool ForwardSweep(const Workspace& w, interval& X1, interval& X2) {
+    for (int i = 1; i <= w.count; ++i) {
+        w.V1[i] = interval(20) * Exp((-X1) * w.Tc[i]);
+        w.V2[i] = interval(8) * Exp((-X2) * w.Tc[i]);
+        w.Ym[i] = Intersection(w.V1[i] - w.V2[i], w.Y[i]);
+        if (w.Ym[i].empty) return false;
     }
     return true;
 }
@@ -25,16 +25,20 @@ bool ForwardSweep(interval& X1, interval& X2) {
 //
 // p·t = -log(V / c) is the same value in the projection onto t and onto p,
 // since V does not change in between: it is computed once for both.
-void BackwardSweep(interval& X1, interval& X2) {
-    for (int k = 1; k <= MeasurementCount; ++k) {
-        V1[k] = Intersection(Ym[k] + V2[k], V1[k]);
-        V2[k] = Intersection(V1[k] - Ym[k], V2[k]);
-        const interval p1t = -Log(V1[k] / interval(20));
-        Tc[k] = Intersection(p1t / X1, Tc[k]);
-        X1 = Intersection(p1t / Tc[k], X1);
-        const interval p2t = -Log(V2[k] / interval(8));
-        Tc[k] = Intersection(p2t / X2, Tc[k]);
-        X2 = Intersection(p2t / Tc[k], X2);
+void BackwardSweep(const Workspace& w, interval& X1, interval& X2) {
+    for (int k = 1; k <= w.count; ++k) {
+        interval& v1 = w.V1[k];
+        interval& v2 = w.V2[k];
+        interval& tc = w.Tc[k];
+        const interval& ym = w.Ym[k];
+        v1 = Intersection(ym + v2, v1);
+        v2 = Intersection(v1 - ym, v2);
+        const interval p1t = -Log(v1 / interval(20));
+        tc = Intersection(p1t / X1, tc);
+        X1 = Intersection(p1t / tc, X1);
+        const interval p2t = -Log(v2 / interval(8));
+        tc = Intersection(p2t / X2, tc);
+        X2 = Intersection(p2t / tc, X2);
     }
 }
 
@@ -58,22 +62,24 @@ double Movement(const PassStart& s, const interval& X1, const interval& X2) {
 
 }  // namespace
 
-verdict Contract(box& X, PavingObserver& observer) {
+verdict Contract(box& X, PavingObserver& observer) { return Contract(X, GlobalWorkspace(), observer); }
+
+verdict Contract(box& X, const Workspace& w, PavingObserver& observer) {
     if (X.empty) return outside;
-    for (int i = 1; i <= MeasurementCount; ++i) Tc[i] = T[i];
+    for (int i = 1; i <= w.count; ++i) w.Tc[i] = w.T[i];
 
     interval& X1 = X[1];
     interval& X2 = X[2];
     for (int pass = 1;; ++pass) {
         const PassStart start = StartOf(X1, X2);
         observer.Pass(X, pass);
-        if (!ForwardSweep(X1, X2)) {
+        if (!ForwardSweep(w, X1, X2)) {
             X.empty = true;
             return outside;
         }
         // No emptiness test inside the sweep: an empty Tc[k] empties the
         // parameter divided by it, and the test below catches that.
-        BackwardSweep(X1, X2);
+        BackwardSweep(w, X1, X2);
         if (X1.empty || X2.empty) {
             X.empty = true;
             return outside;

@@ -2,6 +2,7 @@
 
 #include "estimation/events.h"
 #include "estimation/verdict.h"
+#include "estimation/workspace.h"
 #include "interval/box.h"
 
 // Contracts X against the ten measurements of the global state to a fixed
@@ -9,3 +10,6 @@
 // (with X marked empty) or undetermined; leaves Tc, Ym, V1 and V2 as the
 // last pass wrote them.
 verdict Contract(box& X, PavingObserver& observer);
+
+// The same on the arrays of a workspace: any table of measurements.
+verdict Contract(box& X, const Workspace& w, PavingObserver& observer);

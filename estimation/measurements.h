@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 // The ten measurements, row i for measurement i + 1: the time interval
 // [t1, t2] and the output interval [y1, y2]. All bounds are whole numbers.
 struct MeasurementRow {
@@ -12,3 +14,8 @@ constexpr MeasurementRow MeasurementTable[MeasurementCount] = {
     {0, 1, 7, 12},   {1, 7, 0, 2},    {1, 7, 6, 7},    {3, 4, -1, 3},   {5, 7, -9, -3},
     {8, 10, -5, -1}, {12, 14, -4, 3}, {16, 18, -3, 1}, {20, 22, -3, 1}, {24, 26, -2, 2},
 };
+
+// A table of measurements of any length, in the order given.
+using MeasurementRows = std::span<const MeasurementRow>;
+
+inline MeasurementRows BuiltInMeasurements() { return MeasurementTable; }

@@ -1,19 +1,19 @@
 #include "estimation/paver.h"
 
 #include "estimation/contractor.h"
-#include "estimation/state.h"
 
 namespace {
 
 struct Paving {
+    const Workspace& w;
     double epsilon;
     PavingObserver& observer;
     Budget* budget;
 
     // What an accepted box explains: the times and outputs its contraction
     // left, or for a box never contracted the measurements themselves.
-    static Explained Contracted() { return {&Tc[1], &Ym[1], MeasurementCount}; }
-    static Explained Measured() { return {&T[1], &Y[1], MeasurementCount}; }
+    Explained Contracted() const { return {w.Tc + 1, w.Ym + 1, w.count}; }
+    Explained Measured() const { return {w.T + 1, w.Y + 1, w.count}; }
 
     void Visit(box& X, int depth) {
         if (budget != nullptr && !X.empty && budget->Spent()) {
@@ -23,13 +23,13 @@ struct Paving {
         // The width is taken before contraction, and the contracted box is
         // what gets bisected: a wide box that contracts narrow is still
         // split once.
-        const double w = MaxWidth(X);
+        const double width = MaxWidth(X);
         const box entered = X;
-        if (Contract(X, observer) == outside) {
+        if (Contract(X, w, observer) == outside) {
             observer.Rejected(entered, depth);
             return;
         }
-        if (!(w >= epsilon)) {
+        if (!(width >= epsilon)) {
             observer.Accepted(X, Contracted(), Acceptance::narrow, depth);
             return;
         }
@@ -51,7 +51,11 @@ struct Paving {
 }  // namespace
 
 StopReason Pave(box& X, double epsilon, PavingObserver& observer, Budget* budget) {
+    return Pave(X, GlobalWorkspace(), epsilon, observer, budget);
+}
+
+StopReason Pave(box& X, const Workspace& w, double epsilon, PavingObserver& observer, Budget* budget) {
     if (budget != nullptr) budget->Start();
-    Paving{epsilon, observer, budget}.Visit(X, 1);
+    Paving{w, epsilon, observer, budget}.Visit(X, 1);
     return budget != nullptr ? budget->Reason() : StopReason::none;
 }

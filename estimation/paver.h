@@ -2,6 +2,7 @@
 
 #include "estimation/budget.h"
 #include "estimation/events.h"
+#include "estimation/workspace.h"
 #include "interval/box.h"
 
 // Paves X by set inversion, depth-first and lower half first, reporting
@@ -17,3 +18,6 @@
 // about 2100 times before no double is left strictly inside it, so the
 // nesting, and the memory, stay bounded at any precision.
 StopReason Pave(box& X, double epsilon, PavingObserver& observer, Budget* budget = nullptr);
+
+// The same on the arrays of a workspace: any table of measurements.
+StopReason Pave(box& X, const Workspace& w, double epsilon, PavingObserver& observer, Budget* budget = nullptr);
