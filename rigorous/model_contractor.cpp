@@ -86,18 +86,19 @@ box ToBox(const ParameterBox& x) {
     return b;
 }
 
-bool Contract(ParameterBox& x, Windows& windows, PavingObserver* observer) {
+bool Contract(ParameterBox& x, MeasurementRows measurements, Windows& windows, PavingObserver* observer) {
     int passes = 0;
-    for (int i = 0; i < MeasurementCount; ++i)
-        windows[i].t = Interval(MeasurementTable[i].t1, MeasurementTable[i].t2);
+    const std::size_t count = measurements.size();
+    windows.resize(count);
+    for (std::size_t i = 0; i < count; ++i) windows[i].t = Interval(measurements[i].t1, measurements[i].t2);
     Variables v{x.p1, x.p2, Entire()};
     while (true) {
         const ParameterBox start = x;
         ++passes;
         if (observer != nullptr) observer->Pass(ToBox(x), passes);
         bool consistent = Link(v);
-        for (int i = 0; consistent && i < MeasurementCount; ++i) {
-            const Interval measured(MeasurementTable[i].y1, MeasurementTable[i].y2);
+        for (std::size_t i = 0; consistent && i < count; ++i) {
+            const Interval measured(measurements[i].y1, measurements[i].y2);
             consistent = Narrow(v, windows[i], measured) && Link(v);
         }
         if (!consistent) return false;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <array>
+#include <vector>
 
 #include "estimation/events.h"
 #include "estimation/measurements.h"
 #include "rigorous/interval.h"
 
-// A proven contractor for y(t) = 20·exp(-p1·t) - 8·exp(-p2·t) and the ten
+// A proven contractor for y(t) = 20·exp(-p1·t) - 8·exp(-p2·t) and a table of
 // measurements: it removes from a box of (p1, p2) only vectors that explain
 // no time and output of some measurement, whatever the rounding.
 namespace rigorous {
@@ -23,16 +23,16 @@ struct MeasurementWindow {
     Interval y;
 };
 
-using Windows = std::array<MeasurementWindow, MeasurementCount>;
+using Windows = std::vector<MeasurementWindow>;
 
 // The box in the events' vocabulary. Proven bounds are doubles, so nothing
 // is lost; the observer sees them as they are.
 box ToBox(const ParameterBox& x);
 
-// Contracts x to a fixed point (no bound moving by more than 1e-5) and fills
-// the windows, telling the observer (if any) at the start of every pass.
-// False when x holds no consistent vector; x is then left as it stood when
-// that was proven.
-bool Contract(ParameterBox& x, Windows& windows, PavingObserver* observer);
+// Contracts x against the measurements to a fixed point (no bound moving by
+// more than 1e-5) and fills the windows, one a measurement, telling the
+// observer (if any) at the start of every pass. False when x holds no
+// consistent vector; x is then left as it stood when that was proven.
+bool Contract(ParameterBox& x, MeasurementRows measurements, Windows& windows, PavingObserver* observer);
 
 }  // namespace rigorous

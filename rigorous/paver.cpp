@@ -9,44 +9,45 @@ namespace {
 // Proven bounds are finite here (the box is, and so are the times and the
 // outputs within the measured ones), so they are taken as they are.
 struct ExplainedWindows {
-    interval times[MeasurementCount];
-    interval outputs[MeasurementCount];
+    std::vector<interval> times;
+    std::vector<interval> outputs;
 
-    Explained View() const { return {times, outputs, MeasurementCount}; }
+    Explained View() const { return {times.data(), outputs.data(), static_cast<int>(times.size())}; }
 };
 
 ExplainedWindows FromWindows(const Windows& windows) {
     ExplainedWindows e;
-    for (int i = 0; i < MeasurementCount; ++i) {
-        e.times[i] = interval(windows[i].t.lo, windows[i].t.hi);
-        e.outputs[i] = interval(windows[i].y.lo, windows[i].y.hi);
+    for (const MeasurementWindow& w : windows) {
+        e.times.emplace_back(w.t.lo, w.t.hi);
+        e.outputs.emplace_back(w.y.lo, w.y.hi);
     }
     return e;
 }
 
-ExplainedWindows Measured() {
+ExplainedWindows Measured(MeasurementRows measurements) {
     ExplainedWindows e;
-    for (int i = 0; i < MeasurementCount; ++i) {
-        e.times[i] = interval(MeasurementTable[i].t1, MeasurementTable[i].t2);
-        e.outputs[i] = interval(MeasurementTable[i].y1, MeasurementTable[i].y2);
+    for (const MeasurementRow& m : measurements) {
+        e.times.emplace_back(m.t1, m.t2);
+        e.outputs.emplace_back(m.y1, m.y2);
     }
     return e;
 }
 
 struct Paving {
+    MeasurementRows measurements;
     double epsilon;
     PavingObserver& observer;
     Budget* budget;
 
     void Visit(ParameterBox x, int depth) {
         if (budget != nullptr && budget->Spent()) {
-            observer.Accepted(ToBox(x), Measured().View(), Acceptance::unexamined, depth);
+            observer.Accepted(ToBox(x), Measured(measurements).View(), Acceptance::unexamined, depth);
             return;
         }
         const ParameterBox entered = x;
         const double w = std::max(Width(x.p1), Width(x.p2));
         Windows windows;
-        if (!Contract(x, windows, &observer)) {
+        if (!Contract(x, measurements, windows, &observer)) {
             observer.Rejected(ToBox(entered), depth);
             return;
         }
@@ -73,8 +74,13 @@ struct Paving {
 }  // namespace
 
 StopReason Pave(const ParameterBox& x, double epsilon, PavingObserver& observer, Budget* budget) {
+    return Pave(x, BuiltInMeasurements(), epsilon, observer, budget);
+}
+
+StopReason Pave(const ParameterBox& x, MeasurementRows measurements, double epsilon, PavingObserver& observer,
+                Budget* budget) {
     if (budget != nullptr) budget->Start();
-    Paving{epsilon, observer, budget}.Visit(x, 1);
+    Paving{measurements, epsilon, observer, budget}.Visit(x, 1);
     return budget != nullptr ? budget->Reason() : StopReason::none;
 }
 

@@ -16,4 +16,8 @@ namespace rigorous {
 // consistent vector: the paving stays a proof.
 StopReason Pave(const ParameterBox& x, double epsilon, PavingObserver& observer, Budget* budget = nullptr);
 
+// The same against any table of measurements.
+StopReason Pave(const ParameterBox& x, MeasurementRows measurements, double epsilon, PavingObserver& observer,
+                Budget* budget = nullptr);
+
 }  // namespace rigorous
