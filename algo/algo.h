@@ -1,9 +1,12 @@
 #pragma once
 
+#include <optional>
+
 #include "estimation/budget.h"
 #include "estimation/events.h"
 #include "estimation/state.h"
 #include "estimation/verdict.h"
+#include "estimation/workspace.h"
 #include "interval/box.h"
 #include "plot/repere.h"
 
@@ -20,14 +23,25 @@ verdict Contract(repere& frame, box& X);
 // accepted boxes in yellow, and the hull accumulators widened with them.
 void Sivia(repere& frame, box& X);
 
-// How mode 0 of Run paves, beyond what the window needs: which engine, an
-// observer that hears every event as well (counts, progress), and a budget.
+// How Run paves and draws, beyond what the window needs: which engine, an
+// observer that hears every event as well (counts, progress, box lists), a
+// budget, other measurements, another initial box and other world windows.
+// The default plan is the window's.
 enum class Engine { estimated, proven };
+
+// A world window: x from x1 to x2, y from y1 to y2.
+struct View {
+    double x1, x2, y1, y2;
+};
 
 struct PavingPlan {
     Engine engine = Engine::estimated;
     PavingObserver* observer = nullptr;  // not owned
     Budget* budget = nullptr;            // not owned; Reason() tells how mode 0 ended
+    DataSet* data = nullptr;             // not owned; the built-in table when null
+    std::optional<box> initial;          // mode 0 paves this instead of P as given
+    std::optional<View> parameter_view;  // mode 0's world window instead of the frame's
+    std::optional<View> data_view;       // mode 1's instead of [-1, 30] × [-15, 15]
 };
 
 // Mode 0 paves P and narrows it to the hull of the accepted boxes; mode 1

@@ -9,18 +9,28 @@ namespace {
 
 void Pave(box& P, const PavingPlan& plan, PavingObserver& observer) {
     if (plan.engine == Engine::estimated) {
-        Pave(P, Epsilon, observer, plan.budget);
+        Pave(P, plan.data != nullptr ? plan.data->Work() : GlobalWorkspace(), Epsilon, observer, plan.budget);
         return;
     }
     if (P.empty) return;
     const rigorous::ParameterBox x{rigorous::Interval(Inf(P[1]), Sup(P[1])), rigorous::Interval(Inf(P[2]), Sup(P[2]))};
-    rigorous::Pave(x, Epsilon, observer, plan.budget);
+    rigorous::Pave(x, plan.data != nullptr ? plan.data->Rows() : BuiltInMeasurements(), Epsilon, observer, plan.budget);
+}
+
+void MoveTo(repere& frame, const View& view) {
+    frame.xrange = interval(view.x1, view.x2);
+    frame.yrange = interval(view.y1, view.y2);
 }
 
 void RunParameterPlane(repere& frame, box& P, const PavingPlan& plan) {
     ResetData();
+    if (plan.data != nullptr) plan.data->Reset();
+    if (plan.initial) P = *plan.initial;
+    if (plan.parameter_view) MoveTo(frame, *plan.parameter_view);
     FrameDrawer drawer(frame);
-    HullKeeper hulls;
+    HullKeeper hulls = plan.data != nullptr
+                           ? HullKeeper(plan.data->TcHull.data(), plan.data->YmHull.data(), plan.data->Count())
+                           : HullKeeper();
     ObserverList observers{&drawer, &hulls, plan.observer};
     Pave(P, plan, observers);
     P[1] = P1Hull;
@@ -30,25 +40,42 @@ void RunParameterPlane(repere& frame, box& P, const PavingPlan& plan) {
     if (P1Hull.empty) P.empty = true;
 }
 
+// What the data plane draws, numbered from 1: the measurements and the hulls
+// of the last paving, the global state's or a DataSet's.
+struct DataPlane {
+    int count;
+    const interval* T;
+    const interval* Y;
+    const interval* TcHull;
+    const interval* YmHull;
+};
+
 // The measurement boxes in blue and, over each, the box of times and outputs
 // that the accepted parameters of the last paving explain.
-void RunDataPlane(repere& frame) {
+void RunDataPlane(repere& frame, const DataPlane& d, const std::optional<View>& view) {
     frame.xrange = interval(-1, 30);
     frame.yrange = interval(-15, 15);
+    if (view) MoveTo(frame, *view);
     box B(2, true);
     B[1] = frame.xrange;
     B[2] = frame.yrange;
     PaintBox(frame, B, clWhite, clWhite, bsSolid);
-    for (int i = 1; i <= MeasurementCount; ++i) {
-        B[1] = T[i];
-        B[2] = Y[i];
+    for (int i = 1; i <= d.count; ++i) {
+        B[1] = d.T[i];
+        B[2] = d.Y[i];
         OutlineBox(frame, B, clBlue, psSolid, 2);
         // An accumulator still empty holds bounds of an earlier run.
-        if (TcHull[i].empty || YmHull[i].empty) continue;
-        B[1] = TcHull[i];
-        B[2] = YmHull[i];
+        if (d.TcHull[i].empty || d.YmHull[i].empty) continue;
+        B[1] = d.TcHull[i];
+        B[2] = d.YmHull[i];
         PaintBox(frame, B, clSilver, clPurple, bsSolid);
     }
+}
+
+DataPlane DataPlaneOf(const PavingPlan& plan) {
+    if (plan.data == nullptr) return {MeasurementCount, T, Y, TcHull, YmHull};
+    const DataSet& d = *plan.data;
+    return {d.Count(), d.T.data(), d.Y.data(), d.TcHull.data(), d.YmHull.data()};
 }
 
 }  // namespace
@@ -57,5 +84,5 @@ void Run(repere& frame, box& P, int mode) { Run(frame, P, mode, PavingPlan{}); }
 
 void Run(repere& frame, box& P, int mode, const PavingPlan& plan) {
     if (mode == 0) RunParameterPlane(frame, P, plan);
-    if (mode == 1) RunDataPlane(frame);
+    if (mode == 1) RunDataPlane(frame, DataPlaneOf(plan), plan.data_view);
 }

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "app/unit1.h"
+#include "cli/box_lists.h"
 #include "cli/headless_press.h"
 #include "cli/options.h"
 #include "cli/picture_file.h"
@@ -22,7 +23,11 @@
 #include "cli/progress_line.h"
 #include "cli/stop_signals.h"
 #include "cli/trace_file.h"
+#include "cli/views.h"
 #include "estimation/counts.h"
+#include "io/measurement_csv.h"
+#include "platform/custom_form.h"
+#include "platform/null_canvas.h"
 
 namespace {
 
@@ -71,6 +76,31 @@ struct Press {
     int number;
 };
 
+// For --view auto: the parameter plane fitted to the accepted boxes of the
+// same paving, made once without drawing. When a budget stopped it, the
+// press is held to the boxes it reached, so that it paves the same ones.
+// Returns what stopped the fitting paving.
+StopReason FitParameterView(const Press& press, Budget& budget) {
+    NullCanvas nothing;
+    CanvasForm unseen(nothing, press.options.width, press.options.height);
+    repere frame(&unseen, -2, 2, -2, 2);
+    box X(2, true);
+    X[1] = interval(-1000, 1000);
+    X[2] = interval(-1000, 1000);
+    PavingPlan silent = press.form.plan;
+    silent.observer = nullptr;
+    silent.parameter_view.reset();
+    Budget first = budget;
+    silent.budget = &first;
+    Run(frame, X, 0, silent);
+    press.form.plan.parameter_view = FittedToBoxes(X);
+    if (first.Reason() == StopReason::max_boxes || first.Reason() == StopReason::timeout) {
+        budget.max_boxes = first.BoxesContracted();
+        budget.seconds = 0;
+    }
+    return first.Reason();
+}
+
 // One press: the paving or the data plane drawn on the picture (and the
 // trace), then both files committed. Returns 0, or the exit status.
 int RunPress(const Press& press, PressRecord& record) {
@@ -93,13 +123,25 @@ int RunPress(const Press& press, PressRecord& record) {
         trace.emplace(trace_file);
     }
 
+    const bool paving = RunCount == 0;
+    SafeFile boxes_file;
+    std::optional<BoxCsvWriter> boxes_csv;
+    if (paving && !o.boxes.isEmpty()) {
+        if (!boxes_file.Open(o.boxes.toStdString()))
+            return Fail("cannot write " + o.boxes + ": " + QString::fromStdString(boxes_file.Error()), 1);
+        boxes_csv.emplace(boxes_file);
+    }
+    if (paving && o.json) record.boxes = std::make_shared<BoxJsonSpool>(json_box_indent);
+
     CountKeeper counter;
     ProgressLine progress(stderr, isatty(STDERR_FILENO) == 1, press.number);
-    ObserverList listeners{&counter, &progress};
+    ObserverList listeners{&counter, &progress, boxes_csv ? &*boxes_csv : nullptr, record.boxes.get()};
     Budget budget;
     budget.max_boxes = o.max_boxes;
     budget.seconds = o.timeout;
     budget.interrupt = &StopRequested();
+    StopReason fitting_stopped = StopReason::none;
+    if (paving && o.view.kind == CliOptions::ViewOption::fitted) fitting_stopped = FitParameterView(press, budget);
     press.form.plan.observer = &listeners;
     press.form.plan.budget = &budget;
     PressGoOn(press.form, picture.Canvas(), trace ? &*trace : nullptr);
@@ -111,6 +153,9 @@ int RunPress(const Press& press, PressRecord& record) {
     if (StopRequested()) return 128 + CaughtSignal();
     if (trace && !(trace->Ok() && trace_file.Commit()))
         return Fail("cannot write " + record.trace + ": " + QString::fromStdString(trace_file.Error()), 1);
+    if (boxes_csv && !(boxes_csv->Ok() && boxes_file.Commit()))
+        return Fail("cannot write " + o.boxes + ": " + QString::fromStdString(boxes_file.Error()), 1);
+    if (record.boxes && !record.boxes->Ok()) return Fail("cannot keep the boxes for the JSON", 1);
     if (StopRequested()) return 128 + CaughtSignal();
     if (!picture.Commit()) return Fail("cannot write " + record.picture + ": " + QString::fromStdString(picture.Error()), 1);
 
@@ -118,7 +163,8 @@ int RunPress(const Press& press, PressRecord& record) {
     record.seconds = press.form.seconds;
     record.parameters = P;
     record.counts = counter.counts;
-    record.stopped = record.mode == 0 ? budget.Reason() : StopReason::none;
+    record.stopped = paving ? budget.Reason() : StopReason::none;
+    if (record.stopped != StopReason::none && fitting_stopped != StopReason::none) record.stopped = fitting_stopped;
     return 0;
 }
 
@@ -132,12 +178,30 @@ int FinishStandardOutput() {
     return 0;
 }
 
-int RunPresses(const CliOptions& o) {
+// The plan of every press: the engine, the measurements, the initial box
+// and the world windows the options ask for.
+void PlanPresses(const CliOptions& o, DataSet* data, PavingPlan& plan) {
+    plan.engine = o.rigorous ? Engine::proven : Engine::estimated;
+    plan.data = data;
+    if (o.p1_lo != -1000 || o.p1_hi != 1000 || o.p2_lo != -1000 || o.p2_hi != 1000) {
+        box initial(2, true);
+        initial[1] = interval(o.p1_lo, o.p1_hi);
+        initial[2] = interval(o.p2_lo, o.p2_hi);
+        plan.initial = initial;
+    }
+    if (o.view.kind == CliOptions::ViewOption::given) plan.parameter_view = View{o.view.x1, o.view.x2, o.view.y1, o.view.y2};
+    if (o.data_view.kind == CliOptions::ViewOption::given)
+        plan.data_view = View{o.data_view.x1, o.data_view.x2, o.data_view.y1, o.data_view.y2};
+    if (o.data_view.kind == CliOptions::ViewOption::fitted)
+        plan.data_view = FittedToMeasurements(data != nullptr ? data->Rows() : BuiltInMeasurements());
+}
+
+int RunPresses(const CliOptions& o, DataSet* data) {
     Application->Initialize();
     Epsilon = o.epsilon;
     std::unique_ptr<TForm1> form = LoadForm<TForm1>();
     form->SetClientSize(o.width, o.height);
-    form->plan.engine = o.rigorous ? Engine::proven : Engine::estimated;
+    PlanPresses(o, data, form->plan);
 
     QVector<PressRecord> records;
     bool stopped = false;
@@ -152,13 +216,23 @@ int RunPresses(const CliOptions& o) {
         if (!o.json) PrintLine(stdout, record.report);
         records.push_back(record);
     }
-    if (status == 0 && o.json)
-        std::fputs(PressesToJson(o.width, o.height, o.epsilon, o.rigorous, records).toJson().constData(), stdout);
+    if (status == 0 && o.json && !WriteJson(stdout, PressesToJson(o.width, o.height, o.epsilon, o.rigorous, records), records))
+        status = Fail("cannot write standard output", 1);
     form.reset();
     Application->Shutdown();
     if (status != 0) return status;
     if (const int written = FinishStandardOutput(); written != 0) return written;
     return stopped ? budget_spent : 0;
+}
+
+// --write-data: the built-in table in the format --data reads, to start from.
+int WriteBuiltInData(const QString& path) {
+    SafeFile file;
+    const std::string text = MeasurementsCsv(
+        BuiltInMeasurements(), "The built-in measurements of sivia: times [t_lo, t_hi], outputs [y_lo, y_hi].");
+    if (!file.Open(path.toStdString()) || !file.Write(text) || !file.Commit())
+        return Fail("cannot write " + path + ": " + QString::fromStdString(file.Error()), 1);
+    return 0;
 }
 
 }  // namespace
@@ -179,8 +253,17 @@ int main(int argc, char** argv) {
         }
         return FinishStandardOutput();
     }
+    const CliOptions& o = parsed.options;
+    if (!o.write_data.isEmpty()) return WriteBuiltInData(o.write_data);
+    std::optional<DataSet> data;
+    if (!o.data.isEmpty()) {
+        std::vector<MeasurementRow> rows;
+        std::string error;
+        if (!ReadMeasurements(o.data.toStdString(), rows, error)) return Fail(QString::fromStdString(error), 2);
+        data.emplace(std::move(rows));
+    }
     if (!parsed.warning.isEmpty()) PrintLine(stderr, parsed.warning);
     QString error;
-    if (!PrepareOutput(parsed.options.out, error)) return Fail(error, 2);
-    return RunPresses(parsed.options);
+    if (!PrepareOutput(o.out, error)) return Fail(error, 2);
+    return RunPresses(o, data ? &*data : nullptr);
 }

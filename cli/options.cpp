@@ -29,6 +29,27 @@ bool WholeNumber(const QString& text, int lo, int hi, int& value) {
     return value >= lo && value <= hi;
 }
 
+bool FiniteNumber(const QString& text, double& value) {
+    bool ok = false;
+    value = text.trimmed().toDouble(&ok);  // the C locale's '.', whatever the user's
+    return ok && std::isfinite(value);
+}
+
+bool ParseView(const QString& text, CliOptions::ViewOption& view) {
+    if (text == "auto") {
+        view.kind = CliOptions::ViewOption::fitted;
+        return true;
+    }
+    const QStringList parts = text.split(',');
+    if (parts.size() != 4) return false;
+    double v[4];
+    for (int i = 0; i < 4; ++i)
+        if (!FiniteNumber(parts[i], v[i])) return false;
+    if (!(v[0] < v[1]) || !(v[2] < v[3])) return false;
+    view = {CliOptions::ViewOption::given, v[0], v[1], v[2], v[3]};
+    return true;
+}
+
 }  // namespace
 
 QString Extension(PictureFormat format) {
@@ -63,8 +84,26 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
         "N");
     const QCommandLineOption timeout_option(
         "timeout", "Stops a press after SECONDS, a number above 0; what waits is accepted as undetermined.", "SECONDS");
+    const QCommandLineOption data_option(
+        "data", "Reads the measurements from a CSV file with the columns t_lo,t_hi,y_lo,y_hi.", "FILE");
+    const QCommandLineOption write_data_option(
+        "write-data", "Writes the built-in measurements to FILE in the format of --data, and nothing else.", "FILE");
+    const QCommandLineOption param_option(
+        "param", "The initial range of a parameter, p1 or p2 (default -1000,1000 each); repeatable.", "NAME=LO,HI");
+    const QCommandLineOption view_option(
+        "view", "World window of the parameter plane, or auto to fit the accepted boxes (default -2,2,-2,2).",
+        "X1,X2,Y1,Y2|auto");
+    const QCommandLineOption data_view_option(
+        "data-view", "World window of the data plane, or auto to fit the measurements (default -1,30,-15,15).",
+        "X1,X2,Y1,Y2|auto");
+    const QCommandLineOption boxes_option(
+        "boxes", "Writes the accepted boxes of each paving to FILE as CSV (p1_lo,p1_hi,p2_lo,p2_hi,inside).", "FILE");
+    const QCommandLineOption axes_option(
+        "axes", "Draws axes with ticks, their names, a legend and a caption around the client area.");
     parser.addOptions({help_option, version_option, presses_option, out_option, size_option, format_option,
-                       trace_option, json_option, epsilon_option, rigorous_option, max_boxes_option, timeout_option});
+                       trace_option, json_option, epsilon_option, rigorous_option, max_boxes_option, timeout_option,
+                       data_option, write_data_option, param_option, view_option, data_view_option, boxes_option,
+                       axes_option});
 
     if (!parser.parse(arguments)) return Bad(parser.errorText() + " (see --help)");
     if (parser.isSet(help_option)) {
@@ -123,6 +162,33 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
         if (!ok || !std::isfinite(o.timeout) || !(o.timeout > 0) || o.timeout > max_timeout)
             return Bad("--timeout '" + text + "': a number of seconds above 0 and at most 10^9 is accepted");
     }
+
+    for (const QString& text : parser.values(param_option)) {
+        static const QRegularExpression param("^(p1|p2)=([^,]+),([^,]+)$");
+        const QRegularExpressionMatch p = param.match(text);
+        double lo = 0, hi = 0;
+        if (!p.hasMatch() || !FiniteNumber(p.captured(2), lo) || !FiniteNumber(p.captured(3), hi) || !(lo <= hi))
+            return Bad("--param '" + text + "': p1=LO,HI or p2=LO,HI with finite LO <= HI is accepted");
+        if (p.captured(1) == "p1") {
+            o.p1_lo = lo;
+            o.p1_hi = hi;
+        } else {
+            o.p2_lo = lo;
+            o.p2_hi = hi;
+        }
+    }
+    if (parser.isSet(view_option) && !ParseView(parser.value(view_option), o.view))
+        return Bad("--view '" + parser.value(view_option) + "': X1,X2,Y1,Y2 with finite X1 < X2 and Y1 < Y2, or auto, is accepted");
+    if (parser.isSet(data_view_option) && !ParseView(parser.value(data_view_option), o.data_view))
+        return Bad("--data-view '" + parser.value(data_view_option) +
+                   "': X1,X2,Y1,Y2 with finite X1 < X2 and Y1 < Y2, or auto, is accepted");
+    o.data = parser.value(data_option);
+    o.write_data = parser.value(write_data_option);
+    o.boxes = parser.value(boxes_option);
+    if (parser.isSet(data_option) && o.data.isEmpty()) return Bad("--data '': a file path is accepted");
+    if (parser.isSet(write_data_option) && o.write_data.isEmpty()) return Bad("--write-data '': a file path is accepted");
+    if (parser.isSet(boxes_option) && o.boxes.isEmpty()) return Bad("--boxes '': a file path is accepted");
+    o.axes = parser.isSet(axes_option);
 
     o.out = parser.value(out_option);
     if (o.out.isEmpty()) return Bad("--out '': a folder path is accepted");

@@ -17,6 +17,21 @@ struct CliOptions {
     bool rigorous = false;
     long max_boxes = 0;  // boxes contracted per press; 0: no limit
     double timeout = 0;  // seconds per press; 0: no limit
+    QString data;        // a CSV file of measurements; empty: the built-in table
+    QString write_data;  // writes the built-in table there and runs nothing else
+    QString boxes;       // the accepted boxes of each paving as CSV; empty: none
+    bool axes = false;
+
+    // --param p1=LO,HI and p2=LO,HI: the initial box.
+    double p1_lo = -1000, p1_hi = 1000, p2_lo = -1000, p2_hi = 1000;
+
+    // --view and --data-view: a world window, or fitted to what is drawn.
+    struct ViewOption {
+        enum Kind { standard, given, fitted } kind = standard;
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    };
+    ViewOption view;
+    ViewOption data_view;
 };
 
 // What the command line asks for: options to run with, or text to print and

@@ -3,27 +3,14 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-#include <charconv>
-#include <cmath>
 #include <string>
+
+#include "cli/exact_numbers.h"
 
 namespace {
 
-// Both are written with the '.' of the C locale whatever the user's locale,
-// as JSON requires.
-QString Hex(double v) {
-    char text[64];
-    const bool negative = std::signbit(v);
-    const auto end = std::to_chars(text, text + sizeof text, std::fabs(v), std::chars_format::hex).ptr;
-    if (!std::isfinite(v)) return QString(negative ? "-" : "") + QString::fromLatin1(text, end - text);
-    return QString(negative ? "-0x" : "0x") + QString::fromLatin1(text, end - text);
-}
-
-QString Decimal(double v) {
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 17).ptr;
-    return QString::fromLatin1(text, end - text);
-}
+QString Hex(double v) { return QString::fromStdString(HexFloat(v)); }
+QString Decimal(double v) { return QString::fromStdString(Decimal17(v)); }
 
 QJsonObject BoundsOf(const interval& x) {
     return QJsonObject{
@@ -51,6 +38,9 @@ QJsonObject CountsToJson(const PavingCounts& c) {
     return counts;
 }
 
+// Stands in for a press's box list in the document until it is written.
+QString BoxesMarker(int press) { return QString("\u0001sivia-boxes-%1\u0001").arg(press); }
+
 }  // namespace
 
 QJsonDocument PressesToJson(int width, int height, double epsilon, bool rigorous, const QVector<PressRecord>& presses) {
@@ -63,6 +53,7 @@ QJsonDocument PressesToJson(int width, int height, double epsilon, bool rigorous
             {"picture", p.picture},
         };
         if (!p.trace.isEmpty()) entry["trace"] = p.trace;
+        if (p.boxes) entry["boxes"] = BoxesMarker(p.press);
         if (p.stopped != StopReason::none) {
             entry["complete"] = false;
             entry["stopped_by"] = StopReasonName(p.stopped);
@@ -76,4 +67,20 @@ QJsonDocument PressesToJson(int width, int height, double epsilon, bool rigorous
     };
     if (rigorous) root["rigorous"] = true;
     return QJsonDocument(root);
+}
+
+bool WriteJson(std::FILE* out, const QJsonDocument& document, const QVector<PressRecord>& presses) {
+    const QByteArray text = document.toJson();
+    qsizetype from = 0;
+    for (const PressRecord& p : presses) {
+        if (!p.boxes) continue;
+        const QByteArray marker = "\"\\u0001sivia-boxes-" + QByteArray::number(p.press) + "\\u0001\"";
+        const qsizetype at = text.indexOf(marker, from);
+        if (at < 0) return false;
+        if (std::fwrite(text.constData() + from, 1, at - from, out) != static_cast<std::size_t>(at - from)) return false;
+        if (!p.boxes->CopyArrayTo(out, json_box_indent - 4)) return false;
+        from = at + marker.size();
+    }
+    const std::size_t rest = static_cast<std::size_t>(text.size() - from);
+    return std::fwrite(text.constData() + from, 1, rest, out) == rest;
 }

@@ -4,6 +4,10 @@
 #include <QString>
 #include <QVector>
 
+#include <cstdio>
+#include <memory>
+
+#include "cli/box_lists.h"
 #include "estimation/budget.h"
 #include "estimation/counts.h"
 #include "interval/box.h"
@@ -19,7 +23,15 @@ struct PressRecord {
     QString picture;
     QString trace;  // empty without --trace
     StopReason stopped = StopReason::none;  // the budget that stopped the paving, if one did
+    std::shared_ptr<BoxJsonSpool> boxes;    // the accepted boxes of a paving, for --json
 };
+
+// Where the JSON's box lists go: their elements' indentation in the document.
+constexpr int json_box_indent = 16;
 
 // With `rigorous`, the document says so: "rigorous": true.
 QJsonDocument PressesToJson(int width, int height, double epsilon, bool rigorous, const QVector<PressRecord>& presses);
+
+// The document, with each press's "boxes" copied in from its spool. False
+// when a write failed.
+bool WriteJson(std::FILE* out, const QJsonDocument& document, const QVector<PressRecord>& presses);

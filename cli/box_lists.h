@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "estimation/events.h"
+#include "io/safe_file.h"
+
+// Lists of the accepted boxes of a paving, written as the paving runs so
+// that a paving of any size takes no memory.
+
+// One CSV line a box: p1_lo,p1_hi,p2_lo,p2_hi,inside, in shortest decimals
+// that read back exactly. Check Ok() before committing the file.
+class BoxCsvWriter : public PavingObserver {
+public:
+    explicit BoxCsvWriter(SafeFile& file);
+    void Accepted(const box& X, const Explained& explained, Acceptance why, int depth) override;
+    bool Ok() const { return ok_; }
+
+private:
+    SafeFile& file_;
+    bool ok_;
+};
+
+// The boxes as the elements of a JSON array, in the form of the JSON's P
+// with "inside", kept in an unnamed temporary file until the document that
+// holds them is written.
+class BoxJsonSpool : public PavingObserver {
+public:
+    // `indent`: the spaces before each element.
+    explicit BoxJsonSpool(int indent);
+    void Accepted(const box& X, const Explained& explained, Acceptance why, int depth) override;
+
+    // Writes "[", the elements and "]" to `out`, the closing bracket after
+    // `closing_indent` spaces. False when the spool or `out` failed.
+    bool CopyArrayTo(std::FILE* out, int closing_indent);
+    bool Ok() const { return ok_; }
+
+private:
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> spool_;
+    int indent_;
+    long count_ = 0;
+    bool ok_;
+};
+
+// One box in the JSON form of P, without "inside".
+std::string BoxJson(const box& b);

@@ -1,0 +1,147 @@
+#include "io/measurement_csv.h"
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace {
+
+constexpr std::size_t max_line = 4096;
+constexpr std::array<const char*, 4> columns = {"t_lo", "t_hi", "y_lo", "y_hi"};
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+    return s;
+}
+
+std::vector<std::string_view> Fields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    while (true) {
+        const std::size_t comma = line.find(',');
+        fields.push_back(Trim(line.substr(0, comma)));
+        if (comma == std::string_view::npos) return fields;
+        line.remove_prefix(comma + 1);
+    }
+}
+
+// A decimal or a hex float, the whole field and nothing else.
+bool ParseNumber(std::string_view text, double& value) {
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    std::chars_format format = std::chars_format::general;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+        format = std::chars_format::hex;
+    }
+    if (text.empty() || text.front() == '+' || text.front() == '-') return false;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, format);
+    if (ec != std::errc() || end != text.data() + text.size()) return false;
+    if (negative) value = -value;
+    return true;
+}
+
+std::string Quoted(std::string_view s) { return "'" + std::string(s.substr(0, 40)) + (s.size() > 40 ? "...'" : "'"); }
+
+struct Reader {
+    const std::string& path;
+    std::string& error;
+    long line_number = 0;
+
+    bool Fail(const std::string& what) {
+        error = path + ":" + std::to_string(line_number) + ": " + what;
+        return false;
+    }
+};
+
+}  // namespace
+
+std::string ShortestDecimal(double v) {
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+    return std::string(text, end);
+}
+
+bool ReadMeasurements(const std::string& path, std::vector<MeasurementRow>& rows, std::string& error) {
+    rows.clear();
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) {
+        error = path + ": cannot be read (" + std::strerror(errno) + ")";
+        return false;
+    }
+    Reader r{path, error};
+    std::array<int, 4> position{};  // the field of each column
+    bool header_seen = false;
+    long header_line = 0;
+    char buffer[max_line + 2];
+    while (std::fgets(buffer, sizeof buffer, file.get()) != nullptr) {
+        ++r.line_number;
+        std::string_view line(buffer);
+        if (line.size() > max_line && line.back() != '\n') return r.Fail("line longer than 4096 bytes");
+        if (r.line_number == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+        line = Trim(line);
+        if (line.empty() || line.front() == '#') continue;
+        const std::vector<std::string_view> fields = Fields(line);
+
+        if (!header_seen) {
+            header_seen = true;
+            header_line = r.line_number;
+            position.fill(-1);
+            for (int f = 0; f < static_cast<int>(fields.size()); ++f) {
+                int column = -1;
+                for (int c = 0; c < 4; ++c)
+                    if (fields[f] == columns[c]) column = c;
+                if (column < 0)
+                    return r.Fail("unknown column " + Quoted(fields[f]) + " (the header names t_lo, t_hi, y_lo, y_hi)");
+                if (position[column] >= 0) return r.Fail("column " + Quoted(fields[f]) + " named twice");
+                position[column] = f;
+            }
+            for (int c = 0; c < 4; ++c)
+                if (position[c] < 0) return r.Fail(std::string("no column '") + columns[c] + "' in the header");
+            continue;
+        }
+
+        if (fields.size() != 4)
+            return r.Fail("4 fields expected, " + std::to_string(fields.size()) + " found");
+        double v[4];
+        for (int c = 0; c < 4; ++c) {
+            const std::string_view text = fields[position[c]];
+            if (text.empty()) return r.Fail(std::string(columns[c]) + " is missing");
+            if (!ParseNumber(text, v[c])) return r.Fail(std::string(columns[c]) + " " + Quoted(text) + " is not a number");
+            if (!std::isfinite(v[c])) return r.Fail(std::string(columns[c]) + " " + Quoted(text) + " is not finite");
+        }
+        if (!(v[0] <= v[1])) return r.Fail("t_lo " + ShortestDecimal(v[0]) + " is above t_hi " + ShortestDecimal(v[1]));
+        if (!(v[2] <= v[3])) return r.Fail("y_lo " + ShortestDecimal(v[2]) + " is above y_hi " + ShortestDecimal(v[3]));
+        if (static_cast<long>(rows.size()) >= max_measurements) return r.Fail("more than 1000000 measurements");
+        rows.push_back({v[0], v[1], v[2], v[3]});
+    }
+    if (std::ferror(file.get())) {
+        error = path + ": cannot be read (" + std::strerror(errno) + ")";
+        return false;
+    }
+    if (!header_seen) {
+        r.line_number = std::max(1L, r.line_number);
+        return r.Fail("no header: a line t_lo,t_hi,y_lo,y_hi is expected");
+    }
+    if (rows.empty()) {
+        r.line_number = header_line;
+        return r.Fail("no measurements after the header");
+    }
+    return true;
+}
+
+std::string MeasurementsCsv(MeasurementRows rows, const std::string& comment) {
+    std::string text = "# " + comment + "\nt_lo,t_hi,y_lo,y_hi\n";
+    for (const MeasurementRow& m : rows)
+        text += ShortestDecimal(m.t1) + "," + ShortestDecimal(m.t2) + "," + ShortestDecimal(m.y1) + "," +
+                ShortestDecimal(m.y2) + "\n";
+    return text;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "estimation/measurements.h"
+
+// Measurement tables as CSV. The first line that is neither blank nor a
+// comment (starting with #) names the four columns t_lo, t_hi, y_lo, y_hi in
+// any order; every other such line is one measurement. A UTF-8 byte-order
+// mark and CRLF line ends are accepted. Numbers are read the same in every
+// locale: decimal with a point, or hex floats (0x1.8p3). Every bound is
+// finite, each lower bound at most its upper one, and there are 1 to
+// 1,000,000 measurements.
+
+constexpr long max_measurements = 1000000;
+
+// False with `error` set to "FILE:LINE: what is wrong" (or "FILE: why it
+// cannot be read"); `rows` then holds nothing useful.
+bool ReadMeasurements(const std::string& path, std::vector<MeasurementRow>& rows, std::string& error);
+
+// The table as CSV text that ReadMeasurements reads back exactly: shortest
+// decimals that round-trip, after a comment line and the header.
+std::string MeasurementsCsv(MeasurementRows rows, const std::string& comment);
+
+// The shortest decimal that reads back as v, '.' whatever the locale.
+std::string ShortestDecimal(double v);
