@@ -10,11 +10,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 
 #include "app/unit1.h"
+#include "cli/axes.h"
 #include "cli/box_lists.h"
 #include "cli/headless_press.h"
 #include "cli/options.h"
@@ -101,6 +103,44 @@ StopReason FitParameterView(const Press& press, Budget& budget) {
     return first.Reason();
 }
 
+std::string Short(double v) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 6).ptr;
+    return std::string(text, end);
+}
+
+// What --axes writes around a press's picture: the world window it shows,
+// the names of its axes, what its colours mean and what it computed.
+AxesRequest AxesOfPress(const CliOptions& o, const PavingPlan& plan, bool paving, StopReason stopped) {
+    AxesRequest r;
+    r.plot_width = o.width;
+    r.plot_height = o.height;
+    const std::string precision = "precision " + Short(o.epsilon) + (o.rigorous ? ", proven" : "");
+    if (paving) {
+        r.view = plan.parameter_view.value_or(View{-2, 2, -2, 2});
+        r.x_name = "p1";
+        r.y_name = "p2";
+        r.legend = {{clYellow, clYellow, true, "accepted, undetermined"},
+                    {clWhite, clBlack, false, "a box at a contraction pass"},
+                    {clWhite, clSilver, true, "white: rejected or not reached"}};
+        r.caption = precision + ": ";
+        if (P.empty) r.caption += "no box accepted";
+        else
+            r.caption += "p1 in [" + Short(Inf(P[1])) + ", " + Short(Sup(P[1])) + "], p2 in [" + Short(Inf(P[2])) +
+                         ", " + Short(Sup(P[2])) + "]";
+        if (stopped != StopReason::none) r.caption += std::string(" (stopped: ") + StopReasonName(stopped) + ")";
+    } else {
+        r.view = plan.data_view.value_or(View{-1, 30, -15, 15});
+        r.x_name = "t";
+        r.y_name = "y";
+        r.legend = {{clWhite, clBlue, false, "a measurement"},
+                    {clSilver, clPurple, true, "times and outputs the"},
+                    {clWhite, clWhite, false, "accepted boxes explain"}};
+        r.caption = "data plane of the last paving, " + precision;
+    }
+    return r;
+}
+
 // One press: the paving or the data plane drawn on the picture (and the
 // trace), then both files committed. Returns 0, or the exit status.
 int RunPress(const Press& press, PressRecord& record) {
@@ -111,7 +151,8 @@ int RunPress(const Press& press, PressRecord& record) {
         OutputPath(o.out, QString("press-%1.%2").arg(press.number).arg(Extension(o.format)));
     record.picture = QString::fromStdString(picture_path);
 
-    PictureFile picture(picture_path, o.format, o.width, o.height);
+    PictureFile picture(picture_path, o.format, o.width, o.height,
+                        o.axes ? std::optional<Margins>(Margins{}) : std::nullopt);
     if (!picture.Begin()) return Fail("cannot write " + record.picture + ": " + QString::fromStdString(picture.Error()), 1);
     SafeFile trace_file;
     std::optional<TraceFile> trace;
@@ -157,7 +198,9 @@ int RunPress(const Press& press, PressRecord& record) {
         return Fail("cannot write " + o.boxes + ": " + QString::fromStdString(boxes_file.Error()), 1);
     if (record.boxes && !record.boxes->Ok()) return Fail("cannot keep the boxes for the JSON", 1);
     if (StopRequested()) return 128 + CaughtSignal();
-    if (!picture.Commit()) return Fail("cannot write " + record.picture + ": " + QString::fromStdString(picture.Error()), 1);
+    std::optional<Decoration> axes;
+    if (o.axes) axes = LayOutAxes(AxesOfPress(o, press.form.plan, paving, budget.Reason()));
+    if (!picture.Commit(axes ? &*axes : nullptr)) return Fail("cannot write " + record.picture + ": " + QString::fromStdString(picture.Error()), 1);
 
     record.report = QString::fromStdString(press.form.Memo1->GetText());
     record.seconds = press.form.seconds;

@@ -4,6 +4,8 @@
 #include <QPageSize>
 #include <QPdfWriter>
 
+#include "cli/draw_axes.h"
+
 namespace {
 
 // The picture with a palette of its own colours, when it has at most 256 of
@@ -29,15 +31,19 @@ QImage Palettised(const QImage& image) {
 
 }  // namespace
 
-PictureFile::PictureFile(const std::string& path, PictureFormat format, int width, int height)
-    : path_(path), format_(format), width_(width), height_(height) {}
+PictureFile::PictureFile(const std::string& path, PictureFormat format, int width, int height,
+                         std::optional<Margins> margins)
+    : path_(path), format_(format), width_(width), height_(height), margins_(margins) {}
 
 PictureFile::~PictureFile() = default;  // an uncommitted file is discarded
 
 bool PictureFile::Begin() {
+    const int total_width = margins_ ? margins_->left + width_ + margins_->right : width_;
+    const int total_height = margins_ ? margins_->top + height_ + margins_->bottom : height_;
     switch (format_) {
         case PictureFormat::png:
-            image_ = QImage(width_, height_, QImage::Format_RGB32);
+            image_ = QImage(total_width, total_height, QImage::Format_RGB32);
+            if (margins_) image_.fill(Qt::white);
             painter_.emplace(&image_);
             break;
         case PictureFormat::svg:
@@ -45,19 +51,23 @@ bool PictureFile::Begin() {
                 error_ = file_.Error();
                 return false;
             }
-            svg_.emplace(file_, width_, height_);
-            break;
+            svg_.emplace(file_, width_, height_, margins_ ? &*margins_ : nullptr);
+            return true;
         case PictureFormat::pdf:
             pdf_bytes_.open(QIODevice::WriteOnly);
             pdf_ = std::make_unique<QPdfWriter>(&pdf_bytes_);
             // 72 dots per inch on a page of the client area's size in points:
             // one unit is one pixel, as on the other devices.
             pdf_->setResolution(72);
-            pdf_->setPageLayout(QPageLayout(QPageSize(QSizeF(width_, height_), QPageSize::Point), QPageLayout::Portrait,
-                                            QMarginsF(0, 0, 0, 0)));
+            pdf_->setPageLayout(QPageLayout(QPageSize(QSizeF(total_width, total_height), QPageSize::Point),
+                                            QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
             pdf_->setTitle("sivia");
             painter_.emplace(pdf_.get());
             break;
+    }
+    if (margins_) {
+        painter_->SetOrigin(QPoint(margins_->left, margins_->top));
+        painter_->SetClientSize(QSize(width_, height_));
     }
     return true;
 }
@@ -67,14 +77,15 @@ PixelCanvas& PictureFile::Canvas() {
     return *painter_;
 }
 
-bool PictureFile::Commit() {
+bool PictureFile::Commit(const Decoration* decoration) {
     QByteArray bytes;
     if (format_ == PictureFormat::svg) {
-        if (!svg_->Finish()) {
+        if (!svg_->Finish(decoration != nullptr ? SvgDecoration(*decoration) : std::string())) {
             error_ = file_.Error();
             return false;
         }
     } else {
+        if (decoration != nullptr) painter_->PaintOver([&](QPainter& painter) { PaintDecoration(painter, *decoration); });
         painter_->End();
         if (format_ == PictureFormat::png) {
             QBuffer buffer(&bytes);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/axes.h"
 #include "cli/options.h"
 #include "cli/svg_canvas.h"
 #include "io/safe_file.h"
@@ -21,16 +22,19 @@ class QPdfWriter;
 // temporary one, unless Commit succeeds.
 class PictureFile {
 public:
-    PictureFile(const std::string& path, PictureFormat format, int width, int height);
+    // `width` × `height` is the client area; with margins, the picture has
+    // them around it on a white ground.
+    PictureFile(const std::string& path, PictureFormat format, int width, int height,
+                std::optional<Margins> margins = std::nullopt);
     ~PictureFile();
 
     // Gets ready to draw: for SVG, creates the file. False with Error() set.
     bool Begin();
     PixelCanvas& Canvas();
 
-    // Writes out what was drawn and renames the file into place. False with
-    // Error() set on failure.
-    bool Commit();
+    // Writes out what was drawn, with `decoration` over it if given, and
+    // renames the file into place. False with Error() set on failure.
+    bool Commit(const Decoration* decoration = nullptr);
     const std::string& Error() const { return error_; }
 
 private:
@@ -38,6 +42,7 @@ private:
     PictureFormat format_;
     int width_;
     int height_;
+    std::optional<Margins> margins_;
     SafeFile file_;
     QImage image_;
     QBuffer pdf_bytes_;

@@ -21,22 +21,44 @@ bool Same(const PixelRect& a, const PixelRect& b) {
 
 }  // namespace
 
-SvgCanvas::SvgCanvas(SafeFile& file, int width, int height) : file_(file), width_(width), height_(height) {
+SvgCanvas::SvgCanvas(SafeFile& file, int width, int height, const Margins* margins)
+    : file_(file), width_(width), height_(height), framed_(margins != nullptr) {
+    const int total_width = framed_ ? margins->left + width + margins->right : width;
+    const int total_height = framed_ ? margins->top + height + margins->bottom : height;
     std::string head =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
-    Append(head, width);
+    Append(head, total_width);
     head += "\" height=\"";
-    Append(head, height);
+    Append(head, total_height);
     head += "\" viewBox=\"0 0 ";
-    Append(head, width);
+    Append(head, total_width);
     head += ' ';
-    Append(head, height);
+    Append(head, total_height);
     head += "\" shape-rendering=\"crispEdges\">\n<title>sivia</title>\n";
+    if (framed_) {
+        // The client area's fills keep its own coordinates, moved into place
+        // and held to it.
+        head += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n<clipPath id=\"client\"><rect x=\"";
+        Append(head, margins->left);
+        head += "\" y=\"";
+        Append(head, margins->top);
+        head += "\" width=\"";
+        Append(head, width);
+        head += "\" height=\"";
+        Append(head, height);
+        head += "\"/></clipPath>\n<g clip-path=\"url(#client)\"><g transform=\"translate(";
+        Append(head, margins->left);
+        head += ' ';
+        Append(head, margins->top);
+        head += ")\">\n";
+    }
     ok_ = file_.Write(head);
 }
 
-bool SvgCanvas::Finish() {
+bool SvgCanvas::Finish(const std::string& after) {
+    if (ok_ && framed_) ok_ = file_.Write("</g></g>\n");
+    if (ok_) ok_ = file_.Write(after);
     if (ok_) ok_ = file_.Write("</svg>\n");
     return ok_;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "cli/axes.h"
 #include "io/safe_file.h"
 #include "platform/pixel_canvas.h"
 
@@ -14,11 +15,13 @@
 // outlines of contraction passes that move no pixel are written once.
 class SvgCanvas : public PixelCanvas {
 public:
-    // Writes the document's head to `file`.
-    SvgCanvas(SafeFile& file, int width, int height);
+    // Writes the document's head to `file`: a picture of the client area
+    // alone, or with `margins` around it on a white ground.
+    SvgCanvas(SafeFile& file, int width, int height, const Margins* margins = nullptr);
 
-    // Writes the document's end. False if any write failed.
-    bool Finish();
+    // Writes `after` (elements drawn over the client area) and the
+    // document's end. False if any write failed.
+    bool Finish(const std::string& after = {});
     long WrittenFills() const { return written_; }
 
 protected:
@@ -35,6 +38,7 @@ private:
     SafeFile& file_;
     int width_;
     int height_;
+    bool framed_;
     bool ok_ = true;
     long written_ = 0;
     static constexpr int recent_capacity = 16;

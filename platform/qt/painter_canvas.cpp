@@ -20,12 +20,29 @@ void PainterCanvas::SetClientSize(QSize size) {
     client_ = size;
 }
 
+void PainterCanvas::SetOrigin(QPoint origin) {
+    if (origin == origin_) return;
+    End();
+    origin_ = origin;
+}
+
+void PainterCanvas::PaintOver(const std::function<void(QPainter&)>& draw) {
+    int width = 0, height = 0;
+    if (!Begin(width, height)) return;
+    painter_.save();
+    painter_.resetTransform();
+    painter_.setClipping(false);
+    draw(painter_);
+    painter_.restore();
+}
+
 bool PainterCanvas::Begin(int& width, int& height) {
     if (device_ == nullptr) return false;
     if (!painter_.isActive()) {
         painter_.begin(device_);
         painter_.setRenderHint(QPainter::Antialiasing, false);
         painter_.setPen(Qt::NoPen);
+        painter_.translate(origin_);
         if (client_.isValid()) painter_.setClipRect(QRect(QPoint(0, 0), client_));
         if (on_begin) on_begin();
     }

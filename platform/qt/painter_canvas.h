@@ -24,6 +24,13 @@ public:
     // however large the device: a window's client area on a larger image.
     void SetClientSize(QSize size);
 
+    // Where the client area's top-left corner lies on the device.
+    void SetOrigin(QPoint origin);
+
+    // Draws with the canvas's own painter in device coordinates, unclipped:
+    // for what goes around the client area. A PDF takes one painter only.
+    void PaintOver(const std::function<void(QPainter&)>& draw);
+
     // Called when painting begins after an End: the window asks for a
     // repaint there.
     std::function<void()> on_begin;
@@ -36,6 +43,7 @@ private:
     QPaintDevice* device_;
     QPainter painter_;
     QSize client_;  // invalid: the whole device
+    QPoint origin_;
 };
 
 QColor ToQColor(TColor color);

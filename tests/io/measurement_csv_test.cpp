@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "io/measurement_csv.h"
+
+namespace {
+
+// A file of the given bytes in a folder of its own, removed afterwards.
+class CsvFile : public ::testing::Test {
+protected:
+    std::string folder;
+
+    void SetUp() override {
+        char pattern[] = "/tmp/sivia-csv-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override { std::system(("rm -rf " + folder).c_str()); }
+
+    std::string Write(const std::string& bytes) {
+        const std::string path = folder + "/data.csv";
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+};
+
+bool SameRows(const std::vector<MeasurementRow>& a, MeasurementRows b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].t1 != b[i].t1 || a[i].t2 != b[i].t2 || a[i].y1 != b[i].y1 || a[i].y2 != b[i].y2) return false;
+    return true;
+}
+
+TEST_F(CsvFile, TheBuiltInTableReadsBackExactly) {
+    std::vector<MeasurementRow> rows;
+    std::string error;
+    ASSERT_TRUE(ReadMeasurements(Write(MeasurementsCsv(BuiltInMeasurements(), "built in")), rows, error)) << error;
+    EXPECT_TRUE(SameRows(rows, BuiltInMeasurements()));
+
+    // Values that need all their digits come back bit for bit too.
+    const MeasurementRow awkward[] = {{0.1, 1.0 / 3, -2.5e-300, 1e300}, {-0.0, 0x1.fffffffffffffp-1, 7, 7}};
+    ASSERT_TRUE(ReadMeasurements(Write(MeasurementsCsv(awkward, "awkward")), rows, error)) << error;
+    EXPECT_TRUE(SameRows(rows, awkward));
+}
+
+TEST_F(CsvFile, AcceptsAMarkCrlfCommentsAnyColumnOrderAndHexFloats) {
+    const std::string text =
+        "\xEF\xBB\xBF# made by hand\r\n"
+        "\r\n"
+        " y_hi , y_lo,t_hi,t_lo \r\n"
+        "12,7,1,0\r\n"
+        "# a comment between rows\n"
+        "+2,-0x1p-1,0x1.cp2,1\n";
+    std::vector<MeasurementRow> rows;
+    std::string error;
+    ASSERT_TRUE(ReadMeasurements(Write(text), rows, error)) << error;
+    const MeasurementRow expected[] = {{0, 1, 7, 12}, {1, 7, -0.5, 2}};
+    EXPECT_TRUE(SameRows(rows, expected));
+}
+
+TEST_F(CsvFile, BadFilesNameTheirLine) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int line;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"empty file", "", 1, "no header"},
+        {"comments only", "# nothing\n\n", 2, "no header"},
+        {"header only", "t_lo,t_hi,y_lo,y_hi\n", 1, "no measurements"},
+        {"unknown column", "t_lo,t_hi,y_lo,y_top\n0,1,2,3\n", 1, "unknown column 'y_top'"},
+        {"missing column", "t_lo,t_hi,y_lo\n0,1,2\n", 1, "no column 'y_hi'"},
+        {"column twice", "t_lo,t_lo,y_lo,y_hi\n", 1, "named twice"},
+        {"a NaN", "t_lo,t_hi,y_lo,y_hi\n0,1,2,3\n0,nan,2,3\n", 3, "t_hi 'nan' is not finite"},
+        {"an infinity", "t_lo,t_hi,y_lo,y_hi\n0,1,-inf,3\n", 2, "y_lo '-inf' is not finite"},
+        {"reversed bounds", "t_lo,t_hi,y_lo,y_hi\n0,1,3,2\n", 2, "y_lo 3 is above y_hi 2"},
+        {"missing field", "t_lo,t_hi,y_lo,y_hi\n0,1,,3\n", 2, "y_lo is missing"},
+        {"too few fields", "t_lo,t_hi,y_lo,y_hi\n0,1,3\n", 2, "4 fields expected, 3 found"},
+        {"not a number", "t_lo,t_hi,y_lo,y_hi\n0,1,2,3x\n", 2, "y_hi '3x' is not a number"},
+        {"decimal comma", "t_lo,t_hi,y_lo,y_hi\n0;1;2;3\n", 2, "4 fields expected, 1 found"},
+    };
+    for (const Case& c : cases) {
+        std::vector<MeasurementRow> rows;
+        std::string error;
+        const std::string path = Write(c.text);
+        EXPECT_FALSE(ReadMeasurements(path, rows, error)) << c.name;
+        EXPECT_EQ(error.rfind(path + ":" + std::to_string(c.line) + ": ", 0), 0u) << c.name << ": " << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << c.name;
+    }
+}
+
+TEST_F(CsvFile, AMissingFileSaysWhy) {
+    std::vector<MeasurementRow> rows;
+    std::string error;
+    EXPECT_FALSE(ReadMeasurements(folder + "/absent.csv", rows, error));
+    EXPECT_EQ(error, folder + "/absent.csv: cannot be read (No such file or directory)");
+}
+
+TEST_F(CsvFile, AtMostAMillionRowsAndShortLines) {
+    std::string text = "t_lo,t_hi,y_lo,y_hi\n";
+    text.reserve(8 * 1000002);
+    for (long i = 0; i <= max_measurements; ++i) text += "0,1,2,3\n";
+    std::vector<MeasurementRow> rows;
+    std::string error;
+    EXPECT_FALSE(ReadMeasurements(Write(text), rows, error));
+    EXPECT_NE(error.find(":1000002: more than 1000000 measurements"), std::string::npos) << error;
+
+    EXPECT_FALSE(ReadMeasurements(Write("t_lo,t_hi,y_lo,y_hi\n0,1,2," + std::string(5000, '3') + "\n"), rows, error));
+    EXPECT_NE(error.find(":2: line longer than 4096 bytes"), std::string::npos) << error;
+}
+
+}  // namespace
