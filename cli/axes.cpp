@@ -42,8 +42,9 @@ Decoration LayOutAxes(const AxesRequest& r, const Margins& m) {
     const repere frame(&plot, r.view.x1, r.view.x2, r.view.y1, r.view.y2);
     const PixelMapping map = MappingOf(frame);
 
-    const double left = m.left - 0.5, right = m.left + r.plot_width - 0.5;
-    const double top = m.top - 0.5, bottom = m.top + r.plot_height - 0.5;
+    // The frame runs one pixel outside the client area on every side.
+    const double left = m.left - 0.5, right = m.left + r.plot_width + 0.5;
+    const double top = m.top - 0.5, bottom = m.top + r.plot_height + 0.5;
     d.strokes.push_back({left, top, right, top, clBlack});
     d.strokes.push_back({right, top, right, bottom, clBlack});
     d.strokes.push_back({right, bottom, left, bottom, clBlack});

@@ -13,15 +13,20 @@
 #include <QThread>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <sys/resource.h>
 #include <csignal>
 #include <signal.h>
 
+#include <cmath>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "app/unit1.h"
+#include "cli/axes.h"
 #include "cli/headless_press.h"
 #include "algo/algo.h"
 #include "estimation/counts.h"
@@ -411,6 +416,190 @@ TEST_F(SiviaCli, JsonIsTheSameUnderADecimalCommaLocale) {
         QJsonDocument::fromJson(plain.out).object()["presses"].toArray()[0].toObject()["P"].toObject()["components"]
             .toArray()[0].toObject();
     EXPECT_EQ(c, c_plain);
+}
+
+// Measurements simulated from p = (0.35, 0.08) at point times, each output
+// within 0.5 of the model's: a data set of our own making.
+QString SimulatedData(const QString& path, int rows) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray text = "# simulated from p = (0.35, 0.08)\nt_lo,t_hi,y_lo,y_hi\n";
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> noise(-0.3, 0.3);
+    for (int i = 0; i < rows; ++i) {
+        const double t = 0.5 + 26.0 * i / rows;
+        const double y = 20 * std::exp(-0.35 * t) - 8 * std::exp(-0.08 * t) + noise(rng);
+        text += QByteArray::number(t, 'g', 17) + "," + QByteArray::number(t, 'g', 17) + "," +
+                QByteArray::number(y - 0.5, 'g', 17) + "," + QByteArray::number(y + 0.5, 'g', 17) + "\n";
+    }
+    file.write(text);
+    return path;
+}
+
+double Bound(const QJsonObject& component, const char* name) {
+    return std::strtod(component[name].toString().toStdString().c_str(), nullptr);
+}
+
+// Everything but the places the files went and the times taken.
+QByteArray WithoutPathsAndTimes(QByteArray json, const QString& out) {
+    json.replace(out.toUtf8(), "OUT");
+    static const QRegularExpression seconds("\"seconds\": [^,\n]*|Temps de calcul = [0-9.eE-]*");
+    return QString::fromUtf8(json).replace(seconds, "").toUtf8();
+}
+
+TEST_F(SiviaCli, TheBuiltInTableWrittenAndReadBackGivesTheSameOutputs) {
+    const QString data = dir.filePath("built-in.csv");
+    ASSERT_EQ(RunCli({"--write-data", data}).status, 0);
+    EXPECT_FALSE(QDir(Out()).exists()) << "--write-data writes nothing else";
+    for (const QStringList& extra : {QStringList{}, QStringList{"--rigorous", "--epsilon", "0.01"}}) {
+        QStringList plain = QStringList{"--out", Out("plain"), "--trace", "--json", "--presses", "2"} + extra;
+        QStringList read = QStringList{"--out", Out("read"), "--trace", "--json", "--presses", "2", "--data", data} + extra;
+        const Result a = RunCli(plain), b = RunCli(read);
+        ASSERT_EQ(a.status, 0);
+        ASSERT_EQ(b.status, 0) << b.err.toStdString();
+        EXPECT_EQ(WithoutPathsAndTimes(a.out, Out("plain")), WithoutPathsAndTimes(b.out, Out("read")));
+        for (const char* name : {"press-1.png", "press-2.png", "press-1.trace", "press-2.trace"})
+            EXPECT_EQ(Read(Out("plain") + "/" + name), Read(Out("read") + "/" + name)) << name;
+    }
+}
+
+TEST_F(SiviaCli, ABadDataFileNamesItsLineAndWritesNothing) {
+    const QString data = dir.filePath("bad.csv");
+    QFile file(data);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("t_lo,t_hi,y_lo,y_hi\n0,1,7,12\n1,7,2,0\n");
+    file.close();
+    const Result r = RunCli({"--out", Out(), "--data", data});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "sivia-cli: " + data.toUtf8() + ":3: y_lo 2 is above y_hi 0\n");
+    EXPECT_FALSE(QDir(Out()).exists());
+}
+
+// The proven paving of measurements simulated from known parameters holds
+// them, with 20 measurements and with twice as many; the listed boxes make
+// up P exactly, in the JSON and in the CSV.
+TEST_F(SiviaCli, ProvenPavingOfSimulatedDataHoldsTheGeneratingParameters) {
+    for (int rows : {20, 40}) {
+        const QString data = SimulatedData(dir.filePath(QString("simulated-%1.csv").arg(rows)), rows);
+        const QString boxes = dir.filePath(QString("boxes-%1.csv").arg(rows));
+        const Result r = RunCli({"--out", Out(), "--data", data, "--rigorous", "--epsilon", "0.01", "--presses", "1",
+                                 "--json", "--boxes", boxes});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        const QJsonObject press = QJsonDocument::fromJson(r.out).object()["presses"].toArray()[0].toObject();
+        const QJsonArray p = press["P"].toObject()["components"].toArray();
+        EXPECT_LE(Bound(p[0].toObject(), "inf"), 0.35);
+        EXPECT_GE(Bound(p[0].toObject(), "sup"), 0.35);
+        EXPECT_LE(Bound(p[1].toObject(), "inf"), 0.08);
+        EXPECT_GE(Bound(p[1].toObject(), "sup"), 0.08);
+
+        const QJsonArray listed = press["boxes"].toArray();
+        ASSERT_EQ(listed.size(), press["counts"].toObject()["accepted"].toInt());
+        double hull[4] = {INFINITY, -INFINITY, INFINITY, -INFINITY};
+        for (const QJsonValue& b : listed) {
+            const QJsonArray c = b.toObject()["components"].toArray();
+            EXPECT_FALSE(b.toObject()["inside"].toBool(true));
+            hull[0] = std::min(hull[0], Bound(c[0].toObject(), "inf"));
+            hull[1] = std::max(hull[1], Bound(c[0].toObject(), "sup"));
+            hull[2] = std::min(hull[2], Bound(c[1].toObject(), "inf"));
+            hull[3] = std::max(hull[3], Bound(c[1].toObject(), "sup"));
+        }
+        EXPECT_EQ(hull[0], Bound(p[0].toObject(), "inf"));
+        EXPECT_EQ(hull[1], Bound(p[0].toObject(), "sup"));
+        EXPECT_EQ(hull[2], Bound(p[1].toObject(), "inf"));
+        EXPECT_EQ(hull[3], Bound(p[1].toObject(), "sup"));
+
+        const QList<QByteArray> lines = Read(boxes).split('\n');
+        ASSERT_EQ(lines.size(), listed.size() + 2);  // the header, a final line feed
+        EXPECT_EQ(lines[0], "p1_lo,p1_hi,p2_lo,p2_hi,inside");
+        for (int i = 0; i < listed.size(); ++i) {
+            const QList<QByteArray> f = lines[i + 1].split(',');
+            ASSERT_EQ(f.size(), 5);
+            const QJsonArray c = listed[i].toObject()["components"].toArray();
+            EXPECT_EQ(f[0].toDouble(), Bound(c[0].toObject(), "inf"));
+            EXPECT_EQ(f[1].toDouble(), Bound(c[0].toObject(), "sup"));
+            EXPECT_EQ(f[2].toDouble(), Bound(c[1].toObject(), "inf"));
+            EXPECT_EQ(f[3].toDouble(), Bound(c[1].toObject(), "sup"));
+            EXPECT_EQ(f[4], "false");
+        }
+    }
+}
+
+TEST_F(SiviaCli, TheInitialBoxComesFromParam) {
+    const Result r = RunCli({"--out", Out(), "--json", "--presses", "1", "--param", "p1=0.3,0.4", "--param", "p2=0,1"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QJsonArray p = QJsonDocument::fromJson(r.out).object()["presses"].toArray()[0].toObject()["P"]
+                             .toObject()["components"].toArray();
+    EXPECT_GE(Bound(p[0].toObject(), "inf"), 0.3);
+    EXPECT_LE(Bound(p[0].toObject(), "sup"), 0.4);
+    EXPECT_GE(Bound(p[1].toObject(), "inf"), 0.0);
+    for (const QStringList& bad : {QStringList{"--param", "p3=0,1"}, QStringList{"--param", "p1=1,0"},
+                                   QStringList{"--param", "p1=0"}, QStringList{"--view", "0,1,1,0"},
+                                   QStringList{"--view", "fit"}, QStringList{"--data-view", "0,1,2"}}) {
+        const Result b = RunCli(QStringList{"--out", Out("bad")} + bad);
+        EXPECT_EQ(b.status, 2) << bad.join(' ').toStdString();
+        EXPECT_EQ(b.err.count('\n'), 1);
+    }
+}
+
+// Fitted to the accepted boxes, the parameter plane shows every one of
+// them whole; the data plane fitted to the measurements shows them all.
+TEST_F(SiviaCli, ViewAutoShowsEveryAcceptedBoxAndEveryMeasurement) {
+    ASSERT_EQ(RunCli({"--out", Out(), "--trace", "--view", "auto", "--data-view", "auto", "--epsilon", "0.01"}).status, 0);
+    for (const char* name : {"press-1.trace", "press-2.trace"}) {
+        const bool paving = QByteArray(name) == "press-1.trace";
+        QByteArray brush;
+        int shown = 0;
+        for (const QByteArray& line : Read(Out() + "/" + name).split('\n')) {
+            if (line.startsWith("brush_color")) brush = line;
+            if (!line.startsWith("rect") || brush != (paving ? "brush_color 0x00FFFF" : "brush_color 0xC0C0C0")) continue;
+            const QList<QByteArray> f = line.split(' ');
+            for (int i = 1; i <= 4; ++i) {
+                EXPECT_GE(f[i].toInt(), -1) << line.toStdString();
+                EXPECT_LE(f[i].toInt(), i % 2 ? 697 : 481) << line.toStdString();
+            }
+            ++shown;
+        }
+        EXPECT_GT(shown, paving ? 50 : 9) << name;
+    }
+}
+
+// The axes go around the client area, which stays as it is without them;
+// SVG and PDF keep the numbers as text.
+TEST_F(SiviaCli, AxesFrameThePictureWithoutChangingIt) {
+    ASSERT_EQ(RunCli({"--out", Out("plain")}).status, 0);
+    ASSERT_EQ(RunCli({"--out", Out("axes"), "--axes"}).status, 0);
+    ASSERT_EQ(RunCli({"--out", Out("svg"), "--axes", "--format", "svg"}).status, 0);
+    ASSERT_EQ(RunCli({"--out", Out("pdf"), "--axes", "--format", "pdf"}).status, 0);
+    const Margins m;
+    for (int k = 1; k <= 2; ++k) {
+        const QString name = QString("/press-%1.png").arg(k);
+        const QImage plain = QImage(Out("plain") + name).convertToFormat(QImage::Format_RGB32);
+        const QImage framed = QImage(Out("axes") + name).convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(framed.size(), QSize(m.left + 696 + m.right, m.top + 480 + m.bottom));
+        EXPECT_EQ(framed.copy(m.left, m.top, 696, 480), plain) << name.toStdString();
+
+        const QByteArray svg = Read(Out("svg") + QString("/press-%1.svg").arg(k));
+        QXmlStreamReader xml(svg);
+        QStringList texts;
+        while (!xml.atEnd())
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("text"))
+                texts << xml.readElementText();
+        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+        for (const char* label : k == 1 ? std::vector<const char*>{"-2", "0", "2", "p1", "p2", "accepted, undetermined"}
+                                        : std::vector<const char*>{"0", "10", "t", "y", "a measurement"})
+            EXPECT_TRUE(texts.contains(label)) << label << " in press " << k;
+
+        QSvgRenderer renderer(svg);
+        QImage rendered(framed.size(), QImage::Format_RGB32);
+        rendered.fill(Qt::black);
+        QPainter painter(&rendered);
+        renderer.render(&painter);
+        painter.end();
+        EXPECT_EQ(rendered.copy(m.left, m.top, 696, 480), plain) << "the SVG's client area, press " << k;
+
+        const QByteArray pdf = Read(Out("pdf") + QString("/press-%1.pdf").arg(k));
+        EXPECT_TRUE(pdf.contains("/Font")) << "text in the PDF";
+    }
 }
 
 }  // namespace
