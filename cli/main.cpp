@@ -7,44 +7,26 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include <unistd.h>
-
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 
 #include "app/unit1.h"
-#include "cli/axes.h"
-#include "cli/box_lists.h"
-#include "cli/headless_press.h"
+#include "cli/messages.h"
 #include "cli/options.h"
-#include "cli/picture_file.h"
+#include "cli/press.h"
 #include "cli/press_record.h"
-#include "cli/progress_line.h"
 #include "cli/stop_signals.h"
-#include "cli/trace_file.h"
 #include "cli/views.h"
-#include "estimation/counts.h"
 #include "io/measurement_csv.h"
-#include "platform/custom_form.h"
-#include "platform/null_canvas.h"
+#include "io/safe_file.h"
 
 namespace {
 
 // Exit statuses besides 0, 1 (a file or standard output could not be
 // written) and 2 (bad input).
 constexpr int budget_spent = 3;
-
-void PrintLine(std::FILE* stream, const QString& text) {
-    std::fprintf(stream, "%s\n", text.toUtf8().constData());
-}
-
-int Fail(const QString& message, int status) {
-    PrintLine(stderr, "sivia-cli: " + message);
-    return status;
-}
 
 // The folder exists (made if missing) and takes new files: checked before
 // any press, so that a bad --out writes nothing.
@@ -64,151 +46,6 @@ bool PrepareOutput(const QString& out, QString& error) {
         return false;
     }
     return true;
-}
-
-std::string OutputPath(const QString& out, const QString& name) {
-    return QDir::cleanPath(out + "/" + name).toStdString();
-}
-
-// What one press needs beyond the form: where its files go and what may
-// stop it.
-struct Press {
-    const CliOptions& options;
-    TForm1& form;
-    int number;
-};
-
-// For --view auto: the parameter plane fitted to the accepted boxes of the
-// same paving, made once without drawing. When a budget stopped it, the
-// press is held to the boxes it reached, so that it paves the same ones.
-// Returns what stopped the fitting paving.
-StopReason FitParameterView(const Press& press, Budget& budget) {
-    NullCanvas nothing;
-    CanvasForm unseen(nothing, press.options.width, press.options.height);
-    repere frame(&unseen, -2, 2, -2, 2);
-    box X(2, true);
-    X[1] = interval(-1000, 1000);
-    X[2] = interval(-1000, 1000);
-    PavingPlan silent = press.form.plan;
-    silent.observer = nullptr;
-    silent.parameter_view.reset();
-    Budget first = budget;
-    silent.budget = &first;
-    Run(frame, X, 0, silent);
-    press.form.plan.parameter_view = FittedToBoxes(X);
-    if (first.Reason() == StopReason::max_boxes || first.Reason() == StopReason::timeout) {
-        budget.max_boxes = first.BoxesContracted();
-        budget.seconds = 0;
-    }
-    return first.Reason();
-}
-
-std::string Short(double v) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 6).ptr;
-    return std::string(text, end);
-}
-
-// What --axes writes around a press's picture: the world window it shows,
-// the names of its axes, what its colours mean and what it computed.
-AxesRequest AxesOfPress(const CliOptions& o, const PavingPlan& plan, bool paving, StopReason stopped) {
-    AxesRequest r;
-    r.plot_width = o.width;
-    r.plot_height = o.height;
-    const std::string precision = "precision " + Short(o.epsilon) + (o.rigorous ? ", proven" : "");
-    if (paving) {
-        r.view = plan.parameter_view.value_or(View{-2, 2, -2, 2});
-        r.x_name = "p1";
-        r.y_name = "p2";
-        r.legend = {{clYellow, clYellow, true, "accepted, undetermined"},
-                    {clWhite, clBlack, false, "a box at a contraction pass"},
-                    {clWhite, clSilver, true, "white: rejected or not reached"}};
-        r.caption = precision + ": ";
-        if (P.empty) r.caption += "no box accepted";
-        else
-            r.caption += "p1 in [" + Short(Inf(P[1])) + ", " + Short(Sup(P[1])) + "], p2 in [" + Short(Inf(P[2])) +
-                         ", " + Short(Sup(P[2])) + "]";
-        if (stopped != StopReason::none) r.caption += std::string(" (stopped: ") + StopReasonName(stopped) + ")";
-    } else {
-        r.view = plan.data_view.value_or(View{-1, 30, -15, 15});
-        r.x_name = "t";
-        r.y_name = "y";
-        r.legend = {{clWhite, clBlue, false, "a measurement"},
-                    {clSilver, clPurple, true, "times and outputs the"},
-                    {clWhite, clWhite, false, "accepted boxes explain"}};
-        r.caption = "data plane of the last paving, " + precision;
-    }
-    return r;
-}
-
-// One press: the paving or the data plane drawn on the picture (and the
-// trace), then both files committed. Returns 0, or the exit status.
-int RunPress(const Press& press, PressRecord& record) {
-    const CliOptions& o = press.options;
-    record.press = press.number;
-    record.mode = RunCount;
-    const std::string picture_path =
-        OutputPath(o.out, QString("press-%1.%2").arg(press.number).arg(Extension(o.format)));
-    record.picture = QString::fromStdString(picture_path);
-
-    PictureFile picture(picture_path, o.format, o.width, o.height,
-                        o.axes ? std::optional<Margins>(Margins{}) : std::nullopt);
-    if (!picture.Begin()) return Fail("cannot write " + record.picture + ": " + QString::fromStdString(picture.Error()), 1);
-    SafeFile trace_file;
-    std::optional<TraceFile> trace;
-    if (o.trace) {
-        const std::string trace_path = OutputPath(o.out, QString("press-%1.trace").arg(press.number));
-        record.trace = QString::fromStdString(trace_path);
-        if (!trace_file.Open(trace_path))
-            return Fail("cannot write " + record.trace + ": " + QString::fromStdString(trace_file.Error()), 1);
-        trace.emplace(trace_file);
-    }
-
-    const bool paving = RunCount == 0;
-    SafeFile boxes_file;
-    std::optional<BoxCsvWriter> boxes_csv;
-    if (paving && !o.boxes.isEmpty()) {
-        if (!boxes_file.Open(o.boxes.toStdString()))
-            return Fail("cannot write " + o.boxes + ": " + QString::fromStdString(boxes_file.Error()), 1);
-        boxes_csv.emplace(boxes_file);
-    }
-    if (paving && o.json) record.boxes = std::make_shared<BoxJsonSpool>(json_box_indent);
-
-    CountKeeper counter;
-    ProgressLine progress(stderr, isatty(STDERR_FILENO) == 1, press.number);
-    ObserverList listeners{&counter, &progress, boxes_csv ? &*boxes_csv : nullptr, record.boxes.get()};
-    Budget budget;
-    budget.max_boxes = o.max_boxes;
-    budget.seconds = o.timeout;
-    budget.interrupt = &StopRequested();
-    StopReason fitting_stopped = StopReason::none;
-    if (paving && o.view.kind == CliOptions::ViewOption::fitted) fitting_stopped = FitParameterView(press, budget);
-    press.form.plan.observer = &listeners;
-    press.form.plan.budget = &budget;
-    PressGoOn(press.form, picture.Canvas(), trace ? &*trace : nullptr);
-    press.form.plan.observer = nullptr;
-    press.form.plan.budget = nullptr;
-    progress.Erase();
-
-    // Interrupted: what was being written is removed as the files go.
-    if (StopRequested()) return 128 + CaughtSignal();
-    if (trace && !(trace->Ok() && trace_file.Commit()))
-        return Fail("cannot write " + record.trace + ": " + QString::fromStdString(trace_file.Error()), 1);
-    if (boxes_csv && !(boxes_csv->Ok() && boxes_file.Commit()))
-        return Fail("cannot write " + o.boxes + ": " + QString::fromStdString(boxes_file.Error()), 1);
-    if (record.boxes && !record.boxes->Ok()) return Fail("cannot keep the boxes for the JSON", 1);
-    if (StopRequested()) return 128 + CaughtSignal();
-    std::optional<Decoration> axes;
-    if (o.axes) axes = LayOutAxes(AxesOfPress(o, press.form.plan, paving, budget.Reason()));
-    if (!picture.Commit(axes ? &*axes : nullptr)) return Fail("cannot write " + record.picture + ": " + QString::fromStdString(picture.Error()), 1);
-
-    record.report = QString::fromStdString(press.form.Memo1->GetText());
-    record.seconds = press.form.seconds;
-    record.parameters = P;
-    record.counts = counter.counts;
-    record.stopped = paving ? budget.Reason() : StopReason::none;
-    if (record.stopped != StopReason::none && fitting_stopped != StopReason::none) record.stopped = fitting_stopped;
-    return 0;
 }
 
 // Standard output is checked like any file: a write that fails or falls

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/unit1.h"
+#include "cli/options.h"
+#include "cli/press_record.h"
+
+// What one press needs beyond the form: where its files go and what may
+// stop it.
+struct Press {
+    const CliOptions& options;
+    TForm1& form;
+    int number;
+};
+
+// One press: the paving or the data plane drawn on the picture (and the
+// trace, and the box lists), then every file committed. Returns 0, or the
+// exit status.
+int RunPress(const Press& press, PressRecord& record);

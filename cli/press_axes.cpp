@@ -1,0 +1,44 @@
+#include "cli/press_axes.h"
+
+#include <charconv>
+#include <string>
+
+namespace {
+
+std::string Short(double v) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 6).ptr;
+    return std::string(text, end);
+}
+
+}  // namespace
+
+AxesRequest AxesOfPress(const CliOptions& o, const PavingPlan& plan, bool paving, StopReason stopped) {
+    AxesRequest r;
+    r.plot_width = o.width;
+    r.plot_height = o.height;
+    const std::string precision = "precision " + Short(o.epsilon) + (o.rigorous ? ", proven" : "");
+    if (paving) {
+        r.view = plan.parameter_view.value_or(View{-2, 2, -2, 2});
+        r.x_name = "p1";
+        r.y_name = "p2";
+        r.legend = {{clYellow, clYellow, true, "accepted, undetermined"},
+                    {clWhite, clBlack, false, "a box at a contraction pass"},
+                    {clWhite, clSilver, true, "white: rejected or not reached"}};
+        r.caption = precision + ": ";
+        if (P.empty) r.caption += "no box accepted";
+        else
+            r.caption += "p1 in [" + Short(Inf(P[1])) + ", " + Short(Sup(P[1])) + "], p2 in [" + Short(Inf(P[2])) +
+                         ", " + Short(Sup(P[2])) + "]";
+        if (stopped != StopReason::none) r.caption += std::string(" (stopped: ") + StopReasonName(stopped) + ")";
+    } else {
+        r.view = plan.data_view.value_or(View{-1, 30, -15, 15});
+        r.x_name = "t";
+        r.y_name = "y";
+        r.legend = {{clWhite, clBlue, false, "a measurement"},
+                    {clSilver, clPurple, true, "times and outputs the"},
+                    {clWhite, clWhite, false, "accepted boxes explain"}};
+        r.caption = "data plane of the last paving, " + precision;
+    }
+    return r;
+}

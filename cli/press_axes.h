@@ -1,0 +1,10 @@
+#pragma once
+
+#include "algo/algo.h"
+#include "cli/axes.h"
+#include "cli/options.h"
+#include "estimation/budget.h"
+
+// What --axes writes around a press's picture: the world window it shows,
+// the names of its axes, what its colours mean and what it computed.
+AxesRequest AxesOfPress(const CliOptions& o, const PavingPlan& plan, bool paving, StopReason stopped);
