@@ -42,6 +42,7 @@ struct PavingPlan {
     std::optional<box> initial;          // mode 0 paves this instead of P as given
     std::optional<View> parameter_view;  // mode 0's world window instead of the frame's
     std::optional<View> data_view;       // mode 1's instead of [-1, 30] × [-15, 15]
+    int outliers = 0;                    // the proven engine: measurements a solution may miss
 };
 
 // Mode 0 paves P and narrows it to the hull of the accepted boxes; mode 1

@@ -14,7 +14,8 @@ void Pave(box& P, const PavingPlan& plan, PavingObserver& observer) {
     }
     if (P.empty) return;
     const rigorous::ParameterBox x{rigorous::Interval(Inf(P[1]), Sup(P[1])), rigorous::Interval(Inf(P[2]), Sup(P[2]))};
-    rigorous::Pave(x, plan.data != nullptr ? plan.data->Rows() : BuiltInMeasurements(), Epsilon, observer, plan.budget);
+    rigorous::Pave(x, plan.data != nullptr ? plan.data->Rows() : BuiltInMeasurements(), Epsilon, observer, plan.budget,
+                   plan.outliers);
 }
 
 void MoveTo(repere& frame, const View& view) {

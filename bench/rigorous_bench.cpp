@@ -7,6 +7,7 @@
 #include "platform/custom_form.h"
 #include "platform/null_canvas.h"
 #include "rigorous/paver.h"
+#include "rigorous/ranges.h"
 
 namespace {
 
@@ -60,5 +61,28 @@ void BM_EstimatedPaving(benchmark::State& state) {
     Epsilon = 0.2;
 }
 BENCHMARK(BM_EstimatedPaving)->Arg(200)->Arg(10)->ArgName("epsilon_per_mille")->Unit(benchmark::kMicrosecond);
+
+// The proven paving with its certified ranges, refined: the widths of the
+// four brackets (the extremes of p1 and p2) as counters.
+void BM_CertifiedRanges(benchmark::State& state) {
+    const double epsilon = static_cast<double>(state.range(0)) / 1000.0;
+    rigorous::Ranges ranges{};
+    HullListener hull;
+    for (auto _ : state) {
+        rigorous::RangeKeeper keeper;
+        hull = HullListener{};
+        ObserverList both{&keeper, &hull};
+        rigorous::Pave({rigorous::Interval(-1000, 1000), rigorous::Interval(-1000, 1000)}, BuiltInMeasurements(),
+                       epsilon, both);
+        keeper.Refine(BuiltInMeasurements(), epsilon, 0);
+        ranges = keeper.Brackets();
+    }
+    state.counters["p1_min_width"] = ranges[0].min.hi - ranges[0].min.lo;
+    state.counters["p1_max_width"] = ranges[0].max.hi - ranges[0].max.lo;
+    state.counters["p2_min_width"] = ranges[1].min.hi - ranges[1].min.lo;
+    state.counters["p2_max_width"] = ranges[1].max.hi - ranges[1].max.lo;
+    Report(state, hull.counts, hull.p1.lo, hull.p1.hi, hull.p2.lo, hull.p2.hi);
+}
+BENCHMARK(BM_CertifiedRanges)->Arg(10)->Arg(1)->ArgName("epsilon_per_mille")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,10 +5,14 @@
 
 BoxCsvWriter::BoxCsvWriter(SafeFile& file) : file_(file), ok_(file.Write("p1_lo,p1_hi,p2_lo,p2_hi,inside\n")) {}
 
-void BoxCsvWriter::Accepted(const box& X, const Explained&, Acceptance, int) {
+void BoxCsvWriter::Accepted(const box& X, const Explained&, Acceptance, int) { Write(X, false); }
+void BoxCsvWriter::Inside(const box& X, const Explained&, int) { Write(X, true); }
+
+void BoxCsvWriter::Write(const box& X, bool inside) {
     if (!ok_) return;
     const std::string line = ShortestDecimal(Inf(X[1])) + "," + ShortestDecimal(Sup(X[1])) + "," +
-                             ShortestDecimal(Inf(X[2])) + "," + ShortestDecimal(Sup(X[2])) + ",false\n";
+                             ShortestDecimal(Inf(X[2])) + "," + ShortestDecimal(Sup(X[2])) +
+                             (inside ? ",true\n" : ",false\n");
     ok_ = file_.Write(line);
 }
 
@@ -26,10 +30,13 @@ std::string BoxJson(const box& b) {
 
 BoxJsonSpool::BoxJsonSpool(int indent) : spool_(std::tmpfile(), &std::fclose), indent_(indent), ok_(spool_ != nullptr) {}
 
-void BoxJsonSpool::Accepted(const box& X, const Explained&, Acceptance, int) {
+void BoxJsonSpool::Accepted(const box& X, const Explained&, Acceptance, int) { Write(X, false); }
+void BoxJsonSpool::Inside(const box& X, const Explained&, int) { Write(X, true); }
+
+void BoxJsonSpool::Write(const box& X, bool inside) {
     if (!ok_) return;
     std::string element = BoxJson(X);
-    element.insert(element.size() - 1, ", \"inside\": false");
+    element.insert(element.size() - 1, inside ? ", \"inside\": true" : ", \"inside\": false");
     const std::string line = std::string(count_ == 0 ? "\n" : ",\n") + std::string(indent_, ' ') + element;
     ok_ = std::fwrite(line.data(), 1, line.size(), spool_.get()) == line.size();
     ++count_;

@@ -16,9 +16,11 @@ class BoxCsvWriter : public PavingObserver {
 public:
     explicit BoxCsvWriter(SafeFile& file);
     void Accepted(const box& X, const Explained& explained, Acceptance why, int depth) override;
+    void Inside(const box& X, const Explained& explained, int depth) override;
     bool Ok() const { return ok_; }
 
 private:
+    void Write(const box& X, bool inside);
     SafeFile& file_;
     bool ok_;
 };
@@ -31,6 +33,7 @@ public:
     // `indent`: the spaces before each element.
     explicit BoxJsonSpool(int indent);
     void Accepted(const box& X, const Explained& explained, Acceptance why, int depth) override;
+    void Inside(const box& X, const Explained& explained, int depth) override;
 
     // Writes "[", the elements and "]" to `out`, the closing bracket after
     // `closing_indent` spaces. False when the spool or `out` failed.
@@ -38,6 +41,8 @@ public:
     bool Ok() const { return ok_; }
 
 private:
+    void Write(const box& X, bool inside);
+
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> spool_;
     int indent_;
     long count_ = 0;

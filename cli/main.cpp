@@ -62,6 +62,7 @@ int FinishStandardOutput() {
 // and the world windows the options ask for.
 void PlanPresses(const CliOptions& o, DataSet* data, PavingPlan& plan) {
     plan.engine = o.rigorous ? Engine::proven : Engine::estimated;
+    plan.outliers = o.outliers;
     plan.data = data;
     if (o.p1_lo != -1000 || o.p1_hi != 1000 || o.p2_lo != -1000 || o.p2_hi != 1000) {
         box initial(2, true);
@@ -94,6 +95,7 @@ int RunPresses(const CliOptions& o, DataSet* data) {
         if (status != 0) break;
         if (record.stopped != StopReason::none) stopped = true;
         if (!o.json) PrintLine(stdout, record.report);
+        if (!o.json && o.ranges && record.ranges) std::fputs(RangesText(*record.ranges).toUtf8().constData(), stdout);
         records.push_back(record);
     }
     if (status == 0 && o.json && !WriteJson(stdout, PressesToJson(o.width, o.height, o.epsilon, o.rigorous, records), records))
@@ -142,6 +144,9 @@ int main(int argc, char** argv) {
         if (!ReadMeasurements(o.data.toStdString(), rows, error)) return Fail(QString::fromStdString(error), 2);
         data.emplace(std::move(rows));
     }
+    const int count = data ? data->Count() : MeasurementCount;
+    if (o.outliers >= count)
+        return Fail(QString("--outliers %1: at most %2, one fewer than the measurements").arg(o.outliers).arg(count - 1), 2);
     if (!parsed.warning.isEmpty()) PrintLine(stderr, parsed.warning);
     QString error;
     if (!PrepareOutput(o.out, error)) return Fail(error, 2);

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "io/measurement_csv.h"
+
 namespace {
 
 constexpr int max_presses = 1000;
@@ -98,12 +100,16 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
         "X1,X2,Y1,Y2|auto");
     const QCommandLineOption boxes_option(
         "boxes", "Writes the accepted boxes of each paving to FILE as CSV (p1_lo,p1_hi,p2_lo,p2_hi,inside).", "FILE");
+    const QCommandLineOption outliers_option(
+        "outliers", "With --rigorous: a solution may miss up to Q of the measurements (default 0).", "Q");
+    const QCommandLineOption ranges_option(
+        "ranges", "With --rigorous: after each report, the proven brackets of each parameter's extremes.");
     const QCommandLineOption axes_option(
         "axes", "Draws axes with ticks, their names, a legend and a caption around the client area.");
     parser.addOptions({help_option, version_option, presses_option, out_option, size_option, format_option,
                        trace_option, json_option, epsilon_option, rigorous_option, max_boxes_option, timeout_option,
                        data_option, write_data_option, param_option, view_option, data_view_option, boxes_option,
-                       axes_option});
+                       axes_option, outliers_option, ranges_option});
 
     if (!parser.parse(arguments)) return Bad(parser.errorText() + " (see --help)");
     if (parser.isSet(help_option)) {
@@ -189,12 +195,19 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     if (parser.isSet(write_data_option) && o.write_data.isEmpty()) return Bad("--write-data '': a file path is accepted");
     if (parser.isSet(boxes_option) && o.boxes.isEmpty()) return Bad("--boxes '': a file path is accepted");
     o.axes = parser.isSet(axes_option);
+    o.rigorous = parser.isSet(rigorous_option);
+    if (parser.isSet(outliers_option)) {
+        if (!o.rigorous) return Bad("--outliers: only the proven paving (--rigorous) can leave measurements out");
+        if (!WholeNumber(parser.value(outliers_option), 0, static_cast<int>(max_measurements) - 1, o.outliers))
+            return Bad("--outliers '" + parser.value(outliers_option) + "': a whole number from 0 is accepted");
+    }
+    o.ranges = parser.isSet(ranges_option);
+    if (o.ranges && !o.rigorous) return Bad("--ranges: only the proven paving (--rigorous) certifies ranges");
 
     o.out = parser.value(out_option);
     if (o.out.isEmpty()) return Bad("--out '': a folder path is accepted");
     o.trace = parser.isSet(trace_option);
     o.json = parser.isSet(json_option);
-    o.rigorous = parser.isSet(rigorous_option);
     parsed.run = true;
     return parsed;
 }

@@ -21,6 +21,8 @@ struct CliOptions {
     QString write_data;  // writes the built-in table there and runs nothing else
     QString boxes;       // the accepted boxes of each paving as CSV; empty: none
     bool axes = false;
+    int outliers = 0;     // with --rigorous: measurements a solution may miss
+    bool ranges = false;  // with --rigorous: certified ranges after each report
 
     // --param p1=LO,HI and p2=LO,HI: the initial box.
     double p1_lo = -1000, p1_hi = 1000, p2_lo = -1000, p2_hi = 1000;

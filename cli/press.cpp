@@ -15,6 +15,7 @@
 #include "cli/stop_signals.h"
 #include "cli/trace_file.h"
 #include "cli/views.h"
+#include "rigorous/ranges.h"
 #include "estimation/counts.h"
 #include "platform/custom_form.h"
 #include "platform/null_canvas.h"
@@ -82,10 +83,13 @@ int RunPress(const Press& press, PressRecord& record) {
         boxes_csv.emplace(boxes_file);
     }
     if (paving && o.json) record.boxes = std::make_shared<BoxJsonSpool>(json_box_indent);
+    std::optional<rigorous::RangeKeeper> ranges;
+    if (paving && o.rigorous && (o.json || o.ranges)) ranges.emplace();
 
     CountKeeper counter;
     ProgressLine progress(stderr, isatty(STDERR_FILENO) == 1, press.number);
-    ObserverList listeners{&counter, &progress, boxes_csv ? &*boxes_csv : nullptr, record.boxes.get()};
+    ObserverList listeners{&counter, &progress, boxes_csv ? &*boxes_csv : nullptr, record.boxes.get(),
+                           ranges ? &*ranges : nullptr};
     Budget budget;
     budget.max_boxes = o.max_boxes;
     budget.seconds = o.timeout;
@@ -98,6 +102,12 @@ int RunPress(const Press& press, PressRecord& record) {
     press.form.plan.observer = nullptr;
     press.form.plan.budget = nullptr;
     progress.Erase();
+    if (ranges) {
+        const PavingPlan& plan = press.form.plan;
+        ranges->Refine(plan.data != nullptr ? plan.data->Rows() : BuiltInMeasurements(), o.epsilon, o.outliers,
+                       &StopRequested());
+        record.ranges = ranges->Brackets();
+    }
 
     // Interrupted: what was being written is removed as the files go.
     if (StopRequested()) return 128 + CaughtSignal();

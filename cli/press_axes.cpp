@@ -25,6 +25,7 @@ AxesRequest AxesOfPress(const CliOptions& o, const PavingPlan& plan, bool paving
         r.legend = {{clYellow, clYellow, true, "accepted, undetermined"},
                     {clWhite, clBlack, false, "a box at a contraction pass"},
                     {clWhite, clSilver, true, "white: rejected or not reached"}};
+        if (o.rigorous) r.legend.insert(r.legend.begin(), {clGreen, clGreen, true, "proven inside"});
         r.caption = precision + ": ";
         if (P.empty) r.caption += "no box accepted";
         else

@@ -3,9 +3,11 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <cmath>
 #include <string>
 
 #include "cli/exact_numbers.h"
+#include "io/measurement_csv.h"
 
 namespace {
 
@@ -25,6 +27,26 @@ QJsonObject BoxToJson(const box& b) {
     return QJsonObject{{"empty", b.empty}, {"components", components}};
 }
 
+QJsonValue BoundJson(double v, bool decimal) {
+    if (!std::isfinite(v)) return QJsonValue::Null;  // no inside box says more
+    return decimal ? Decimal(v) : Hex(v);
+}
+
+QJsonObject RangesToJson(const rigorous::Ranges& ranges) {
+    QJsonObject all;
+    const char* names[] = {"p1", "p2"};
+    for (int i = 0; i < 2; ++i) {
+        const rigorous::ParameterRange& r = ranges[i];
+        all[names[i]] = QJsonObject{
+            {"min", QJsonArray{BoundJson(r.min.lo, false), BoundJson(r.min.hi, false)}},
+            {"min_decimal", QJsonArray{BoundJson(r.min.lo, true), BoundJson(r.min.hi, true)}},
+            {"max", QJsonArray{BoundJson(r.max.lo, false), BoundJson(r.max.hi, false)}},
+            {"max_decimal", QJsonArray{BoundJson(r.max.lo, true), BoundJson(r.max.hi, true)}},
+        };
+    }
+    return all;
+}
+
 QJsonObject CountsToJson(const PavingCounts& c) {
     QJsonObject counts{
         {"contractions", static_cast<qint64>(c.contractions)}, {"passes", static_cast<qint64>(c.passes)},
@@ -35,6 +57,7 @@ QJsonObject CountsToJson(const PavingCounts& c) {
     // precision the doubles resolve has neither.
     if (c.unsplittable != 0) counts["unsplittable"] = static_cast<qint64>(c.unsplittable);
     if (c.unexamined != 0) counts["unexamined"] = static_cast<qint64>(c.unexamined);
+    if (c.inside != 0) counts["inside"] = static_cast<qint64>(c.inside);
     return counts;
 }
 
@@ -54,6 +77,7 @@ QJsonDocument PressesToJson(int width, int height, double epsilon, bool rigorous
         };
         if (!p.trace.isEmpty()) entry["trace"] = p.trace;
         if (p.boxes) entry["boxes"] = BoxesMarker(p.press);
+        if (p.ranges) entry["ranges"] = RangesToJson(*p.ranges);
         if (p.stopped != StopReason::none) {
             entry["complete"] = false;
             entry["stopped_by"] = StopReasonName(p.stopped);
@@ -83,4 +107,26 @@ bool WriteJson(std::FILE* out, const QJsonDocument& document, const QVector<Pres
     }
     const std::size_t rest = static_cast<std::size_t>(text.size() - from);
     return std::fwrite(text.constData() + from, 1, rest, out) == rest;
+}
+
+QString RangesText(const rigorous::Ranges& ranges) {
+    QString text;
+    const char* names[] = {"p1", "p2"};
+    for (int i = 0; i < 2; ++i) {
+        const rigorous::ParameterRange& r = ranges[i];
+        const QString name = names[i];
+        if (!std::isfinite(r.min.lo)) {
+            text += name + ": no solution\n";
+            continue;
+        }
+        auto bound = [](double v) { return QString::fromStdString(ShortestDecimal(v)); };
+        if (!std::isfinite(r.min.hi)) {
+            text += name + ": min at least " + bound(r.min.lo) + ", max at most " + bound(r.max.hi) +
+                    " (no box proven inside)\n";
+            continue;
+        }
+        text += name + ": min in [" + bound(r.min.lo) + ", " + bound(r.min.hi) + "], max in [" + bound(r.max.lo) + ", " +
+                bound(r.max.hi) + "]\n";
+    }
+    return text;
 }

@@ -6,10 +6,12 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "cli/box_lists.h"
 #include "estimation/budget.h"
 #include "estimation/counts.h"
+#include "rigorous/ranges.h"
 #include "interval/box.h"
 
 // What one press left: its report, the parameter box and the paver's counts.
@@ -24,7 +26,12 @@ struct PressRecord {
     QString trace;  // empty without --trace
     StopReason stopped = StopReason::none;  // the budget that stopped the paving, if one did
     std::shared_ptr<BoxJsonSpool> boxes;    // the accepted boxes of a paving, for --json
+    std::optional<rigorous::Ranges> ranges; // the certified ranges of a proven paving
 };
+
+// "p1: min in [a, b], max in [c, d]", one line a parameter, in decimals
+// that read back exactly; what no inside box bounds is said in words.
+QString RangesText(const rigorous::Ranges& ranges);
 
 // Where the JSON's box lists go: their elements' indentation in the document.
 constexpr int json_box_indent = 16;

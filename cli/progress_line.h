@@ -20,6 +20,7 @@ public:
         Decided();
     }
     void Accepted(const box&, const Explained&, Acceptance, int) override { Decided(); }
+    void Inside(const box&, const Explained&, int) override { Decided(); }
 
     // Removes the line, if shown.
     void Erase();

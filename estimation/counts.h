@@ -9,11 +9,12 @@ struct PavingCounts {
     long contractions = 0;  // boxes contracted
     long passes = 0;        // contraction passes, one black outline each
     long rejected = 0;      // boxes dropped as outside
-    long accepted = 0;      // boxes accepted, for whatever reason
+    long accepted = 0;      // boxes accepted undetermined, for whatever reason
     long bisections = 0;
     int depth = 0;          // deepest box
     long unsplittable = 0;  // accepted at machine resolution (among `accepted`)
     long unexamined = 0;    // accepted uncontracted when a budget stopped (among `accepted`)
+    long inside = 0;        // proven inside (not among `accepted`)
 };
 
 // Counts the events it hears.
@@ -37,6 +38,10 @@ public:
         ++counts.accepted;
         if (why == Acceptance::unsplittable) ++counts.unsplittable;
         if (why == Acceptance::unexamined) ++counts.unexamined;
+        Reach(depth);
+    }
+    void Inside(const box&, const Explained&, int depth) override {
+        ++counts.inside;
         Reach(depth);
     }
 

@@ -46,6 +46,10 @@ public:
 
     // X is accepted as undetermined.
     virtual void Accepted(const box& /*X*/, const Explained& /*explained*/, Acceptance /*why*/, int /*depth*/) {}
+
+    // Every vector of X is proven to explain the measurements: X is accepted
+    // at once, whatever its width. Only the proven engine says so.
+    virtual void Inside(const box& /*X*/, const Explained& /*explained*/, int /*depth*/) {}
 };
 
 // Tells every observer added, in the order added.
@@ -72,6 +76,9 @@ public:
     }
     void Accepted(const box& X, const Explained& explained, Acceptance why, int depth) override {
         for (int i = 0; i < size_; ++i) observers_[i]->Accepted(X, explained, why, depth);
+    }
+    void Inside(const box& X, const Explained& explained, int depth) override {
+        for (int i = 0; i < size_; ++i) observers_[i]->Inside(X, explained, depth);
     }
 
 private:

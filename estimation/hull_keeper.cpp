@@ -4,6 +4,10 @@
 
 HullKeeper::HullKeeper() : HullKeeper(TcHull, YmHull, MeasurementCount) {}
 
+void HullKeeper::Inside(const box& X, const Explained& explained, int depth) {
+    Accepted(X, explained, Acceptance::narrow, depth);
+}
+
 void HullKeeper::Accepted(const box& X, const Explained& explained, Acceptance, int) {
     P1Hull = Hull(P1Hull, X[1]);
     P2Hull = Hull(P2Hull, X[2]);

@@ -14,6 +14,7 @@ public:
         : tc_hulls_(tc_hulls), ym_hulls_(ym_hulls), count_(count) {}
 
     void Accepted(const box& X, const Explained& explained, Acceptance why, int depth) override;
+    void Inside(const box& X, const Explained& explained, int depth) override;
 
 private:
     interval* tc_hulls_;

@@ -11,6 +11,7 @@ constexpr TColor clBlue = 0xFF0000;
 constexpr TColor clYellow = 0x00FFFF;
 constexpr TColor clSilver = 0xC0C0C0;
 constexpr TColor clPurple = 0x800080;
+constexpr TColor clGreen = 0x008000;
 
 // The form's face and its text. Fixed values rather than the desktop theme's,
 // so that every picture of the window is the same everywhere.

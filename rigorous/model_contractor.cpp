@@ -1,6 +1,8 @@
 #include "rigorous/model_contractor.h"
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 // Why this works where plain interval evaluation does not.
 //
@@ -24,11 +26,26 @@
 //   projection onto p1 and p2 alone can do.
 // Every operation rounds outward (rigorous/interval.h), so each narrowing
 // removes only values that satisfy no measurement.
+//
+// Why the time window is cut into pieces. A measurement's time is an
+// interval, and the model over the whole window at once counts every time
+// for every parameter vector: p·t over P × T is wider than any p·t that one
+// vector makes, and that excess does not shrink as the parameter boxes do,
+// so the hull stops improving (at 0.01, 0.005 and 0.001 alike it was about
+// 0.004 too low in p1 and 0.0027 too high in p2). A vector explains the
+// measurement when some time of the window does, so the window is the union
+// of its pieces and the constraint the hull of the constraints over each
+// piece: each piece is contracted from the same variables and the hull of
+// what they leave is kept. The excess is then that of a piece, a sixteenth
+// of the window: at 0.001 every side of the proven hull lies within 0.0002
+// of the consistent vectors' hull, for about six times the work.
 namespace rigorous {
 namespace {
 
 constexpr double pass_tolerance = 1e-5;
 constexpr int max_passes = 10000;  // stopping early is always sound
+// Each measurement's time window is taken in this many pieces (below).
+constexpr int time_pieces = 16;
 
 struct Variables {
     Interval p1, p2, d;
@@ -72,6 +89,131 @@ bool Link(Variables& v) {
     return !IsEmpty(v.d) && !IsEmpty(v.p1) && !IsEmpty(v.p2);
 }
 
+// One measurement over the pieces of its time window in turn, each from the
+// same variables: the hull of what the pieces leave. Adjacent pieces share
+// a bound computed once, so together they cover the window.
+bool NarrowOverPieces(Variables& v, MeasurementWindow& w, const Interval& measured, int pieces) {
+    if (pieces <= 1 || !(w.t.hi > w.t.lo)) return Narrow(v, w, measured) && Link(v);
+    const double lo = w.t.lo, hi = w.t.hi, width = hi - lo;
+    Variables joined{Empty(), Empty(), Empty()};
+    MeasurementWindow window{Empty(), Empty()};
+    double from = lo;
+    for (int k = 1; k <= pieces; ++k) {
+        const double to = k == pieces ? hi : std::min(hi, std::max(from, lo + width * k / pieces));
+        Variables piece_v = v;
+        MeasurementWindow piece{Interval(from, to), Empty()};
+        from = to;
+        if (!Narrow(piece_v, piece, measured) || !Link(piece_v)) continue;
+        joined.p1 = Hull(joined.p1, piece_v.p1);
+        joined.p2 = Hull(joined.p2, piece_v.p2);
+        joined.d = Hull(joined.d, piece_v.d);
+        window.t = Hull(window.t, piece.t);
+        window.y = Hull(window.y, piece.y);
+    }
+    if (IsEmpty(joined.p1) || IsEmpty(joined.p2) || IsEmpty(joined.d)) return false;
+    v = {Intersect(v.p1, joined.p1), Intersect(v.p2, joined.p2), Intersect(v.d, joined.d)};
+    w = window;
+    return true;
+}
+
+// The bounds of the points that lie in all but `slack` of the intervals:
+// the (slack + 1)-th largest lower bound and the (slack + 1)-th smallest
+// upper bound.
+Interval Relaxed(std::vector<double>& lows, std::vector<double>& highs, int slack) {
+    const auto k = static_cast<std::ptrdiff_t>(slack);
+    std::nth_element(lows.begin(), lows.begin() + k, lows.end(), std::greater<double>());
+    std::nth_element(highs.begin(), highs.begin() + k, highs.end());
+    const Interval r(lows[static_cast<std::size_t>(k)], highs[static_cast<std::size_t>(k)]);
+    return IsEmpty(r) ? Empty() : r;
+}
+
+// One pass of the q-relaxed intersection: every measurement contracts the
+// same variables on its own, and what is kept is what all but `outliers` of
+// them keep. False when more than `outliers` measurements reject the box.
+bool RelaxedPass(Variables& v, MeasurementRows measurements, Windows& windows, int outliers) {
+    if (!Link(v)) return false;
+    std::vector<double> lows[3], highs[3];
+    int rejected = 0;
+    for (std::size_t i = 0; i < measurements.size(); ++i) {
+        Variables own = v;
+        MeasurementWindow window = windows[i];
+        const Interval measured(measurements[i].y1, measurements[i].y2);
+        if (!NarrowOverPieces(own, window, measured, time_pieces)) {
+            if (++rejected > outliers) return false;
+            continue;
+        }
+        windows[i] = window;
+        const Interval* parts[3] = {&own.p1, &own.p2, &own.d};
+        for (int c = 0; c < 3; ++c) {
+            lows[c].push_back(parts[c]->lo);
+            highs[c].push_back(parts[c]->hi);
+        }
+    }
+    const int slack = outliers - rejected;
+    v.p1 = Intersect(v.p1, Relaxed(lows[0], highs[0], slack));
+    v.p2 = Intersect(v.p2, Relaxed(lows[1], highs[1], slack));
+    v.d = Intersect(v.d, Relaxed(lows[2], highs[2], slack));
+    return !IsEmpty(v.p1) && !IsEmpty(v.p2) && !IsEmpty(v.d) && Link(v);
+}
+
+// At most this many ways of leaving measurements out are contracted one by
+// one; beyond, the q-relaxed intersection alone narrows.
+constexpr long max_subsets = 64;
+
+long Subsets(long n, long k) {
+    long c = 1;
+    for (long i = 1; i <= k; ++i) {
+        c = c * (n - k + i) / i;
+        if (c > max_subsets) return c;
+    }
+    return c;
+}
+
+// One pass over every way of leaving `outliers` measurements out: the
+// others contract the variables in turn, as without outliers, and the hull
+// of what each way keeps is kept. Exactly the vectors that explain all but
+// `outliers` measurements lie in one of them.
+bool SubsetsPass(Variables& v, MeasurementRows measurements, Windows& windows, int outliers) {
+    const std::size_t count = measurements.size();
+    std::vector<std::size_t> left_out(static_cast<std::size_t>(outliers));
+    for (std::size_t k = 0; k < left_out.size(); ++k) left_out[k] = k;
+    Variables joined{Empty(), Empty(), Empty()};
+    Windows joined_windows(count, MeasurementWindow{Empty(), Empty()});
+    while (true) {
+        Variables own = v;
+        Windows own_windows = windows;
+        bool consistent = Link(own);
+        for (std::size_t i = 0, next = 0; consistent && i < count; ++i) {
+            if (next < left_out.size() && left_out[next] == i) {
+                ++next;
+                continue;
+            }
+            const Interval measured(measurements[i].y1, measurements[i].y2);
+            consistent = NarrowOverPieces(own, own_windows[i], measured, time_pieces);
+        }
+        if (consistent) {
+            joined.p1 = Hull(joined.p1, own.p1);
+            joined.p2 = Hull(joined.p2, own.p2);
+            joined.d = Hull(joined.d, own.d);
+            for (std::size_t i = 0; i < count; ++i) {
+                joined_windows[i].t = Hull(joined_windows[i].t, own_windows[i].t);
+                joined_windows[i].y = Hull(joined_windows[i].y, own_windows[i].y);
+            }
+        }
+        // The next way, in lexicographic order.
+        std::size_t k = left_out.size();
+        while (k > 0 && left_out[k - 1] == count - left_out.size() + k - 1) --k;
+        if (k == 0) break;
+        ++left_out[k - 1];
+        for (std::size_t j = k; j < left_out.size(); ++j) left_out[j] = left_out[j - 1] + 1;
+    }
+    if (IsEmpty(joined.p1) || IsEmpty(joined.p2) || IsEmpty(joined.d)) return false;
+    v = {Intersect(v.p1, joined.p1), Intersect(v.p2, joined.p2), Intersect(v.d, joined.d)};
+    for (std::size_t i = 0; i < count; ++i)
+        if (!IsEmpty(joined_windows[i].t) && !IsEmpty(joined_windows[i].y)) windows[i] = joined_windows[i];
+    return true;
+}
+
 double Movement(const ParameterBox& before, const ParameterBox& after) {
     return std::max({after.p1.lo - before.p1.lo, before.p1.hi - after.p1.hi, after.p2.lo - before.p2.lo,
                      before.p2.hi - after.p2.hi});
@@ -86,7 +228,8 @@ box ToBox(const ParameterBox& x) {
     return b;
 }
 
-bool Contract(ParameterBox& x, MeasurementRows measurements, Windows& windows, PavingObserver* observer) {
+bool Contract(ParameterBox& x, MeasurementRows measurements, Windows& windows, PavingObserver* observer,
+              int outliers) {
     int passes = 0;
     const std::size_t count = measurements.size();
     windows.resize(count);
@@ -96,10 +239,17 @@ bool Contract(ParameterBox& x, MeasurementRows measurements, Windows& windows, P
         const ParameterBox start = x;
         ++passes;
         if (observer != nullptr) observer->Pass(ToBox(x), passes);
-        bool consistent = Link(v);
-        for (std::size_t i = 0; consistent && i < count; ++i) {
-            const Interval measured(measurements[i].y1, measurements[i].y2);
-            consistent = Narrow(v, windows[i], measured) && Link(v);
+        bool consistent = true;
+        if (outliers > 0) {
+            consistent = RelaxedPass(v, measurements, windows, outliers);
+            if (consistent && Subsets(static_cast<long>(count), outliers) <= max_subsets)
+                consistent = SubsetsPass(v, measurements, windows, outliers);
+        } else {
+            consistent = Link(v);
+            for (std::size_t i = 0; consistent && i < count; ++i) {
+                const Interval measured(measurements[i].y1, measurements[i].y2);
+                consistent = NarrowOverPieces(v, windows[i], measured, time_pieces);
+            }
         }
         if (!consistent) return false;
         x.p1 = v.p1;

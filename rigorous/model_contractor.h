@@ -33,6 +33,11 @@ box ToBox(const ParameterBox& x);
 // more than 1e-5) and fills the windows, one a measurement, telling the
 // observer (if any) at the start of every pass. False when x holds no
 // consistent vector; x is then left as it stood when that was proven.
-bool Contract(ParameterBox& x, MeasurementRows measurements, Windows& windows, PavingObserver* observer);
+//
+// With `outliers` above 0, a vector is consistent when it explains all but
+// at most that many measurements: each measurement contracts the box on its
+// own and the q-relaxed intersection of what they keep is kept.
+bool Contract(ParameterBox& x, MeasurementRows measurements, Windows& windows, PavingObserver* observer,
+              int outliers = 0);
 
 }  // namespace rigorous

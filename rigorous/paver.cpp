@@ -1,5 +1,7 @@
 #include "rigorous/paver.h"
 
+#include "rigorous/inside.h"
+
 #include <algorithm>
 
 namespace rigorous {
@@ -38,6 +40,7 @@ struct Paving {
     double epsilon;
     PavingObserver& observer;
     Budget* budget;
+    int outliers;
 
     void Visit(ParameterBox x, int depth) {
         if (budget != nullptr && budget->Spent()) {
@@ -47,8 +50,12 @@ struct Paving {
         const ParameterBox entered = x;
         const double w = std::max(Width(x.p1), Width(x.p2));
         Windows windows;
-        if (!Contract(x, measurements, windows, &observer)) {
+        if (!Contract(x, measurements, windows, &observer, outliers)) {
             observer.Rejected(ToBox(entered), depth);
+            return;
+        }
+        if (ProvenInside(x, measurements, outliers, &windows)) {
+            observer.Inside(ToBox(x), FromWindows(windows).View(), depth);
             return;
         }
         if (!(w >= epsilon)) {
@@ -78,9 +85,9 @@ StopReason Pave(const ParameterBox& x, double epsilon, PavingObserver& observer,
 }
 
 StopReason Pave(const ParameterBox& x, MeasurementRows measurements, double epsilon, PavingObserver& observer,
-                Budget* budget) {
+                Budget* budget, int outliers) {
     if (budget != nullptr) budget->Start();
-    Paving{measurements, epsilon, observer, budget}.Visit(x, 1);
+    Paving{measurements, epsilon, observer, budget, outliers}.Visit(x, 1);
     return budget != nullptr ? budget->Reason() : StopReason::none;
 }
 

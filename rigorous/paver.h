@@ -11,13 +11,15 @@ namespace rigorous {
 // wide before its contraction, it is bisected along its wider component
 // (p1 on a tie) and the lower half paved first, unless that component has
 // no double strictly inside (machine resolution: then it is accepted);
-// narrower, it is accepted. With a budget, the boxes still waiting when it
+// narrower, it is accepted. A contracted box that is proven inside (every
+// vector in it explains the measurements) is reported Inside at once,
+// whatever its width. With a budget, the boxes still waiting when it
 // is spent are accepted uncontracted, so the accepted boxes still hold every
 // consistent vector: the paving stays a proof.
 StopReason Pave(const ParameterBox& x, double epsilon, PavingObserver& observer, Budget* budget = nullptr);
 
 // The same against any table of measurements.
 StopReason Pave(const ParameterBox& x, MeasurementRows measurements, double epsilon, PavingObserver& observer,
-                Budget* budget = nullptr);
+                Budget* budget = nullptr, int outliers = 0);
 
 }  // namespace rigorous

@@ -76,6 +76,8 @@ TEST_F(SiviaCli, BadArgumentsGiveOneLineExitTwoAndNoFile) {
         {"--format", "gif"},    {"--unknown"},         {"--out", dir.filePath("plain/sub")},
         {"--out", dir.filePath("plain")}, {"--max-boxes", "0"},  {"--max-boxes", "1e3"},
         {"--timeout", "0"},     {"--timeout", "inf"},  {"--timeout", "1,5"},
+        {"--outliers", "1"},    {"--ranges"},          {"--rigorous", "--outliers", "10"},
+        {"--rigorous", "--outliers", "-1"},
     };
     for (const QStringList& arguments : cases) {
         QStringList all = {"--out", Out()};
@@ -256,6 +258,13 @@ TEST_F(SiviaCli, RigorousPressesReportTheProvenHull) {
         rigorous::Interval p1, p2;
         void Accepted(const box& x, const Explained& e, Acceptance why, int depth) override {
             CountKeeper::Accepted(x, e, why, depth);
+            Widen(x);
+        }
+        void Inside(const box& x, const Explained& e, int depth) override {
+            CountKeeper::Inside(x, e, depth);
+            Widen(x);
+        }
+        void Widen(const box& x) {
             p1 = Hull(p1, rigorous::Interval(Inf(x[1]), Sup(x[1])));
             p2 = Hull(p2, rigorous::Interval(Inf(x[2]), Sup(x[2])));
         }
@@ -600,6 +609,48 @@ TEST_F(SiviaCli, AxesFrameThePictureWithoutChangingIt) {
         const QByteArray pdf = Read(Out("pdf") + QString("/press-%1.pdf").arg(k));
         EXPECT_TRUE(pdf.contains("/Font")) << "text in the PDF";
     }
+}
+
+// The proven paving in three colours, its certified ranges after each
+// report and in the JSON, and the inside boxes marked in its box lists.
+TEST_F(SiviaCli, ProvenPavingShowsInsideBoxesAndCertifiedRanges) {
+    const Result r =
+        RunCli({"--out", Out(), "--rigorous", "--epsilon", "0.01", "--presses", "1", "--ranges", "--view", "auto"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QList<QByteArray> lines = r.out.split('\n');
+    ASSERT_EQ(lines.size(), 7);
+    static const QRegularExpression bracket("^p[12]: min in \\[[0-9.e-]+, [0-9.e-]+\\], max in \\[[0-9.e-]+, [0-9.e-]+\\]$");
+    EXPECT_TRUE(bracket.match(QString(lines[4])).hasMatch()) << lines[4].toStdString();
+    EXPECT_TRUE(bracket.match(QString(lines[5])).hasMatch()) << lines[5].toStdString();
+    const QImage picture(Out() + "/press-1.png");
+    int green = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) green += picture.pixel(x, y) == qRgb(0, 0x80, 0);
+    EXPECT_GT(green, 10) << "inside boxes in a colour of their own";
+
+    const QString boxes = dir.filePath("boxes.csv");
+    const Result j = RunCli({"--out", Out(), "--rigorous", "--epsilon", "0.01", "--presses", "1", "--json", "--boxes", boxes});
+    ASSERT_EQ(j.status, 0);
+    const QJsonObject press = QJsonDocument::fromJson(j.out).object()["presses"].toArray()[0].toObject();
+    int inside = 0;
+    for (const QJsonValue& b : press["boxes"].toArray()) inside += b.toObject()["inside"].toBool();
+    EXPECT_EQ(inside, press["counts"].toObject()["inside"].toInt());
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(Read(boxes).count(",true\n"), inside);
+    const QJsonObject p1 = press["ranges"].toObject()["p1"].toObject();
+    const double min_lo = std::strtod(p1["min"].toArray()[0].toString().toStdString().c_str(), nullptr);
+    EXPECT_EQ(min_lo, Bound(press["P"].toObject()["components"].toArray()[0].toObject(), "inf"));
+    EXPECT_EQ(p1["min_decimal"].toArray().size(), 2);
+}
+
+TEST_F(SiviaCli, OutliersNeedTheProvenPavingAndFewerThanTheMeasurements) {
+    const Result plain = RunCli({"--out", Out(), "--outliers", "1"});
+    EXPECT_EQ(plain.status, 2);
+    EXPECT_TRUE(plain.err.contains("--rigorous")) << plain.err.toStdString();
+    const Result many = RunCli({"--out", Out(), "--rigorous", "--outliers", "10"});
+    EXPECT_EQ(many.status, 2);
+    EXPECT_TRUE(many.err.contains("at most 9")) << many.err.toStdString();
+    EXPECT_FALSE(QDir(Out()).exists());
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "estimation/counts.h"
+#include "rigorous/inside.h"
 #include "rigorous/paver.h"
+#include "rigorous/ranges.h"
 #include "tests/rigorous/consistency.h"
 
 namespace {
@@ -40,6 +42,12 @@ struct Record : PavingObserver {
         if (why != Acceptance::unexamined) contracted.push_back({entered, FromBox(X)});
         accepted.push_back(FromBox(X));
     }
+    void Inside(const box& X, const Explained&, int) override {
+        contracted.push_back({entered, FromBox(X)});
+        accepted.push_back(FromBox(X));
+        inside.push_back(FromBox(X));
+    }
+    std::vector<ParameterBox> inside;
 };
 
 Record PaveInitialBox(double epsilon, Budget* budget = nullptr) {
@@ -140,12 +148,14 @@ TEST(RigorousPaving, EveryPrecisionEnds) {
                   StopReason::max_boxes);
         EXPECT_LE(deepest.depth, 2300);
     }
-    // One double wide: accepted at machine resolution, without a budget.
+    // One double wide at a solution: proven inside, or else accepted at
+    // machine resolution, without a budget.
     struct : PavingObserver {
         int unsplittable = 0;
         void Accepted(const box&, const Explained&, Acceptance why, int) override {
             unsplittable += why == Acceptance::unsplittable;
         }
+        void Inside(const box&, const Explained&, int) override { ++unsplittable; }
     } count;
     ASSERT_FALSE(Solutions().empty());
     const double a = Solutions()[0].p1, b = Solutions()[0].p2;
@@ -166,10 +176,13 @@ TEST(RigorousPaving, HullAtPrecisionOneHundredthIsWithinOneHundredthOfTheSolutio
         s2 = Hull(s2, Interval(p.p2));
     }
     EXPECT_TRUE(IsSubset(s1, p1) && IsSubset(s2, p2));
-    EXPECT_LE(s1.lo - p1.lo, 0.01);
-    EXPECT_LE(p1.hi - s1.hi, 0.01);
-    EXPECT_LE(s2.lo - p2.lo, 0.01);
-    EXPECT_LE(p2.hi - s2.hi, 0.01);
+    // With each time window taken in pieces the hull converges: within
+    // 0.005 at this precision, where it stood about 0.004 and 0.0027 off
+    // whatever the precision before.
+    EXPECT_LE(s1.lo - p1.lo, 0.005);
+    EXPECT_LE(p1.hi - s1.hi, 0.005);
+    EXPECT_LE(s2.lo - p2.lo, 0.005);
+    EXPECT_LE(p2.hi - s2.hi, 0.005);
     std::printf("proven hull [%.6f, %.6f] x [%.6f, %.6f]; solutions found [%.6f, %.6f] x [%.6f, %.6f]\n", p1.lo, p1.hi,
                 p2.lo, p2.hi, s1.lo, s1.hi, s2.lo, s2.hi);
 }
@@ -183,17 +196,25 @@ TEST(RigorousPaving, RecordedHullsAndCounts) {
         double p1_lo, p1_hi, p2_lo, p2_hi;
         long contractions, passes, rejected, accepted, bisections;
         int depth;
+        long inside;
     };
     const Expected rows[] = {
-        {0.2, 0x1.1e4ad9ad8d4dfp-2, 0x1.e5c649a2aadc3p-2, 0x1.b15a956e683bbp-5, 0x1.204a8ac420b35p-3, 3, 10, 0, 2, 1, 2},
-        {0.01, 0x1.2b353829d7026p-2, 0x1.a3dc44592dc74p-2, 0x1.b23f82f258ed1p-5, 0x1.8cce7a1e412bfp-4, 195, 304, 13, 85,
-         97, 10},
+        {0.2, 0x1.2e375049830cdp-2, 0x1.be52c62175c3bp-2, 0x1.b348680cf0cf6p-5, 0x1.a3324855ce5ebp-4, 3, 12, 0, 2, 1, 2, 0},
+        {0.01, 0x1.2f3bfe8cea95fp-2, 0x1.a46631611e1fap-2, 0x1.b3514b5412308p-5, 0x1.88d1df786bb62p-4, 103, 224, 1, 39,
+         51, 8, 12},
     };
     for (const Expected& e : rows) {
         struct : CountKeeper {
             Interval p1, p2;
             void Accepted(const box& x, const Explained& ex, Acceptance why, int depth) override {
                 CountKeeper::Accepted(x, ex, why, depth);
+                Widen(x);
+            }
+            void Inside(const box& x, const Explained& ex, int depth) override {
+                CountKeeper::Inside(x, ex, depth);
+                Widen(x);
+            }
+            void Widen(const box& x) {
                 p1 = Hull(p1, Interval(Inf(x[1]), Sup(x[1])));
                 p2 = Hull(p2, Interval(Inf(x[2]), Sup(x[2])));
             }
@@ -210,7 +231,86 @@ TEST(RigorousPaving, RecordedHullsAndCounts) {
         EXPECT_EQ(c.accepted, e.accepted) << e.epsilon;
         EXPECT_EQ(c.bisections, e.bisections) << e.epsilon;
         EXPECT_EQ(c.depth, e.depth) << e.epsilon;
+        EXPECT_EQ(c.inside, e.inside) << e.epsilon;
     }
+}
+
+// Every vector of an inside box explains the data: random points of each,
+// checked in 200-bit arithmetic.
+TEST(RigorousPaving, RandomPointsOfInsideBoxesAreConsistent) {
+    std::mt19937_64 rng(3);
+    for (double epsilon : {0.01, 0.001}) {
+        const Record record = PaveInitialBox(epsilon);
+        ASSERT_GT(record.inside.size(), 5u) << epsilon;
+        const std::size_t step = std::max<std::size_t>(1, record.inside.size() / 60);
+        for (std::size_t i = 0; i < record.inside.size(); i += step) {
+            const ParameterBox& b = record.inside[i];
+            std::uniform_real_distribution<double> u1(b.p1.lo, b.p1.hi), u2(b.p2.lo, b.p2.hi);
+            for (const ParameterPoint& p : {ParameterPoint{b.p1.lo, b.p2.lo}, ParameterPoint{b.p1.hi, b.p2.hi},
+                                            ParameterPoint{u1(rng), u2(rng)}})
+                EXPECT_TRUE(Consistent(p)) << "(" << p.p1 << ", " << p.p2 << ") of an inside box at " << epsilon;
+        }
+    }
+}
+
+// The certified brackets hold the extremes of the solutions the search
+// knows, and at precision 0.001 each is at most 0.003 wide.
+TEST(RigorousPaving, CertifiedRangesBracketTheKnownSolutions) {
+    rigorous::RangeKeeper keeper;
+    rigorous::Pave({Interval(-1000, 1000), Interval(-1000, 1000)}, BuiltInMeasurements(), 0.001, keeper);
+    keeper.Refine(BuiltInMeasurements(), 0.001, 0);
+    const rigorous::Ranges r = keeper.Brackets();
+    Interval s1, s2;
+    for (const ParameterPoint& p : Solutions()) {
+        s1 = Hull(s1, Interval(p.p1));
+        s2 = Hull(s2, Interval(p.p2));
+    }
+    const Interval known[2] = {s1, s2};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_LE(r[i].min.lo, known[i].lo) << "p" << i + 1;
+        EXPECT_GE(r[i].max.hi, known[i].hi) << "p" << i + 1;
+        EXPECT_LE(r[i].min.lo, r[i].min.hi);
+        EXPECT_LE(r[i].max.lo, r[i].max.hi);
+        EXPECT_LE(r[i].min.hi - r[i].min.lo, 0.003) << "p" << i + 1;
+        EXPECT_LE(r[i].max.hi - r[i].max.lo, 0.003) << "p" << i + 1;
+        // The inner ends are bounds of inside boxes: solutions themselves.
+        EXPECT_LE(r[i].min.hi, r[i].max.lo);
+    }
+    std::printf("brackets p1 min [%.6f, %.6f] max [%.6f, %.6f]; p2 min [%.6f, %.6f] max [%.6f, %.6f]\n", r[0].min.lo,
+                r[0].min.hi, r[0].max.lo, r[0].max.hi, r[1].min.lo, r[1].min.hi, r[1].max.lo, r[1].max.hi);
+}
+
+// Measurement 6 moved far away, to y in [20, 25]: no vector explains all
+// ten, but leaving one out finds again every vector that explains the nine
+// others, so every solution the search knows.
+TEST(RigorousPaving, OneOutlierIsLeftOut) {
+    std::vector<MeasurementRow> moved(std::begin(MeasurementTable), std::end(MeasurementTable));
+    moved[5].y1 = 20;
+    moved[5].y2 = 25;
+    Record strict;
+    rigorous::Pave({Interval(-1000, 1000), Interval(-1000, 1000)}, moved, 0.01, strict);
+    EXPECT_TRUE(strict.accepted.empty()) << "without outliers the paving is empty";
+
+    Record relaxed;
+    rigorous::Pave({Interval(-2, 2), Interval(-2, 2)}, moved, 0.01, relaxed, nullptr, 1);
+    ASSERT_FALSE(relaxed.accepted.empty());
+    for (const ParameterPoint& p : Solutions()) {
+        const bool covered = std::any_of(relaxed.accepted.begin(), relaxed.accepted.end(),
+                                         [&](const ParameterBox& b) { return In(b, p); });
+        EXPECT_TRUE(covered) << "(" << p.p1 << ", " << p.p2 << ")";
+    }
+    // Its hull holds that of the solutions of the data as they were, and
+    // stays near it: the outlier is left out, not everything.
+    Interval p1, p2, s1, s2;
+    for (const ParameterBox& b : relaxed.accepted) p1 = Hull(p1, b.p1), p2 = Hull(p2, b.p2);
+    for (const ParameterPoint& p : Solutions()) s1 = Hull(s1, Interval(p.p1)), s2 = Hull(s2, Interval(p.p2));
+    EXPECT_TRUE(IsSubset(s1, p1) && IsSubset(s2, p2));
+    EXPECT_LE(Width(p1), 0.2);
+    EXPECT_LE(Width(p2), 0.1);
+    // Its inside boxes explain nine of the ten at least.
+    EXPECT_TRUE(std::all_of(relaxed.inside.begin(), relaxed.inside.end(), [&](const ParameterBox& b) {
+        return rigorous::ProvenInside(b, moved, 1);
+    }));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ struct EventLog : CountKeeper {
     std::vector<box> rejected;
     std::vector<box> bisected;
     std::vector<Acceptance_> accepted;
+    std::vector<box> inside;
 
     void Pass(const box& X, int pass) override {
         CountKeeper::Pass(X, pass);
@@ -31,5 +32,9 @@ struct EventLog : CountKeeper {
     void Accepted(const box& X, const Explained& explained, Acceptance why, int depth) override {
         CountKeeper::Accepted(X, explained, why, depth);
         accepted.push_back({X, why});
+    }
+    void Inside(const box& X, const Explained& explained, int depth) override {
+        CountKeeper::Inside(X, explained, depth);
+        inside.push_back(X);
     }
 };

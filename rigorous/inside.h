@@ -1,0 +1,24 @@
+#pragma once
+
+#include "estimation/measurements.h"
+#include "rigorous/model_contractor.h"
+
+namespace rigorous {
+
+// Times of a measurement's window tried as witnesses: its bounds and the
+// points that cut it into this many equal pieces.
+constexpr int witness_pieces = 16;
+
+// The model y = 20·e^(-p1·t) - 8·e^(-p2·t) over the whole box at the time t,
+// rounded outward.
+Interval ModelAt(const ParameterBox& x, double t);
+
+// Every vector of x explains all but at most `outliers` of the measurements:
+// for each of them, one time of its window puts the model over the whole box
+// inside the output interval. Never true of a vector that explains fewer.
+// The times tried are spread over the windows the contraction left (where
+// the explaining times lie), when given, else over the measured ones.
+bool ProvenInside(const ParameterBox& x, MeasurementRows measurements, int outliers = 0,
+                  const Windows* narrowed = nullptr);
+
+}  // namespace rigorous
