@@ -73,6 +73,9 @@ struct Paving {
         (along_p2 ? lower.p2 : lower.p1).hi = c;
         (along_p2 ? upper.p2 : upper.p1).lo = c;
         observer.Bisected(ToBox(x), ToBox(lower), ToBox(upper), depth);
+        // The windows are done with: a long table's would otherwise be held
+        // at every level of the nesting.
+        Windows().swap(windows);
         Visit(lower, depth + 1);
         Visit(upper, depth + 1);
     }
