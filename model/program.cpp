@@ -1,0 +1,280 @@
+#include "model/program.h"
+
+#include <bit>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <tuple>
+
+namespace model {
+namespace {
+
+struct Function {
+    const char* name;
+    Op op;
+};
+
+constexpr Function functions[] = {
+    {"sqrt", Op::sqrt}, {"exp", Op::exp}, {"log", Op::log}, {"sin", Op::sin},
+    {"cos", Op::cos},   {"atan", Op::atan}, {"tanh", Op::tanh}, {"abs", Op::abs},
+};
+
+constexpr int max_exponent = 1000;
+
+bool IdentifierStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool IdentifierPart(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Recursive descent over the text, each node added once: a node equal to
+// one already there is that one.
+//   sum     := product (('+' | '-') product)*
+//   product := unary (('*' | '/') unary)*
+//   unary   := '-' unary | power
+//   power   := primary ('^' '-'? digits)?
+//   primary := number | name | function '(' sum ')' | '(' sum ')'
+class Compiler {
+public:
+    Compiler(const std::string& text, const std::vector<std::string>& parameters, Program& program,
+             CompileError& error)
+        : text_(text), parameters_(parameters), program_(program), error_(error) {}
+
+    bool Run() {
+        program_ = Program{};
+        program_.parameters = parameters_;
+        for (const std::string& name : parameters_)
+            if (!ValidParameterName(name)) return false;
+        Skip();
+        if (pos_ == text_.size()) return Fail(1, "the model is empty");
+        const int result = Sum();
+        if (result < 0) return false;
+        Skip();
+        if (pos_ != text_.size())
+            return Fail(Column(), std::string("unexpected '") + text_[pos_] + "' after the end of the expression");
+        program_.result = result;
+        return true;
+    }
+
+private:
+    using Key = std::tuple<Op, int, int, int, int, std::uint64_t>;
+
+    int Column() const { return static_cast<int>(pos_) + 1; }
+
+    bool Fail(int column, const std::string& message) {
+        if (!failed_) error_ = {column, message};
+        failed_ = true;
+        return false;
+    }
+    int FailNode(int column, const std::string& message) {
+        Fail(column, message);
+        return -1;
+    }
+
+    bool ValidParameterName(const std::string& name) {
+        bool valid = !name.empty() && IdentifierStart(name[0]);
+        for (char c : name) valid = valid && IdentifierPart(c);
+        if (!valid) return Fail(0, "'" + name + "' is not a name for a parameter");
+        if (name == "t" || name == "pi") return Fail(0, "'" + name + "' cannot name a parameter");
+        for (const Function& f : functions)
+            if (name == f.name) return Fail(0, "'" + name + "' is a function, not a parameter");
+        int count = 0;
+        for (const std::string& other : parameters_) count += other == name;
+        if (count > 1) return Fail(0, "parameter '" + name + "' is named twice");
+        return true;
+    }
+
+    int Add(Node node) {
+        const Key key{node.op, node.a, node.b, node.exponent, node.index, std::bit_cast<std::uint64_t>(node.value)};
+        const auto found = seen_.find(key);
+        if (found != seen_.end()) return found->second;
+        program_.nodes.push_back(node);
+        const int id = static_cast<int>(program_.nodes.size()) - 1;
+        seen_.emplace(key, id);
+        return id;
+    }
+
+    void Skip() {
+        while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+    }
+
+    bool Accept(char c) {
+        Skip();
+        if (pos_ < text_.size() && text_[pos_] == c) {
+            ++pos_;
+            return true;
+        }
+        return false;
+    }
+
+    // operand (('x' | 'y') operand)*, left to right.
+    int LeftToRight(int (Compiler::*operand)(), char first, Op first_op, char second, Op second_op) {
+        int left = (this->*operand)();
+        while (left >= 0) {
+            Op op;
+            if (Accept(first)) op = first_op;
+            else if (Accept(second)) op = second_op;
+            else break;
+            const int right = (this->*operand)();
+            if (right < 0) return -1;
+            left = Add({op, left, right});
+        }
+        return left;
+    }
+
+    int Sum() { return LeftToRight(&Compiler::Product, '+', Op::add, '-', Op::sub); }
+    int Product() { return LeftToRight(&Compiler::Unary, '*', Op::mul, '/', Op::div); }
+
+    int Unary() {
+        if (Accept('-')) {
+            const int operand = Unary();
+            return operand < 0 ? -1 : Add({Op::neg, operand});
+        }
+        return Power();
+    }
+
+    int Power() {
+        const int base = Primary();
+        if (base < 0 || !Accept('^')) return base;
+        Skip();
+        const int column = Column();
+        const bool negative = pos_ < text_.size() && text_[pos_] == '-';
+        if (negative) ++pos_;
+        const std::size_t start = pos_;
+        while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+        int exponent = 0;
+        const auto [end, ec] = std::from_chars(text_.data() + start, text_.data() + pos_, exponent);
+        if (start == pos_ || ec != std::errc() || exponent > max_exponent ||
+            (pos_ < text_.size() && (text_[pos_] == '.' || IdentifierPart(text_[pos_]))))
+            return FailNode(column, "the exponent of ^ is a whole number from -1000 to 1000");
+        static_cast<void>(end);
+        Node node{Op::pow, base};
+        node.exponent = negative ? -exponent : exponent;
+        return Add(node);
+    }
+
+    int Number() {
+        const int column = Column();
+        const std::size_t start = pos_;
+        const bool hex = text_.compare(pos_, 2, "0x") == 0 || text_.compare(pos_, 2, "0X") == 0;
+        if (hex) pos_ += 2;
+        auto digit = [&](char c) { return hex ? std::isxdigit(static_cast<unsigned char>(c)) != 0 : std::isdigit(static_cast<unsigned char>(c)) != 0; };
+        while (pos_ < text_.size() && (digit(text_[pos_]) || text_[pos_] == '.')) ++pos_;
+        if (pos_ < text_.size() && (hex ? (text_[pos_] == 'p' || text_[pos_] == 'P') : (text_[pos_] == 'e' || text_[pos_] == 'E'))) {
+            ++pos_;
+            if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
+            while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+        }
+        const char* first = text_.data() + start + (hex ? 2 : 0);
+        const char* last = text_.data() + pos_;
+        double value = 0;
+        const auto [end, ec] =
+            std::from_chars(first, last, value, hex ? std::chars_format::hex : std::chars_format::general);
+        if (ec != std::errc() || end != last || first == last || !std::isfinite(value))
+            return FailNode(column, "'" + text_.substr(start, pos_ - start) + "' is not a number");
+        if (pos_ < text_.size() && IdentifierPart(text_[pos_]))
+            return FailNode(Column(), "a number runs into a name: put an operator between them");
+        Node node{Op::constant};
+        node.value = value;
+        return Add(node);
+    }
+
+    std::string Known() const {
+        std::string known;
+        for (const std::string& p : parameters_) known += p + ", ";
+        known += "t, pi";
+        for (const Function& f : functions) known += std::string(", ") + f.name;
+        return known;
+    }
+
+    int Primary() {
+        Skip();
+        if (pos_ == text_.size()) return FailNode(Column(), "the expression ends too soon");
+        const char c = text_[pos_];
+        if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') return Number();
+        if (c == '(') {
+            ++pos_;
+            const int inner = Sum();
+            if (inner < 0) return -1;
+            if (!Accept(')')) return FailNode(Column(), "a ')' is missing here");
+            return inner;
+        }
+        if (!IdentifierStart(c)) return FailNode(Column(), std::string("unexpected '") + c + "'");
+        const int column = Column();
+        const std::size_t start = pos_;
+        while (pos_ < text_.size() && IdentifierPart(text_[pos_])) ++pos_;
+        const std::string name = text_.substr(start, pos_ - start);
+        if (name == "t") return Add({Op::time});
+        if (name == "pi") {
+            Node node{Op::constant};
+            node.value = std::numbers::pi;  // nearest double: the proven step widens it
+            return Add(node);
+        }
+        for (std::size_t i = 0; i < parameters_.size(); ++i)
+            if (name == parameters_[i]) {
+                Node node{Op::parameter};
+                node.index = static_cast<int>(i);
+                return Add(node);
+            }
+        for (const Function& f : functions) {
+            if (name != f.name) continue;
+            if (!Accept('(')) return FailNode(Column(), "'" + name + "' takes its argument in parentheses");
+            const int argument = Sum();
+            if (argument < 0) return -1;
+            if (!Accept(')')) return FailNode(Column(), "a ')' is missing here");
+            return Add({f.op, argument});
+        }
+        return FailNode(column, "unknown name '" + name + "' (known: " + Known() + ")");
+    }
+
+    const std::string& text_;
+    const std::vector<std::string>& parameters_;
+    Program& program_;
+    CompileError& error_;
+    std::size_t pos_ = 0;
+    bool failed_ = false;
+    std::map<Key, int> seen_;
+};
+
+}  // namespace
+
+bool Compile(const std::string& text, const std::vector<std::string>& parameters, Program& program,
+             CompileError& error) {
+    return Compiler(text, parameters, program, error).Run();
+}
+
+std::string Describe(const std::string& text, const CompileError& error) {
+    if (error.column <= 0) return error.message;
+    return "column " + std::to_string(error.column) + ": " + error.message + "\n  " + text + "\n  " +
+           std::string(static_cast<std::size_t>(error.column - 1), ' ') + "^";
+}
+
+double Evaluate(const Program& program, const std::vector<double>& parameters, double t) {
+    std::vector<double> v(program.nodes.size());
+    for (std::size_t i = 0; i < program.nodes.size(); ++i) {
+        const Node& n = program.nodes[i];
+        const double a = n.a >= 0 ? v[static_cast<std::size_t>(n.a)] : 0;
+        const double b = n.b >= 0 ? v[static_cast<std::size_t>(n.b)] : 0;
+        switch (n.op) {
+            case Op::constant: v[i] = n.value; break;
+            case Op::parameter: v[i] = parameters[static_cast<std::size_t>(n.index)]; break;
+            case Op::time: v[i] = t; break;
+            case Op::add: v[i] = a + b; break;
+            case Op::sub: v[i] = a - b; break;
+            case Op::mul: v[i] = a * b; break;
+            case Op::div: v[i] = a / b; break;
+            case Op::neg: v[i] = -a; break;
+            case Op::pow: v[i] = std::pow(a, n.exponent); break;
+            case Op::sqrt: v[i] = std::sqrt(a); break;
+            case Op::exp: v[i] = std::exp(a); break;
+            case Op::log: v[i] = std::log(a); break;
+            case Op::sin: v[i] = std::sin(a); break;
+            case Op::cos: v[i] = std::cos(a); break;
+            case Op::atan: v[i] = std::atan(a); break;
+            case Op::tanh: v[i] = std::tanh(a); break;
+            case Op::abs: v[i] = std::fabs(a); break;
+        }
+    }
+    return program.result >= 0 ? v[static_cast<std::size_t>(program.result)] : 0;
+}
+
+}  // namespace model

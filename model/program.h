@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A model as text compiled once into a flat program: a directed acyclic
+// graph in which equal subexpressions are one node, laid out so that every
+// node comes after its operands. A forward sweep runs it front to back, a
+// backward sweep back to front.
+namespace model {
+
+enum class Op : std::uint8_t {
+    constant,   // `value`
+    parameter,  // parameter number `index`
+    time,       // t
+    add,
+    sub,
+    mul,
+    div,
+    neg,
+    pow,  // a ^ `exponent`, a whole number
+    sqrt,
+    exp,
+    log,
+    sin,
+    cos,
+    atan,
+    tanh,
+    abs,
+};
+
+struct Node {
+    Op op;
+    int a = -1;  // operands: earlier nodes
+    int b = -1;
+    int exponent = 0;
+    int index = 0;
+    double value = 0;
+
+    friend bool operator==(const Node&, const Node&) = default;
+};
+
+struct Program {
+    std::vector<Node> nodes;
+    std::vector<std::string> parameters;  // by number
+    int result = -1;                      // the node that is y(t)
+};
+
+// Where and why a text is not a model. `column` counts from 1.
+struct CompileError {
+    int column = 0;
+    std::string message;
+};
+
+// Compiles `text`, an expression in the parameters, t, decimal and hex
+// numbers, pi, + - * / ^ (a whole exponent), unary minus, parentheses and
+// sqrt exp log sin cos atan tanh abs. False with `error` set.
+bool Compile(const std::string& text, const std::vector<std::string>& parameters, Program& program,
+             CompileError& error);
+
+// The error as the user sees it: the message with its column, then the
+// text with a caret under the column, each on a line of its own.
+std::string Describe(const std::string& text, const CompileError& error);
+
+// y(t) for the parameter values, in plain doubles rounded to nearest: a
+// reference for tests and a point evaluation.
+double Evaluate(const Program& program, const std::vector<double>& parameters, double t);
+
+}  // namespace model

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "model/program.h"
+
+namespace {
+
+using model::Compile;
+using model::CompileError;
+using model::Evaluate;
+using model::Program;
+
+const std::vector<std::string> p12 = {"p1", "p2"};
+
+Program Compiled(const std::string& text, const std::vector<std::string>& parameters = p12) {
+    Program program;
+    CompileError error;
+    EXPECT_TRUE(Compile(text, parameters, program, error)) << model::Describe(text, error);
+    return program;
+}
+
+TEST(ModelProgram, TheBuiltInModelAsText) {
+    const Program program = Compiled("20*exp(-p1*t) - 8*exp(-p2*t)");
+    std::mt19937_64 rng(5);
+    std::uniform_real_distribution<double> p(-1, 1), time(0, 26);
+    for (int i = 0; i < 100; ++i) {
+        const double p1 = p(rng), p2 = p(rng), t = time(rng);
+        EXPECT_EQ(Evaluate(program, {p1, p2}, t), 20 * std::exp(-p1 * t) - 8 * std::exp(-p2 * t));
+    }
+}
+
+// Equal subexpressions are one node, and every node comes after its operands.
+TEST(ModelProgram, EqualSubexpressionsAreOneNode) {
+    const struct {
+        const char* text;
+        std::size_t nodes;
+    } rows[] = {
+        {"exp(-p1*t) + exp(-p1*t)", 6},  // p1 t * - exp +
+        {"(p1 + 1) * (p1 + 1)", 4},      // p1 1 + *
+        {"p1*t + p2*t + p1*t", 7},       // p1 t * p2 * + +, the last p1*t shared
+        {"1 + 1", 2},
+    };
+    for (const auto& row : rows) {
+        const Program program = Compiled(row.text);
+        EXPECT_EQ(program.nodes.size(), row.nodes) << row.text;
+        for (std::size_t i = 0; i < program.nodes.size(); ++i) {
+            EXPECT_LT(program.nodes[i].a, static_cast<int>(i)) << row.text;
+            EXPECT_LT(program.nodes[i].b, static_cast<int>(i)) << row.text;
+        }
+        EXPECT_EQ(program.result, static_cast<int>(program.nodes.size()) - 1) << row.text;
+    }
+}
+
+TEST(ModelProgram, PrecedenceNumbersAndFunctions) {
+    const struct {
+        const char* text;
+        double value;
+    } rows[] = {
+        {"-2^2", -4},           {"2*3 + 4", 10},         {"2 + 3*4", 14},       {"2 - 3 - 4", -5},
+        {"1/2/2", 0.25},        {"2^-1", 0.5},           {"(2 + 3)^2", 25},     {"0x1.8p1", 3},
+        {"1.5e2", 150},         {".5", 0.5},             {"abs(-3)", 3},        {"sqrt(16)", 4},
+        {"tanh(0) + atan(0)", 0}, {"cos(0) + sin(0)", 1}, {"log(exp(2))", 2},    {"pi", std::numbers::pi},
+        {"p1 * t - p2", 2 * 3 - 5},
+    };
+    for (const auto& row : rows) EXPECT_DOUBLE_EQ(Evaluate(Compiled(row.text), {2, 5}, 3), row.value) << row.text;
+}
+
+TEST(ModelProgram, BadTextSaysWhereAndWhy) {
+    const struct {
+        const char* text;
+        int column;
+        const char* says;
+    } rows[] = {
+        {"", 1, "the model is empty"},
+        {"   ", 1, "the model is empty"},
+        {"p1 +", 5, "ends too soon"},
+        {"q*t", 1, "unknown name 'q' (known: p1, p2, t, pi, sqrt, exp, log, sin, cos, atan, tanh, abs)"},
+        {"exp p1", 5, "'exp' takes its argument in parentheses"},
+        {"(p1 + t", 8, "a ')' is missing here"},
+        {"sin(t", 6, "a ')' is missing here"},
+        {"p1^1.5", 4, "the exponent of ^ is a whole number"},
+        {"p1^p2", 4, "the exponent of ^ is a whole number"},
+        {"p1 $ t", 4, "unexpected '$' after the end of the expression"},
+        {"2p1", 2, "a number runs into a name"},
+        {"1e999", 1, "'1e999' is not a number"},
+        {"p1 * * t", 6, "unexpected '*'"},
+    };
+    for (const auto& row : rows) {
+        Program program;
+        CompileError error;
+        EXPECT_FALSE(Compile(row.text, p12, program, error)) << row.text;
+        EXPECT_EQ(error.column, row.column) << row.text << ": " << error.message;
+        EXPECT_NE(error.message.find(row.says), std::string::npos) << row.text << ": " << error.message;
+    }
+    CompileError error;
+    Program program;
+    ASSERT_FALSE(Compile("p1 + q", p12, program, error));
+    EXPECT_EQ(model::Describe("p1 + q", error),
+              "column 6: unknown name 'q' (known: p1, p2, t, pi, sqrt, exp, log, sin, cos, atan, tanh, abs)\n"
+              "  p1 + q\n"
+              "       ^");
+}
+
+TEST(ModelProgram, ParameterNamesAreIdentifiersOfTheirOwn) {
+    for (const std::vector<std::string>& names : std::vector<std::vector<std::string>>{
+             {"t"}, {"pi"}, {"exp"}, {"a", "a"}, {"1a"}, {""}, {"a-b"}}) {
+        Program program;
+        CompileError error;
+        EXPECT_FALSE(Compile("1", names, program, error)) << names.back();
+        EXPECT_FALSE(error.message.empty());
+    }
+    EXPECT_DOUBLE_EQ(Evaluate(Compiled("k_1 * x2", {"k_1", "x2"}), {3, 4}, 0), 12);
+}
+
+}  // namespace
