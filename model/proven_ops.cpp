@@ -1,0 +1,165 @@
+#include "model/proven_ops.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace model {
+namespace {
+
+using rigorous::Down;
+using rigorous::Empty;
+using rigorous::Entire;
+using rigorous::infinity;
+using rigorous::NextDown;
+using rigorous::NextUp;
+using rigorous::Up;
+
+const Interval nonnegative(0, infinity);
+
+// a^n for a >= 0, every product rounded the same way: a bound in that way.
+double PowerOfNonnegative(double a, int n, bool up) {
+    double r = 1;
+    for (int i = 0; i < n; ++i) {
+        r *= a;
+        if (r != 0 && !std::isinf(r)) r = up ? NextUp(r) : NextDown(r);
+        if (!up && r < 0) r = 0;
+    }
+    return r;
+}
+
+// |x|^n over x for n > 0 even: from the magnitude nearest 0 to the largest.
+Interval EvenPower(const Interval& x, int n) {
+    const double small = (x.lo <= 0 && 0 <= x.hi) ? 0 : std::min(std::fabs(x.lo), std::fabs(x.hi));
+    const double large = std::max(std::fabs(x.lo), std::fabs(x.hi));
+    return Interval(PowerOfNonnegative(small, n, false), PowerOfNonnegative(large, n, true));
+}
+
+double OddPowerBound(double a, int n, bool up) {
+    // Odd powers keep the sign: a lower bound of a negative a's power is
+    // minus an upper bound of its magnitude's.
+    return a >= 0 ? PowerOfNonnegative(a, n, up) : -PowerOfNonnegative(-a, n, !up);
+}
+
+// The n-th root of v >= 0 for n > 0, bounded below (up false) or above: the
+// library's root, moved until the outward-rounded power confirms it.
+double Root(double v, int n, bool up) {
+    if (v == 0 || std::isinf(v)) return v;
+    double r = std::pow(v, 1.0 / n);
+    if (up) {
+        while (PowerOfNonnegative(r, n, false) < v) r = NextUp(r);
+        return NextUp(r);
+    }
+    while (r > 0 && PowerOfNonnegative(r, n, true) > v) r = NextDown(r);
+    return std::max(0.0, NextDown(r));
+}
+
+// The values of x whose n-th power (n > 0) lies in z.
+Interval PowerPreimage(const Interval& z, const Interval& x, int n) {
+    if (n % 2 == 1) return Intersect(x, Interval(z.lo >= 0 ? Root(z.lo, n, false) : -Root(-z.lo, n, true),
+                                                 z.hi >= 0 ? Root(z.hi, n, true) : -Root(-z.hi, n, false)));
+    const Interval positive = Intersect(z, nonnegative);
+    if (IsEmpty(positive)) return Empty();
+    const Interval roots(Root(positive.lo, n, false), Root(positive.hi, n, true));
+    return Hull(Intersect(x, roots), Intersect(x, -roots));
+}
+
+}  // namespace
+
+Interval Power(const Interval& x, int n) {
+    if (IsEmpty(x)) return Empty();
+    if (n == 0) return Interval(1);
+    if (n < 0) return Interval(1) / Power(x, -n);
+    if (n % 2 == 0) return EvenPower(x, n);
+    return Interval(OddPowerBound(x.lo, n, false), OddPowerBound(x.hi, n, true));
+}
+
+// The square root is correctly rounded, so one double outward encloses it.
+Interval Sqrt(const Interval& x) {
+    const Interval p = Intersect(x, nonnegative);
+    if (IsEmpty(p)) return Empty();
+    return Interval(std::max(0.0, Down(std::sqrt(p.lo))), Up(std::sqrt(p.hi)));
+}
+
+Interval Abs(const Interval& x) {
+    if (IsEmpty(x)) return Empty();
+    if (x.lo >= 0) return x;
+    if (x.hi <= 0) return -x;
+    return Interval(0, std::max(-x.lo, x.hi));
+}
+
+Interval Forward(const Node& node, const Interval& a, const Interval& b) {
+    switch (node.op) {
+        case Op::constant: return Interval(Down(node.value), Up(node.value));
+        case Op::parameter:
+        case Op::time: return a;
+        case Op::add: return a + b;
+        case Op::sub: return a - b;
+        case Op::mul: return a * b;
+        case Op::div: return a / b;
+        case Op::neg: return -a;
+        case Op::pow: return Power(a, node.exponent);
+        case Op::sqrt: return Sqrt(a);
+        case Op::exp: return rigorous::Exp(a);
+        case Op::log: return rigorous::Log(a);
+        case Op::abs: return Abs(a);
+        case Op::sin:
+        case Op::cos:
+        case Op::atan:
+        case Op::tanh: return Entire();  // not yet enclosed tighter: the whole line is sound
+    }
+    return Entire();
+}
+
+namespace {
+
+bool Narrowed(Interval& a, const Interval& to) {
+    a = Intersect(a, to);
+    return !IsEmpty(a);
+}
+
+}  // namespace
+
+bool Backward(const Node& node, const Interval& z, Interval& a, Interval& b) {
+    switch (node.op) {
+        case Op::constant:
+        case Op::parameter:
+        case Op::time: return !IsEmpty(z);
+        case Op::add: return Narrowed(a, z - b) && Narrowed(b, z - a);
+        case Op::sub: return Narrowed(a, z + b) && Narrowed(b, a - z);
+        case Op::mul:
+            // a·b = z: where the other factor holds 0 and z does too, this
+            // factor can be anything.
+            if (!(Contains(b, 0) && Contains(z, 0)) && !Narrowed(a, z / b)) return false;
+            if (!(Contains(a, 0) && Contains(z, 0)) && !Narrowed(b, z / a)) return false;
+            return true;
+        case Op::div:
+            // a / b = z, so a = z·b; and b = a / z unless both hold 0.
+            if (!Narrowed(a, z * b)) return false;
+            if (!(Contains(a, 0) && Contains(z, 0)) && !Narrowed(b, a / z)) return false;
+            return true;
+        case Op::neg: return Narrowed(a, -z);
+        case Op::pow: {
+            const int n = node.exponent;
+            if (n == 0) return Contains(z, 1);
+            if (n > 0) return Narrowed(a, PowerPreimage(z, a, n));
+            // a^n = z with n < 0: a^-n = 1 / z.
+            const Interval inverse = Interval(1) / z;
+            return Narrowed(a, PowerPreimage(inverse, a, -n));
+        }
+        case Op::sqrt: return Narrowed(a, Power(Intersect(z, nonnegative), 2));
+        case Op::exp: return Narrowed(a, rigorous::Log(z));
+        case Op::log: return Narrowed(a, rigorous::Exp(z));
+        case Op::abs: {
+            const Interval m = Intersect(z, nonnegative);
+            a = Hull(Intersect(a, m), Intersect(a, -m));
+            return !IsEmpty(a);
+        }
+        case Op::sin:
+        case Op::cos:
+        case Op::atan:
+        case Op::tanh: return !IsEmpty(z);  // no narrowing yet: sound
+    }
+    return true;
+}
+
+}  // namespace model

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "model/program.h"
+#include "rigorous/interval.h"
+
+// Every operation of a program in the outward-rounded interval type: a
+// forward enclosure, and a backward projection that narrows the operands
+// to the values that can give a result in the narrowed result. Both remove
+// nothing that the exact operation allows, whatever the rounding.
+namespace model {
+
+using rigorous::Interval;
+
+// op applied to a (and b for the two-operand ones).
+Interval Forward(const Node& node, const Interval& a, const Interval& b);
+
+// Narrows a (and b) to what can give a value in z. False when nothing can:
+// the operands are then empty.
+bool Backward(const Node& node, const Interval& z, Interval& a, Interval& b);
+
+// x^n for a whole n, rounded outward; x^0 is 1, and a negative n divides.
+Interval Power(const Interval& x, int n);
+Interval Sqrt(const Interval& x);
+Interval Abs(const Interval& x);
+
+}  // namespace model
