@@ -1,0 +1,230 @@
+#include "model/model_paver.h"
+
+#include <algorithm>
+
+namespace model {
+namespace {
+
+constexpr double pass_tolerance = 1e-5;
+constexpr int max_passes = 10000;  // stopping early is always sound
+constexpr int time_pieces = 16;
+constexpr int witness_pieces = 16;
+
+void SetLeaves(const Program& program, const Parameters& p, const Interval& t, std::vector<Interval>& values) {
+    values.resize(program.nodes.size());
+    for (std::size_t i = 0; i < program.nodes.size(); ++i) {
+        const Node& n = program.nodes[i];
+        const Interval& a = n.a >= 0 ? values[static_cast<std::size_t>(n.a)] : t;
+        const Interval& b = n.b >= 0 ? values[static_cast<std::size_t>(n.b)] : t;
+        if (n.op == Op::parameter) values[i] = p[static_cast<std::size_t>(n.index)];
+        else if (n.op == Op::time) values[i] = t;
+        else values[i] = Forward(n, a, b);
+    }
+}
+
+double Movement(const Parameters& before, const Parameters& after) {
+    double m = 0;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        m = std::max({m, after[i].lo - before[i].lo, before[i].hi - after[i].hi});
+    return m;
+}
+
+// The measurement over the pieces of its window, each from the same box:
+// the hull of what the pieces leave.
+bool ReviseOverPieces(const Program& program, Parameters& p, Interval& t, Interval& y, const Interval& measured,
+                      std::vector<Interval>& values) {
+    if (!(t.hi > t.lo)) {
+        y = measured;
+        return Revise(program, p, t, y, values);
+    }
+    Parameters joined(p.size(), rigorous::Empty());
+    Interval joined_t = rigorous::Empty(), joined_y = rigorous::Empty();
+    const double lo = t.lo, hi = t.hi, width = hi - lo;
+    double from = lo;
+    for (int k = 1; k <= time_pieces; ++k) {
+        const double to = k == time_pieces ? hi : std::min(hi, std::max(from, lo + width * k / time_pieces));
+        Parameters piece_p = p;
+        Interval piece_t(from, to), piece_y = measured;
+        from = to;
+        if (!Revise(program, piece_p, piece_t, piece_y, values)) continue;
+        for (std::size_t i = 0; i < p.size(); ++i) joined[i] = Hull(joined[i], piece_p[i]);
+        joined_t = Hull(joined_t, piece_t);
+        joined_y = Hull(joined_y, piece_y);
+    }
+    if (IsEmpty(joined_t)) return false;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        p[i] = Intersect(p[i], joined[i]);
+        if (IsEmpty(p[i])) return false;
+    }
+    t = joined_t;
+    y = joined_y;
+    return true;
+}
+
+}  // namespace
+
+box ToBox(const Parameters& p) {
+    box b(static_cast<int>(p.size()), true);
+    for (std::size_t i = 0; i < p.size(); ++i) b[static_cast<int>(i) + 1] = interval(p[i].lo, p[i].hi);
+    return b;
+}
+
+Interval ModelOver(const Program& program, const Parameters& p, double t, std::vector<Interval>& values) {
+    SetLeaves(program, p, Interval(t), values);
+    return values[static_cast<std::size_t>(program.result)];
+}
+
+// `y` comes in as the measured outputs and leaves as the predicted ones
+// within them.
+bool Revise(const Program& program, Parameters& p, Interval& t, const Interval& y, std::vector<Interval>& values) {
+    SetLeaves(program, p, t, values);
+    const std::size_t result = static_cast<std::size_t>(program.result);
+    values[result] = Intersect(values[result], y);
+    if (IsEmpty(values[result])) return false;
+    // Back to front: every node narrows its operands, and a shared node
+    // takes the narrowing of each of its users.
+    for (std::size_t k = program.nodes.size(); k-- > 0;) {
+        const Node& n = program.nodes[k];
+        if (n.op == Op::parameter) {
+            Interval& target = p[static_cast<std::size_t>(n.index)];
+            target = Intersect(target, values[k]);
+            if (IsEmpty(target)) return false;
+            continue;
+        }
+        if (n.op == Op::time) {
+            t = Intersect(t, values[k]);
+            if (IsEmpty(t)) return false;
+            continue;
+        }
+        Interval unused = rigorous::Entire();
+        Interval& a = n.a >= 0 ? values[static_cast<std::size_t>(n.a)] : unused;
+        Interval& b = n.b >= 0 ? values[static_cast<std::size_t>(n.b)] : unused;
+        if (!Backward(n, values[k], a, b)) return false;
+    }
+    return true;
+}
+
+bool Contract(const Program& program, MeasurementRows measurements, Parameters& p, std::vector<Interval>& times,
+              std::vector<Interval>& outputs, PavingObserver* observer) {
+    const std::size_t count = measurements.size();
+    times.resize(count);
+    outputs.resize(count);
+    for (std::size_t i = 0; i < count; ++i) times[i] = Interval(measurements[i].t1, measurements[i].t2);
+    std::vector<Interval> values;
+    for (int pass = 1;; ++pass) {
+        const Parameters start = p;
+        if (observer != nullptr) observer->Pass(ToBox(p), pass);
+        for (std::size_t i = 0; i < count; ++i) {
+            const Interval measured(measurements[i].y1, measurements[i].y2);
+            if (!ReviseOverPieces(program, p, times[i], outputs[i], measured, values)) return false;
+        }
+        if (!(Movement(start, p) > pass_tolerance) || pass >= max_passes) return true;
+    }
+}
+
+bool ProvenInside(const Program& program, MeasurementRows measurements, const Parameters& p,
+                  const std::vector<Interval>* times) {
+    std::vector<Interval> values;
+    for (std::size_t i = 0; i < measurements.size(); ++i) {
+        const MeasurementRow& m = measurements[i];
+        double from = m.t1, to = m.t2;
+        if (times != nullptr && i < times->size() && !IsEmpty((*times)[i])) {
+            from = std::max(m.t1, (*times)[i].lo);
+            to = std::min(m.t2, (*times)[i].hi);
+        }
+        bool witnessed = false;
+        for (int k = 0; k <= witness_pieces && !witnessed && from <= to; ++k) {
+            const double t = k == witness_pieces ? to : from + (to - from) * k / witness_pieces;
+            if (!(m.t1 <= t && t <= m.t2)) continue;
+            const Interval y = ModelOver(program, p, t, values);
+            witnessed = !IsEmpty(y) && IsSubset(y, Interval(m.y1, m.y2));
+            if (to == from) break;
+        }
+        if (!witnessed) return false;
+    }
+    return true;
+}
+
+namespace {
+
+struct Paving {
+    const Program& program;
+    MeasurementRows measurements;
+    double epsilon;
+    PavingObserver& observer;
+    Budget* budget;
+
+    struct Explanation {
+        std::vector<interval> times, outputs;
+        Explained View() const { return {times.data(), outputs.data(), static_cast<int>(times.size())}; }
+    };
+
+    static Explanation Explain(const std::vector<Interval>& times, const std::vector<Interval>& outputs) {
+        Explanation e;
+        for (std::size_t i = 0; i < times.size(); ++i) {
+            e.times.emplace_back(times[i].lo, times[i].hi);
+            e.outputs.emplace_back(outputs[i].lo, outputs[i].hi);
+        }
+        return e;
+    }
+
+    Explanation Measured() const {
+        Explanation e;
+        for (const MeasurementRow& m : measurements) {
+            e.times.emplace_back(m.t1, m.t2);
+            e.outputs.emplace_back(m.y1, m.y2);
+        }
+        return e;
+    }
+
+    void Visit(Parameters p, int depth) {
+        if (budget != nullptr && budget->Spent()) {
+            observer.Accepted(ToBox(p), Measured().View(), Acceptance::unexamined, depth);
+            return;
+        }
+        const Parameters entered = p;
+        double width = 0;
+        for (const Interval& x : p) width = std::max(width, rigorous::Width(x));
+        std::vector<Interval> times, outputs;
+        if (!Contract(program, measurements, p, times, outputs, &observer)) {
+            observer.Rejected(ToBox(entered), depth);
+            return;
+        }
+        if (ProvenInside(program, measurements, p, &times)) {
+            observer.Inside(ToBox(p), Explain(times, outputs).View(), depth);
+            return;
+        }
+        if (!(width >= epsilon)) {
+            observer.Accepted(ToBox(p), Explain(times, outputs).View(), Acceptance::narrow, depth);
+            return;
+        }
+        // The widest parameter, the first on a tie.
+        std::size_t k = 0;
+        for (std::size_t i = 1; i < p.size(); ++i)
+            if (rigorous::Width(p[i]) > rigorous::Width(p[k])) k = i;
+        const double c = rigorous::Midpoint(p[k]);
+        if (!(p[k].lo < c && c < p[k].hi)) {
+            observer.Accepted(ToBox(p), Explain(times, outputs).View(), Acceptance::unsplittable, depth);
+            return;
+        }
+        Parameters lower = p, upper = p;
+        lower[k].hi = c;
+        upper[k].lo = c;
+        observer.Bisected(ToBox(p), ToBox(lower), ToBox(upper), depth);
+        std::vector<Interval>().swap(times);
+        std::vector<Interval>().swap(outputs);
+        Visit(lower, depth + 1);
+        Visit(upper, depth + 1);
+    }
+};
+
+}  // namespace
+
+StopReason Pave(const Program& program, MeasurementRows measurements, const Parameters& initial, double epsilon,
+                PavingObserver& observer, Budget* budget) {
+    if (budget != nullptr) budget->Start();
+    Paving{program, measurements, epsilon, observer, budget}.Visit(initial, 1);
+    return budget != nullptr ? budget->Reason() : StopReason::none;
+}
+
+}  // namespace model

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <vector>
+
+#include "estimation/budget.h"
+#include "estimation/events.h"
+#include "estimation/measurements.h"
+#include "model/program.h"
+#include "model/proven_ops.h"
+
+// A model compiled from text, paved with the proven arithmetic: the same
+// events, the same depth-first rule and the same guarantees as the built-in
+// proven paving, for any number of parameters.
+namespace model {
+
+using Parameters = std::vector<Interval>;  // one interval per parameter
+
+// One measurement's constraint y(p, t) in Y with t in T, by one forward and
+// one backward sweep over the program: narrows p and t to the values that
+// can meet it. False when none can. `values` is scratch, one a node.
+bool Revise(const Program& program, Parameters& p, Interval& t, const Interval& y, std::vector<Interval>& values);
+
+// The model over the whole box at the time t, rounded outward.
+Interval ModelOver(const Program& program, const Parameters& p, double t, std::vector<Interval>& values);
+
+// Contracts p against every measurement to a fixed point, each time window
+// taken in pieces (as the built-in proven contractor does), and leaves in
+// `times` and `outputs` what each measurement's window and predicted
+// outputs come to. Tells the observer at every pass. False when p holds no
+// vector that explains all the measurements.
+bool Contract(const Program& program, MeasurementRows measurements, Parameters& p, std::vector<Interval>& times,
+              std::vector<Interval>& outputs, PavingObserver* observer);
+
+// Every vector of p explains every measurement: for each, one time of its
+// window (as narrowed, when given) puts the model over the whole box inside
+// the output interval.
+bool ProvenInside(const Program& program, MeasurementRows measurements, const Parameters& p,
+                  const std::vector<Interval>* times);
+
+// Paves p depth-first, lower half first, bisecting the widest parameter,
+// with the events of every engine: Rejected, Inside, Bisected, Accepted
+// (narrow, unsplittable at machine resolution, or unexamined when the
+// budget is spent).
+StopReason Pave(const Program& program, MeasurementRows measurements, const Parameters& initial, double epsilon,
+                PavingObserver& observer, Budget* budget = nullptr);
+
+// The box in the events' vocabulary: one component a parameter.
+box ToBox(const Parameters& p);
+
+}  // namespace model
