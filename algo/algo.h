@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "estimation/budget.h"
 #include "estimation/events.h"
@@ -8,6 +9,8 @@
 #include "estimation/verdict.h"
 #include "estimation/workspace.h"
 #include "interval/box.h"
+#include "model/program.h"
+#include "rigorous/interval.h"
 #include "plot/repere.h"
 
 // The estimation as the window drives it: contraction, paving and the run
@@ -27,7 +30,7 @@ void Sivia(repere& frame, box& X);
 // observer that hears every event as well (counts, progress, box lists), a
 // budget, other measurements, another initial box and other world windows.
 // The default plan is the window's.
-enum class Engine { estimated, proven };
+enum class Engine { estimated, proven, model };
 
 // A world window: x from x1 to x2, y from y1 to y2.
 struct View {
@@ -43,6 +46,14 @@ struct PavingPlan {
     std::optional<View> parameter_view;  // mode 0's world window instead of the frame's
     std::optional<View> data_view;       // mode 1's instead of [-1, 30] × [-15, 15]
     int outliers = 0;                    // the proven engine: measurements a solution may miss
+
+    // The model engine: the compiled model, its initial box (P becomes the
+    // hull of its accepted boxes, one component a parameter) and the two
+    // components the parameter plane shows (a vertical 0: none).
+    const model::Program* program = nullptr;  // not owned
+    std::vector<rigorous::Interval> model_initial;
+    int plot_horizontal = 1;
+    int plot_vertical = 2;
 };
 
 // Mode 0 paves P and narrows it to the hull of the accepted boxes; mode 1

@@ -2,6 +2,7 @@
 
 #include "estimation/hull_keeper.h"
 #include "estimation/paver.h"
+#include "model/model_paver.h"
 #include "plot/frame_drawer.h"
 #include "rigorous/paver.h"
 
@@ -12,11 +13,46 @@ void Pave(box& P, const PavingPlan& plan, PavingObserver& observer) {
         Pave(P, plan.data != nullptr ? plan.data->Work() : GlobalWorkspace(), Epsilon, observer, plan.budget);
         return;
     }
+    if (plan.engine == Engine::model) {
+        model::Pave(*plan.program, plan.data != nullptr ? plan.data->Rows() : BuiltInMeasurements(), plan.model_initial,
+                    Epsilon, observer, plan.budget);
+        return;
+    }
     if (P.empty) return;
     const rigorous::ParameterBox x{rigorous::Interval(Inf(P[1]), Sup(P[1])), rigorous::Interval(Inf(P[2]), Sup(P[2]))};
     rigorous::Pave(x, plan.data != nullptr ? plan.data->Rows() : BuiltInMeasurements(), Epsilon, observer, plan.budget,
                    plan.outliers);
 }
+
+// The hull of the accepted boxes, of any dimension.
+class BoxHull : public PavingObserver {
+public:
+    void Accepted(const box& X, const Explained&, Acceptance, int) override { Widen(X); }
+    void Inside(const box& X, const Explained&, int) override { Widen(X); }
+
+    // Marked empty when no box was accepted.
+    box Hull(int dim) const {
+        if (components_.empty()) {
+            box none(dim, true);
+            none.empty = true;
+            return none;
+        }
+        box b(dim, true);
+        for (int i = 1; i <= dim; ++i) b[i] = components_[static_cast<std::size_t>(i - 1)];
+        return b;
+    }
+
+private:
+    void Widen(const box& X) {
+        if (components_.empty()) {
+            for (int i = 1; i <= X.dim; ++i) components_.push_back(X[i]);
+            return;
+        }
+        for (int i = 1; i <= X.dim; ++i)
+            components_[static_cast<std::size_t>(i - 1)] = ::Hull(components_[static_cast<std::size_t>(i - 1)], X[i]);
+    }
+    std::vector<interval> components_;
+};
 
 void MoveTo(repere& frame, const View& view) {
     frame.xrange = interval(view.x1, view.x2);
@@ -28,12 +64,18 @@ void RunParameterPlane(repere& frame, box& P, const PavingPlan& plan) {
     if (plan.data != nullptr) plan.data->Reset();
     if (plan.initial) P = *plan.initial;
     if (plan.parameter_view) MoveTo(frame, *plan.parameter_view);
-    FrameDrawer drawer(frame);
+    FrameDrawer drawer(frame, plan.plot_horizontal, plan.plot_vertical);
+    BoxHull hull;
     HullKeeper hulls = plan.data != nullptr
                            ? HullKeeper(plan.data->TcHull.data(), plan.data->YmHull.data(), plan.data->Count())
                            : HullKeeper();
-    ObserverList observers{&drawer, &hulls, plan.observer};
+    ObserverList observers{&drawer, &hulls, plan.observer, plan.engine == Engine::model ? &hull : nullptr};
     Pave(P, plan, observers);
+    if (plan.engine == Engine::model) {
+        // One component a parameter, however many there are.
+        P = hull.Hull(static_cast<int>(plan.model_initial.size()));
+        return;
+    }
     P[1] = P1Hull;
     P[2] = P2Hull;
     // With no box accepted the accumulators are still empty and their

@@ -3,16 +3,27 @@
 #include "cli/exact_numbers.h"
 #include "io/measurement_csv.h"
 
-BoxCsvWriter::BoxCsvWriter(SafeFile& file) : file_(file), ok_(file.Write("p1_lo,p1_hi,p2_lo,p2_hi,inside\n")) {}
+namespace {
+
+std::string Header(const std::vector<std::string>& names) {
+    std::string header;
+    for (const std::string& name : names) header += name + "_lo," + name + "_hi,";
+    return header + "inside\n";
+}
+
+}  // namespace
+
+BoxCsvWriter::BoxCsvWriter(SafeFile& file, const std::vector<std::string>& names)
+    : file_(file), ok_(file.Write(Header(names))) {}
 
 void BoxCsvWriter::Accepted(const box& X, const Explained&, Acceptance, int) { Write(X, false); }
 void BoxCsvWriter::Inside(const box& X, const Explained&, int) { Write(X, true); }
 
 void BoxCsvWriter::Write(const box& X, bool inside) {
     if (!ok_) return;
-    const std::string line = ShortestDecimal(Inf(X[1])) + "," + ShortestDecimal(Sup(X[1])) + "," +
-                             ShortestDecimal(Inf(X[2])) + "," + ShortestDecimal(Sup(X[2])) +
-                             (inside ? ",true\n" : ",false\n");
+    std::string line;
+    for (int i = 1; i <= X.dim; ++i) line += ShortestDecimal(Inf(X[i])) + "," + ShortestDecimal(Sup(X[i])) + ",";
+    line += inside ? "true\n" : "false\n";
     ok_ = file_.Write(line);
 }
 

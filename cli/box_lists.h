@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "estimation/events.h"
 #include "io/safe_file.h"
@@ -14,7 +15,8 @@
 // that read back exactly. Check Ok() before committing the file.
 class BoxCsvWriter : public PavingObserver {
 public:
-    explicit BoxCsvWriter(SafeFile& file);
+    // The header names each parameter's two columns.
+    BoxCsvWriter(SafeFile& file, const std::vector<std::string>& names);
     void Accepted(const box& X, const Explained& explained, Acceptance why, int depth) override;
     void Inside(const box& X, const Explained& explained, int depth) override;
     bool Ok() const { return ok_; }

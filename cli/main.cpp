@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -21,6 +23,7 @@
 #include "cli/views.h"
 #include "io/measurement_csv.h"
 #include "io/safe_file.h"
+#include "model/program.h"
 
 namespace {
 
@@ -60,8 +63,21 @@ int FinishStandardOutput() {
 
 // The plan of every press: the engine, the measurements, the initial box
 // and the world windows the options ask for.
-void PlanPresses(const CliOptions& o, DataSet* data, PavingPlan& plan) {
+void PlanPresses(const CliOptions& o, DataSet* data, const model::Program* program, PavingPlan& plan) {
     plan.engine = o.rigorous ? Engine::proven : Engine::estimated;
+    if (program != nullptr) {
+        plan.engine = Engine::model;
+        plan.program = program;
+        for (const CliOptions::ModelParameter& p : o.parameters) plan.model_initial.emplace_back(p.lo, p.hi);
+        const std::vector<std::string> names = ParameterNames(o);
+        auto number = [&](const QString& name) {
+            for (std::size_t i = 0; i < names.size(); ++i)
+                if (names[i] == name.toStdString()) return static_cast<int>(i) + 1;
+            return 0;
+        };
+        plan.plot_horizontal = o.plot.isEmpty() ? 1 : number(o.plot[0]);
+        plan.plot_vertical = o.plot.size() == 2 ? number(o.plot[1]) : (names.size() >= 2 ? 2 : 0);
+    }
     plan.outliers = o.outliers;
     plan.data = data;
     if (o.p1_lo != -1000 || o.p1_hi != 1000 || o.p2_lo != -1000 || o.p2_hi != 1000) {
@@ -77,12 +93,12 @@ void PlanPresses(const CliOptions& o, DataSet* data, PavingPlan& plan) {
         plan.data_view = FittedToMeasurements(data != nullptr ? data->Rows() : BuiltInMeasurements());
 }
 
-int RunPresses(const CliOptions& o, DataSet* data) {
+int RunPresses(const CliOptions& o, DataSet* data, const model::Program* program) {
     Application->Initialize();
     Epsilon = o.epsilon;
     std::unique_ptr<TForm1> form = LoadForm<TForm1>();
     form->SetClientSize(o.width, o.height);
-    PlanPresses(o, data, form->plan);
+    PlanPresses(o, data, program, form->plan);
 
     QVector<PressRecord> records;
     bool stopped = false;
@@ -98,8 +114,19 @@ int RunPresses(const CliOptions& o, DataSet* data) {
         if (!o.json && o.ranges && record.ranges) std::fputs(RangesText(*record.ranges).toUtf8().constData(), stdout);
         records.push_back(record);
     }
-    if (status == 0 && o.json && !WriteJson(stdout, PressesToJson(o.width, o.height, o.epsilon, o.rigorous, records), records))
-        status = Fail("cannot write standard output", 1);
+    if (status == 0 && o.json) {
+        QJsonDocument document = PressesToJson(o.width, o.height, o.epsilon, o.rigorous, records);
+        if (!o.model.isEmpty()) {
+            // Every box lists its components in this order.
+            QJsonObject root = document.object();
+            QJsonArray names;
+            for (const std::string& name : ParameterNames(o)) names.append(QString::fromStdString(name));
+            root["model"] = o.model;
+            root["parameters"] = names;
+            document.setObject(root);
+        }
+        if (!WriteJson(stdout, document, records)) status = Fail("cannot write standard output", 1);
+    }
     form.reset();
     Application->Shutdown();
     if (status != 0) return status;
@@ -144,11 +171,19 @@ int main(int argc, char** argv) {
         if (!ReadMeasurements(o.data.toStdString(), rows, error)) return Fail(QString::fromStdString(error), 2);
         data.emplace(std::move(rows));
     }
+    std::optional<model::Program> program;
+    if (!o.model.isEmpty()) {
+        model::CompileError error;
+        program.emplace();
+        const std::vector<std::string> names = ParameterNames(o);
+        if (!model::Compile(o.model.toStdString(), names, *program, error))
+            return Fail("--model: " + QString::fromStdString(model::Describe(o.model.toStdString(), error)), 2);
+    }
     const int count = data ? data->Count() : MeasurementCount;
     if (o.outliers >= count)
         return Fail(QString("--outliers %1: at most %2, one fewer than the measurements").arg(o.outliers).arg(count - 1), 2);
     if (!parsed.warning.isEmpty()) PrintLine(stderr, parsed.warning);
     QString error;
     if (!PrepareOutput(o.out, error)) return Fail(error, 2);
-    return RunPresses(o, data ? &*data : nullptr);
+    return RunPresses(o, data ? &*data : nullptr, program ? &*program : nullptr);
 }

@@ -15,6 +15,7 @@ constexpr int max_side = 8192;
 // Below this the number of boxes, and the time, grow quickly.
 constexpr double small_epsilon = 0.001;
 constexpr long max_boxes = 1000000000000;
+constexpr int max_parameters = 6;
 constexpr double max_timeout = 1e9;
 
 ParsedCommandLine Bad(const QString& line) {
@@ -104,12 +105,18 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
         "outliers", "With --rigorous: a solution may miss up to Q of the measurements (default 0).", "Q");
     const QCommandLineOption ranges_option(
         "ranges", "With --rigorous: after each report, the proven brackets of each parameter's extremes.");
+    const QCommandLineOption model_option(
+        "model", "A model of your own, y(t) in the parameters named by --param and t; always paved with the proven "
+                 "arithmetic.",
+        "EXPR");
+    const QCommandLineOption plot_option("plot", "With --model: the two parameters the parameter plane shows.",
+                                         "NAME,NAME");
     const QCommandLineOption axes_option(
         "axes", "Draws axes with ticks, their names, a legend and a caption around the client area.");
     parser.addOptions({help_option, version_option, presses_option, out_option, size_option, format_option,
                        trace_option, json_option, epsilon_option, rigorous_option, max_boxes_option, timeout_option,
                        data_option, write_data_option, param_option, view_option, data_view_option, boxes_option,
-                       axes_option, outliers_option, ranges_option});
+                       axes_option, outliers_option, ranges_option, model_option, plot_option});
 
     if (!parser.parse(arguments)) return Bad(parser.errorText() + " (see --help)");
     if (parser.isSet(help_option)) {
@@ -169,7 +176,38 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
             return Bad("--timeout '" + text + "': a number of seconds above 0 and at most 10^9 is accepted");
     }
 
-    for (const QString& text : parser.values(param_option)) {
+    o.model = parser.value(model_option);
+    if (parser.isSet(model_option)) {
+        if (o.model.trimmed().isEmpty()) return Bad("--model '': an expression is accepted");
+        o.rigorous = true;
+        if (parser.isSet(outliers_option) || parser.isSet(ranges_option))
+            return Bad("--outliers and --ranges do not work with --model yet");
+        for (const QString& text : parser.values(param_option)) {
+            static const QRegularExpression param("^([A-Za-z_][A-Za-z0-9_]*)=([^,]+),([^,]+)$");
+            const QRegularExpressionMatch p = param.match(text);
+            double lo = 0, hi = 0;
+            if (!p.hasMatch() || !FiniteNumber(p.captured(2), lo) || !FiniteNumber(p.captured(3), hi) || !(lo <= hi))
+                return Bad("--param '" + text + "': NAME=LO,HI with a name and finite LO <= HI is accepted");
+            for (const CliOptions::ModelParameter& other : o.parameters)
+                if (other.name == p.captured(1)) return Bad("--param '" + text + "': " + other.name + " is given twice");
+            o.parameters.push_back({p.captured(1), lo, hi});
+        }
+        if (o.parameters.isEmpty() || o.parameters.size() > max_parameters)
+            return Bad("--model: name 1 to 6 parameters with --param NAME=LO,HI");
+        if (parser.isSet(plot_option)) {
+            o.plot = parser.value(plot_option).split(',');
+            QStringList names;
+            for (const CliOptions::ModelParameter& p : o.parameters) names << p.name;
+            bool known = o.plot.size() == std::min<qsizetype>(2, names.size());
+            for (const QString& name : o.plot) known = known && names.contains(name);
+            if (!known)
+                return Bad("--plot '" + parser.value(plot_option) + "': two of the parameters (" + names.join(", ") +
+                           ") are accepted");
+        }
+    } else if (parser.isSet(plot_option)) {
+        return Bad("--plot: only with --model");
+    }
+    for (const QString& text : (parser.isSet(model_option) ? QStringList() : parser.values(param_option))) {
         static const QRegularExpression param("^(p1|p2)=([^,]+),([^,]+)$");
         const QRegularExpressionMatch p = param.match(text);
         double lo = 0, hi = 0;
@@ -195,7 +233,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     if (parser.isSet(write_data_option) && o.write_data.isEmpty()) return Bad("--write-data '': a file path is accepted");
     if (parser.isSet(boxes_option) && o.boxes.isEmpty()) return Bad("--boxes '': a file path is accepted");
     o.axes = parser.isSet(axes_option);
-    o.rigorous = parser.isSet(rigorous_option);
+    o.rigorous = o.rigorous || parser.isSet(rigorous_option);
     if (parser.isSet(outliers_option)) {
         if (!o.rigorous) return Bad("--outliers: only the proven paving (--rigorous) can leave measurements out");
         if (!WholeNumber(parser.value(outliers_option), 0, static_cast<int>(max_measurements) - 1, o.outliers))
@@ -210,4 +248,11 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     o.json = parser.isSet(json_option);
     parsed.run = true;
     return parsed;
+}
+
+std::vector<std::string> ParameterNames(const CliOptions& o) {
+    if (o.model.isEmpty()) return {"p1", "p2"};
+    std::vector<std::string> names;
+    for (const CliOptions::ModelParameter& p : o.parameters) names.push_back(p.name.toStdString());
+    return names;
 }

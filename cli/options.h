@@ -2,6 +2,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
+
+#include <string>
+#include <vector>
 
 enum class PictureFormat { png, svg, pdf };
 
@@ -27,6 +31,16 @@ struct CliOptions {
     // --param p1=LO,HI and p2=LO,HI: the initial box.
     double p1_lo = -1000, p1_hi = 1000, p2_lo = -1000, p2_hi = 1000;
 
+    // --model EXPR: a model of one's own, its parameters named by --param in
+    // the order given, and the two that the parameter plane shows.
+    QString model;
+    struct ModelParameter {
+        QString name;
+        double lo, hi;
+    };
+    QVector<ModelParameter> parameters;
+    QStringList plot;  // empty: the first two
+
     // --view and --data-view: a world window, or fitted to what is drawn.
     struct ViewOption {
         enum Kind { standard, given, fitted } kind = standard;
@@ -48,5 +62,8 @@ struct ParsedCommandLine {
 };
 
 ParsedCommandLine ParseCommandLine(const QStringList& arguments);
+
+// The parameters' names: p1 and p2, or those of --model.
+std::vector<std::string> ParameterNames(const CliOptions& o);
 
 QString Extension(PictureFormat format);

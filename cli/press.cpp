@@ -80,7 +80,7 @@ int RunPress(const Press& press, PressRecord& record) {
     if (paving && !o.boxes.isEmpty()) {
         if (!boxes_file.Open(o.boxes.toStdString()))
             return Fail("cannot write " + o.boxes + ": " + QString::fromStdString(boxes_file.Error()), 1);
-        boxes_csv.emplace(boxes_file);
+        boxes_csv.emplace(boxes_file, ParameterNames(o));
     }
     if (paving && o.json) record.boxes = std::make_shared<BoxJsonSpool>(json_box_indent);
     std::optional<rigorous::RangeKeeper> ranges;

@@ -20,8 +20,9 @@ AxesRequest AxesOfPress(const CliOptions& o, const PavingPlan& plan, bool paving
     const std::string precision = "precision " + Short(o.epsilon) + (o.rigorous ? ", proven" : "");
     if (paving) {
         r.view = plan.parameter_view.value_or(View{-2, 2, -2, 2});
-        r.x_name = "p1";
-        r.y_name = "p2";
+        const std::vector<std::string> names = ParameterNames(o);
+        r.x_name = names[static_cast<std::size_t>(plan.plot_horizontal - 1)];
+        r.y_name = plan.plot_vertical > 0 ? names[static_cast<std::size_t>(plan.plot_vertical - 1)] : "";
         r.legend = {{clYellow, clYellow, true, "accepted, undetermined"},
                     {clWhite, clBlack, false, "a box at a contraction pass"},
                     {clWhite, clSilver, true, "white: rejected or not reached"}};
@@ -29,8 +30,9 @@ AxesRequest AxesOfPress(const CliOptions& o, const PavingPlan& plan, bool paving
         r.caption = precision + ": ";
         if (P.empty) r.caption += "no box accepted";
         else
-            r.caption += "p1 in [" + Short(Inf(P[1])) + ", " + Short(Sup(P[1])) + "], p2 in [" + Short(Inf(P[2])) +
-                         ", " + Short(Sup(P[2])) + "]";
+            for (int i = 1; i <= P.dim; ++i)
+                r.caption += (i > 1 ? ", " : "") + names[static_cast<std::size_t>(i - 1)] + " in [" + Short(Inf(P[i])) +
+                             ", " + Short(Sup(P[i])) + "]";
         if (stopped != StopReason::none) r.caption += std::string(" (stopped: ") + StopReasonName(stopped) + ")";
     } else {
         r.view = plan.data_view.value_or(View{-1, 30, -15, 15});

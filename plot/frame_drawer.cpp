@@ -1,9 +1,25 @@
 #include "plot/frame_drawer.h"
 
-void FrameDrawer::Pass(const box& X, int) { OutlineProjection(frame_, X, clBlack, psSolid, 1, 2); }
+box FrameDrawer::Projection(const box& X) const {
+    box b(2, true);
+    b[1] = X[horizontal_];
+    b[2] = vertical_ > 0 ? X[vertical_] : frame_.yrange;
+    b.empty = X.empty;
+    return b;
+}
 
-void FrameDrawer::Inside(const box& X, const Explained&, int) { PaintBox(frame_, X, clGreen, clGreen, bsSolid); }
+void FrameDrawer::Pass(const box& X, int) {
+    if (Projected()) {
+        OutlineProjection(frame_, Projection(X), clBlack, psSolid, 1, 2);
+        return;
+    }
+    OutlineProjection(frame_, X, clBlack, psSolid, 1, 2);
+}
+
+void FrameDrawer::Inside(const box& X, const Explained&, int) {
+    PaintBox(frame_, Projected() ? Projection(X) : X, clGreen, clGreen, bsSolid);
+}
 
 void FrameDrawer::Accepted(const box& X, const Explained&, Acceptance, int) {
-    PaintBox(frame_, X, clYellow, clYellow, bsSolid);
+    PaintBox(frame_, Projected() ? Projection(X) : X, clYellow, clYellow, bsSolid);
 }
