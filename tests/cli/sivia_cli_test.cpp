@@ -21,6 +21,7 @@
 #include <signal.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -651,6 +652,115 @@ TEST_F(SiviaCli, OutliersNeedTheProvenPavingAndFewerThanTheMeasurements) {
     EXPECT_EQ(many.status, 2);
     EXPECT_TRUE(many.err.contains("at most 9")) << many.err.toStdString();
     EXPECT_FALSE(QDir(Out()).exists());
+}
+
+// Measurements simulated from a model of our own at point times, each
+// output within 0.4 of the model's.
+QString SimulatedFrom(const QString& path, const std::function<double(double)>& y, int rows, double last) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray text = "t_lo,t_hi,y_lo,y_hi\n";
+    std::mt19937_64 rng(29);
+    std::uniform_real_distribution<double> noise(-0.2, 0.2);
+    for (int i = 0; i < rows; ++i) {
+        const double t = last * i / (rows - 1);
+        const double v = y(t) + noise(rng);
+        text += QByteArray::number(t, 'g', 17) + "," + QByteArray::number(t, 'g', 17) + "," +
+                QByteArray::number(v - 0.4, 'g', 17) + "," + QByteArray::number(v + 0.4, 'g', 17) + "\n";
+    }
+    file.write(text);
+    return path;
+}
+
+// Models of our own, paved with the proven arithmetic: the paving holds the
+// parameters that generated the data, and the outputs name every parameter.
+TEST_F(SiviaCli, AModelOfOneOwnHoldsItsGeneratingParameters) {
+    struct Case {
+        const char* model;
+        QStringList params;
+        std::vector<double> truth;
+        std::function<double(double)> y;
+    };
+    const Case cases[] = {
+        {"a * exp(-k*t)", {"a=0,30", "k=0,2"}, {10, 0.3}, [](double t) { return 10 * std::exp(-0.3 * t); }},
+        {"a*exp(-k*t) + c", {"a=0,30", "k=0.01,2", "c=-5,5"}, {10, 0.3, 2},
+         [](double t) { return 10 * std::exp(-0.3 * t) + 2; }},
+    };
+    for (const Case& c : cases) {
+        const QString data = SimulatedFrom(dir.filePath("own.csv"), c.y, 25, 12);
+        QStringList arguments = {"--out", Out(), "--data", data, "--model", c.model, "--epsilon", "0.05", "--presses",
+                                 "1", "--json", "--max-boxes", "200000"};
+        for (const QString& p : c.params) arguments << "--param" << p;
+        const Result r = RunCli(arguments);
+        ASSERT_EQ(r.status, 0) << c.model << ": " << r.err.toStdString();
+        const QJsonObject root = QJsonDocument::fromJson(r.out).object();
+        EXPECT_TRUE(root["rigorous"].toBool()) << "a model is always proven";
+        EXPECT_EQ(root["parameters"].toArray().size(), static_cast<qsizetype>(c.truth.size()));
+        const QJsonObject press = root["presses"].toArray()[0].toObject();
+        const QJsonArray p = press["P"].toObject()["components"].toArray();
+        ASSERT_EQ(p.size(), static_cast<qsizetype>(c.truth.size())) << c.model;
+        for (std::size_t i = 0; i < c.truth.size(); ++i) {
+            EXPECT_LE(Bound(p[i].toObject(), "inf"), c.truth[i]) << c.model << " parameter " << i;
+            EXPECT_GE(Bound(p[i].toObject(), "sup"), c.truth[i]) << c.model << " parameter " << i;
+        }
+        // Some accepted box holds the truth itself.
+        bool held = false;
+        for (const QJsonValue& b : press["boxes"].toArray()) {
+            const QJsonArray comps = b.toObject()["components"].toArray();
+            bool in = true;
+            for (std::size_t i = 0; i < c.truth.size(); ++i)
+                in = in && Bound(comps[i].toObject(), "inf") <= c.truth[i] && c.truth[i] <= Bound(comps[i].toObject(), "sup");
+            held = held || in;
+        }
+        EXPECT_TRUE(held) << c.model;
+    }
+}
+
+// The built-in model written as text gives a proven hull that holds every
+// solution the built-in proven paving finds.
+TEST_F(SiviaCli, TheBuiltInModelAsTextHoldsTheBuiltInProvenHull) {
+    const Result text = RunCli({"--out", Out(), "--model", "20*exp(-p1*t) - 8*exp(-p2*t)", "--param", "p1=-0.75,1000",
+                                "--param", "p2=-0.75,1000", "--epsilon", "0.01", "--presses", "1", "--json"});
+    ASSERT_EQ(text.status, 0) << text.err.toStdString();
+    const Result built_in = RunCli({"--out", Out(), "--rigorous", "--epsilon", "0.01", "--presses", "1", "--json"});
+    const QJsonObject a = QJsonDocument::fromJson(text.out).object()["presses"].toArray()[0].toObject();
+    const QJsonObject b = QJsonDocument::fromJson(built_in.out).object()["presses"].toArray()[0].toObject();
+    // Every inside box of the built-in paving holds only solutions: they lie
+    // in the model's accepted or inside boxes.
+    const QJsonArray model_boxes = a["boxes"].toArray();
+    for (const QJsonValue& inside : b["boxes"].toArray()) {
+        if (!inside.toObject()["inside"].toBool()) continue;
+        const QJsonArray c = inside.toObject()["components"].toArray();
+        const double p1 = (Bound(c[0].toObject(), "inf") + Bound(c[0].toObject(), "sup")) / 2;
+        const double p2 = (Bound(c[1].toObject(), "inf") + Bound(c[1].toObject(), "sup")) / 2;
+        bool covered = false;
+        for (const QJsonValue& m : model_boxes) {
+            const QJsonArray d = m.toObject()["components"].toArray();
+            covered = covered || (Bound(d[0].toObject(), "inf") <= p1 && p1 <= Bound(d[0].toObject(), "sup") &&
+                                  Bound(d[1].toObject(), "inf") <= p2 && p2 <= Bound(d[1].toObject(), "sup"));
+        }
+        EXPECT_TRUE(covered) << "(" << p1 << ", " << p2 << ")";
+    }
+}
+
+TEST_F(SiviaCli, ABadModelSaysWhereWithACaret) {
+    const Result r = RunCli({"--out", Out(), "--model", "20*exp(-p1*t) - 8*exp(-q*t)", "--param", "p1=0,1", "--param",
+                             "p2=0,1"});
+    EXPECT_EQ(r.status, 2);
+    const QList<QByteArray> lines = r.err.split('\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[0], "sivia-cli: --model: column 24: unknown name 'q' (known: p1, p2, t, pi, sqrt, exp, log, sin, "
+                        "cos, atan, tanh, abs)");
+    EXPECT_EQ(lines[1], "  20*exp(-p1*t) - 8*exp(-q*t)");
+    EXPECT_EQ(lines[2], "                         ^");
+    EXPECT_FALSE(QDir(Out()).exists());
+    for (const QStringList& bad : {QStringList{"--model", "a*t"}, QStringList{"--model", "a*t", "--param", "t=0,1"},
+                                   QStringList{"--model", "a*t", "--param", "a=0,1", "--plot", "a,b"},
+                                   QStringList{"--plot", "p1,p2"}, QStringList{"--model", ""}}) {
+        const Result b = RunCli(QStringList{"--out", Out()} + bad);
+        EXPECT_EQ(b.status, 2) << bad.join(' ').toStdString();
+        EXPECT_TRUE(b.err.startsWith("sivia-cli: ")) << b.err.toStdString();
+    }
 }
 
 }  // namespace
