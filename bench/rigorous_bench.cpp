@@ -6,6 +6,7 @@
 #include "estimation/counts.h"
 #include "platform/custom_form.h"
 #include "platform/null_canvas.h"
+#include "model/model_paver.h"
 #include "rigorous/paver.h"
 #include "rigorous/ranges.h"
 
@@ -26,6 +27,13 @@ struct HullListener : CountKeeper {
     rigorous::Interval p1, p2;
     void Accepted(const box& x, const Explained& e, Acceptance why, int depth) override {
         CountKeeper::Accepted(x, e, why, depth);
+        Widen(x);
+    }
+    void Inside(const box& x, const Explained& e, int depth) override {
+        CountKeeper::Inside(x, e, depth);
+        Widen(x);
+    }
+    void Widen(const box& x) {
         p1 = Hull(p1, rigorous::Interval(Inf(x[1]), Sup(x[1])));
         p2 = Hull(p2, rigorous::Interval(Inf(x[2]), Sup(x[2])));
     }
@@ -84,5 +92,31 @@ void BM_CertifiedRanges(benchmark::State& state) {
     Report(state, hull.counts, hull.p1.lo, hull.p1.hi, hull.p2.lo, hull.p2.hi);
 }
 BENCHMARK(BM_CertifiedRanges)->Arg(10)->Arg(1)->ArgName("epsilon_per_mille")->Unit(benchmark::kMillisecond);
+
+// The built-in model written as text and paved by the model engine, beside
+// the hand-written proven contractor, on [-0.75, 1000]² at precision 0.005.
+void BM_ModelAsText(benchmark::State& state) {
+    model::Program program;
+    model::CompileError error;
+    model::Compile("20*exp(-p1*t) - 8*exp(-p2*t)", {"p1", "p2"}, program, error);
+    HullListener hull;
+    for (auto _ : state) {
+        hull = HullListener{};
+        model::Pave(program, BuiltInMeasurements(), {rigorous::Interval(-0.75, 1000), rigorous::Interval(-0.75, 1000)},
+                    0.005, hull);
+    }
+    Report(state, hull.counts, hull.p1.lo, hull.p1.hi, hull.p2.lo, hull.p2.hi);
+}
+BENCHMARK(BM_ModelAsText)->Unit(benchmark::kMillisecond);
+
+void BM_HandWrittenOnTheSameBox(benchmark::State& state) {
+    HullListener hull;
+    for (auto _ : state) {
+        hull = HullListener{};
+        rigorous::Pave({rigorous::Interval(-0.75, 1000), rigorous::Interval(-0.75, 1000)}, 0.005, hull);
+    }
+    Report(state, hull.counts, hull.p1.lo, hull.p1.hi, hull.p2.lo, hull.p2.hi);
+}
+BENCHMARK(BM_HandWrittenOnTheSameBox)->Unit(benchmark::kMillisecond);
 
 }  // namespace
