@@ -63,6 +63,19 @@ Interval PowerPreimage(const Interval& z, const Interval& x, int n) {
     return Hull(Intersect(x, roots), Intersect(x, -roots));
 }
 
+// The C library's atan and tanh are within two doubles of the exact value
+// (glibc's documented worst cases); four steps out encloses it.
+double Out4(double v, bool up) {
+    for (int i = 0; i < 4; ++i) v = up ? NextUp(v) : NextDown(v);
+    return v;
+}
+
+// A function increasing everywhere, with its range bounded by `limit`.
+Interval Increasing(const Interval& x, double (*f)(double), double limit) {
+    if (IsEmpty(x)) return Empty();
+    return Interval(std::max(-limit, Out4(f(x.lo), false)), std::min(limit, Out4(f(x.hi), true)));
+}
+
 }  // namespace
 
 Interval Power(const Interval& x, int n) {
@@ -102,10 +115,11 @@ Interval Forward(const Node& node, const Interval& a, const Interval& b) {
         case Op::exp: return rigorous::Exp(a);
         case Op::log: return rigorous::Log(a);
         case Op::abs: return Abs(a);
+        // Just above pi / 2, and 1: the functions' bounds.
+        case Op::atan: return Increasing(a, [](double v) { return std::atan(v); }, 1.5707963267948968);
+        case Op::tanh: return Increasing(a, [](double v) { return std::tanh(v); }, 1.0);
         case Op::sin:
-        case Op::cos:
-        case Op::atan:
-        case Op::tanh: return Entire();  // not yet enclosed tighter: the whole line is sound
+        case Op::cos: return IsEmpty(a) ? Empty() : Interval(-1, 1);  // tighter enclosures are still to come
     }
     return Entire();
 }

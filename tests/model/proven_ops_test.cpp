@@ -56,6 +56,10 @@ bool Exact(const Node& n, double a, double b, Real& r) {
             mpfr_log(r.v, x.v, MPFR_RNDN);
             break;
         case Op::abs: mpfr_abs(r.v, x.v, MPFR_RNDN); break;
+        case Op::sin: mpfr_sin(r.v, x.v, MPFR_RNDN); break;
+        case Op::cos: mpfr_cos(r.v, x.v, MPFR_RNDN); break;
+        case Op::atan: mpfr_atan(r.v, x.v, MPFR_RNDN); break;
+        case Op::tanh: mpfr_tanh(r.v, x.v, MPFR_RNDN); break;
         default: return false;
     }
     return true;
@@ -83,6 +87,12 @@ const std::vector<Node>& Operations() {
     return ops;
 }
 
+// Those with a forward enclosure but no backward narrowing yet.
+const std::vector<Node>& ForwardOnly() {
+    static const std::vector<Node> ops = {Of(Op::sin), Of(Op::cos), Of(Op::atan), Of(Op::tanh)};
+    return ops;
+}
+
 // Operand boxes of every sign: wholly negative, wholly positive, holding 0.
 Interval RandomBox(std::mt19937_64& rng) {
     std::uniform_real_distribution<double> u(-5, 5);
@@ -98,7 +108,9 @@ double PointIn(const Interval& x, std::mt19937_64& rng) {
 
 TEST(ProvenOps, ForwardEnclosesTheExactValue) {
     std::mt19937_64 rng(17);
-    for (const Node& op : Operations()) {
+    std::vector<Node> all = Operations();
+    all.insert(all.end(), ForwardOnly().begin(), ForwardOnly().end());
+    for (const Node& op : all) {
         int checked = 0;
         for (int trial = 0; trial < 3000 && checked < 400; ++trial) {
             const Interval a = RandomBox(rng), b = RandomBox(rng);
