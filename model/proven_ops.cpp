@@ -76,6 +76,54 @@ Interval Increasing(const Interval& x, double (*f)(double), double limit) {
     return Interval(std::max(-limit, Out4(f(x.lo), false)), std::min(limit, Out4(f(x.hi), true)));
 }
 
+// Bounds of pi: the double nearest pi is below it, the next one above.
+constexpr double pi_lo = 3.141592653589793;
+constexpr double pi_hi = 3.1415926535897936;
+
+// Beyond this, the multiples of pi near x are too far apart in doubles for
+// the test below to tell them from x: [-1, 1] is taken.
+constexpr double max_reduced = 1e8;
+
+// Which points offset + k·pi for a whole k [a, b] may hold, for an even k
+// and for an odd one: the extrema of sin (offset pi/2, +1 at an even k) and
+// of cos (offset 0, likewise), judged with pi bounded both ways; when in
+// doubt, it may.
+struct Extrema {
+    bool even = false;  // a maximum, +1
+    bool odd = false;   // a minimum, -1
+};
+
+Extrema MayHold(double a, double b, double offset_halves) {
+    Extrema found;
+    // k from the lowest to the highest that a point of [a, b] may reach.
+    const double lowest = std::floor(std::min((a / pi_hi), (a / pi_lo)) - offset_halves / 2) - 1;
+    const double highest = std::ceil(std::max((b / pi_lo), (b / pi_hi)) - offset_halves / 2) + 1;
+    for (double k = lowest; k <= highest; k += 1) {
+        // The extremum for k lies within [lo, hi] for certain.
+        const double m = k + offset_halves / 2;
+        const double lo = std::min(m * pi_lo, m * pi_hi), hi = std::max(m * pi_lo, m * pi_hi);
+        if (NextDown(NextDown(lo)) <= b && a <= NextUp(NextUp(hi))) {
+            const bool even = std::fmod(std::fabs(k), 2.0) == 0;
+            (even ? found.even : found.odd) = true;
+        }
+    }
+    return found;
+}
+
+// sin (cos_offset 0) or cos (cos_offset 1) over x: the end values widened
+// four doubles, and +1 or -1 wherever an extremum may lie inside.
+Interval Periodic(const Interval& x, bool cosine) {
+    if (IsEmpty(x)) return Empty();
+    if (!(x.hi - x.lo < 6) || std::fabs(x.lo) > max_reduced || std::fabs(x.hi) > max_reduced) return Interval(-1, 1);
+    double (*f)(double) = cosine ? [](double v) { return std::cos(v); } : [](double v) { return std::sin(v); };
+    double lo = std::min(Out4(f(x.lo), false), Out4(f(x.hi), false));
+    double hi = std::max(Out4(f(x.lo), true), Out4(f(x.hi), true));
+    const Extrema extrema = MayHold(x.lo, x.hi, cosine ? 0 : 1);
+    if (extrema.even) hi = 1;
+    if (extrema.odd) lo = -1;
+    return Interval(std::max(-1.0, lo), std::min(1.0, hi));
+}
+
 }  // namespace
 
 Interval Power(const Interval& x, int n) {
@@ -118,8 +166,8 @@ Interval Forward(const Node& node, const Interval& a, const Interval& b) {
         // Just above pi / 2, and 1: the functions' bounds.
         case Op::atan: return Increasing(a, [](double v) { return std::atan(v); }, 1.5707963267948968);
         case Op::tanh: return Increasing(a, [](double v) { return std::tanh(v); }, 1.0);
-        case Op::sin:
-        case Op::cos: return IsEmpty(a) ? Empty() : Interval(-1, 1);  // tighter enclosures are still to come
+        case Op::sin: return Periodic(a, false);
+        case Op::cos: return Periodic(a, true);
     }
     return Entire();
 }

@@ -18,8 +18,7 @@ Interval Forward(const Node& node, const Interval& a, const Interval& b);
 // the operands are then empty.
 bool Backward(const Node& node, const Interval& z, Interval& a, Interval& b);
 
-// sin and cos are enclosed by [-1, 1] and narrow nothing backward yet, atan
-// and tanh narrow nothing backward yet: sound, if loose.
+// sin, cos, atan and tanh narrow nothing backward yet: sound, if loose.
 //
 // x^n for a whole n, rounded outward; x^0 is 1, and a negative n divides.
 Interval Power(const Interval& x, int n);

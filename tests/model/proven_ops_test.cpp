@@ -113,7 +113,10 @@ TEST(ProvenOps, ForwardEnclosesTheExactValue) {
     for (const Node& op : all) {
         int checked = 0;
         for (int trial = 0; trial < 3000 && checked < 400; ++trial) {
-            const Interval a = RandomBox(rng), b = RandomBox(rng);
+            Interval a = RandomBox(rng);
+            const Interval b = RandomBox(rng);
+            // Narrow boxes too, where sin and cos are bounded by their ends.
+            if (trial % 2 == 1) a.hi = a.lo + (a.hi - a.lo) / 16;
             const double x = PointIn(a, rng), y = PointIn(b, rng);
             Real exact;
             if (!Exact(op, x, y, exact)) continue;
@@ -154,6 +157,22 @@ TEST(ProvenOps, BackwardKeepsTheOperandsThatGiveTheResult) {
         // is not idle.
         EXPECT_GT(narrowed, checked / 4) << Name(op) << " narrows";
     }
+}
+
+// Away from their extrema sin and cos are as tight as the end values; an
+// extremum inside gives its own bound exactly.
+TEST(ProvenOps, SinAndCosAreTightBetweenTheirExtrema) {
+    const Interval s = model::Forward(Of(Op::sin), Interval(0.1, 0.2), Interval(0));
+    EXPECT_LE(s.hi - s.lo, std::sin(0.2) - std::sin(0.1) + 1e-15);
+    const Interval top = model::Forward(Of(Op::sin), Interval(1.5, 1.6), Interval(0));
+    EXPECT_EQ(top.hi, 1);
+    EXPECT_NEAR(top.lo, std::sin(1.5), 1e-15);
+    const Interval bottom = model::Forward(Of(Op::cos), Interval(3, 3.3), Interval(0));
+    EXPECT_EQ(bottom.lo, -1);
+    EXPECT_NEAR(bottom.hi, std::cos(3.3), 1e-15);
+    const Interval wide = model::Forward(Of(Op::cos), Interval(-1, 20), Interval(0));
+    EXPECT_EQ(wide.lo, -1);
+    EXPECT_EQ(wide.hi, 1);
 }
 
 // What no operand can give is rejected.
