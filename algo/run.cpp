@@ -1,5 +1,6 @@
 #include "algo/algo.h"
 
+#include "estimation/box_hull.h"
 #include "estimation/hull_keeper.h"
 #include "estimation/paver.h"
 #include "model/model_paver.h"
@@ -23,36 +24,6 @@ void Pave(box& P, const PavingPlan& plan, PavingObserver& observer) {
     rigorous::Pave(x, plan.data != nullptr ? plan.data->Rows() : BuiltInMeasurements(), Epsilon, observer, plan.budget,
                    plan.outliers);
 }
-
-// The hull of the accepted boxes, of any dimension.
-class BoxHull : public PavingObserver {
-public:
-    void Accepted(const box& X, const Explained&, Acceptance, int) override { Widen(X); }
-    void Inside(const box& X, const Explained&, int) override { Widen(X); }
-
-    // Marked empty when no box was accepted.
-    box Hull(int dim) const {
-        if (components_.empty()) {
-            box none(dim, true);
-            none.empty = true;
-            return none;
-        }
-        box b(dim, true);
-        for (int i = 1; i <= dim; ++i) b[i] = components_[static_cast<std::size_t>(i - 1)];
-        return b;
-    }
-
-private:
-    void Widen(const box& X) {
-        if (components_.empty()) {
-            for (int i = 1; i <= X.dim; ++i) components_.push_back(X[i]);
-            return;
-        }
-        for (int i = 1; i <= X.dim; ++i)
-            components_[static_cast<std::size_t>(i - 1)] = ::Hull(components_[static_cast<std::size_t>(i - 1)], X[i]);
-    }
-    std::vector<interval> components_;
-};
 
 void MoveTo(repere& frame, const View& view) {
     frame.xrange = interval(view.x1, view.x2);

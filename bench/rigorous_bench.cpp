@@ -2,7 +2,10 @@
 // same precisions and in the same run, on canvases that draw nothing.
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 #include "algo/algo.h"
+#include "estimation/box_hull.h"
 #include "estimation/counts.h"
 #include "platform/custom_form.h"
 #include "platform/null_canvas.h"
@@ -23,30 +26,30 @@ void Report(benchmark::State& state, const PavingCounts& c, double p1_lo, double
     state.counters["p2_hi"] = p2_hi;
 }
 
-struct HullListener : CountKeeper {
-    rigorous::Interval p1, p2;
-    void Accepted(const box& x, const Explained& e, Acceptance why, int depth) override {
-        CountKeeper::Accepted(x, e, why, depth);
-        Widen(x);
-    }
-    void Inside(const box& x, const Explained& e, int depth) override {
-        CountKeeper::Inside(x, e, depth);
-        Widen(x);
-    }
-    void Widen(const box& x) {
-        p1 = Hull(p1, rigorous::Interval(Inf(x[1]), Sup(x[1])));
-        p2 = Hull(p2, rigorous::Interval(Inf(x[2]), Sup(x[2])));
+// What a paving's figures are made of: its counts and its hull.
+struct Figures {
+    CountKeeper counter;
+    BoxHull hull;
+    ObserverList both{&counter, &hull};
+
+    Figures() = default;
+    Figures(const Figures&) = delete;  // `both` points into this one
+    Figures& operator=(const Figures&) = delete;
+
+    void Report(benchmark::State& state) const {
+        ::Report(state, counter.counts, hull.Component(1).inf, Sup(hull.Component(1)), hull.Component(2).inf,
+                 Sup(hull.Component(2)));
     }
 };
 
 void BM_ProvenPaving(benchmark::State& state) {
     const double epsilon = static_cast<double>(state.range(0)) / 1000.0;
-    HullListener hull;
+    std::optional<Figures> figures;
     for (auto _ : state) {
-        hull = HullListener{};
-        rigorous::Pave({rigorous::Interval(-1000, 1000), rigorous::Interval(-1000, 1000)}, epsilon, hull);
+        figures.emplace();
+        rigorous::Pave({rigorous::Interval(-1000, 1000), rigorous::Interval(-1000, 1000)}, epsilon, figures->both);
     }
-    Report(state, hull.counts, hull.p1.lo, hull.p1.hi, hull.p2.lo, hull.p2.hi);
+    figures->Report(state);
 }
 BENCHMARK(BM_ProvenPaving)->Arg(200)->Arg(10)->ArgName("epsilon_per_mille")->Unit(benchmark::kMicrosecond);
 
@@ -75,11 +78,11 @@ BENCHMARK(BM_EstimatedPaving)->Arg(200)->Arg(10)->ArgName("epsilon_per_mille")->
 void BM_CertifiedRanges(benchmark::State& state) {
     const double epsilon = static_cast<double>(state.range(0)) / 1000.0;
     rigorous::Ranges ranges{};
-    HullListener hull;
+    std::optional<Figures> figures;
     for (auto _ : state) {
         rigorous::RangeKeeper keeper;
-        hull = HullListener{};
-        ObserverList both{&keeper, &hull};
+        figures.emplace();
+        ObserverList both{&keeper, &figures->both};
         rigorous::Pave({rigorous::Interval(-1000, 1000), rigorous::Interval(-1000, 1000)}, BuiltInMeasurements(),
                        epsilon, both);
         keeper.Refine(BuiltInMeasurements(), epsilon, 0);
@@ -89,7 +92,7 @@ void BM_CertifiedRanges(benchmark::State& state) {
     state.counters["p1_max_width"] = ranges[0].max.hi - ranges[0].max.lo;
     state.counters["p2_min_width"] = ranges[1].min.hi - ranges[1].min.lo;
     state.counters["p2_max_width"] = ranges[1].max.hi - ranges[1].max.lo;
-    Report(state, hull.counts, hull.p1.lo, hull.p1.hi, hull.p2.lo, hull.p2.hi);
+    figures->Report(state);
 }
 BENCHMARK(BM_CertifiedRanges)->Arg(10)->Arg(1)->ArgName("epsilon_per_mille")->Unit(benchmark::kMillisecond);
 
@@ -99,23 +102,23 @@ void BM_ModelAsText(benchmark::State& state) {
     model::Program program;
     model::CompileError error;
     model::Compile("20*exp(-p1*t) - 8*exp(-p2*t)", {"p1", "p2"}, program, error);
-    HullListener hull;
+    std::optional<Figures> figures;
     for (auto _ : state) {
-        hull = HullListener{};
+        figures.emplace();
         model::Pave(program, BuiltInMeasurements(), {rigorous::Interval(-0.75, 1000), rigorous::Interval(-0.75, 1000)},
-                    0.005, hull);
+                    0.005, figures->both);
     }
-    Report(state, hull.counts, hull.p1.lo, hull.p1.hi, hull.p2.lo, hull.p2.hi);
+    figures->Report(state);
 }
 BENCHMARK(BM_ModelAsText)->Unit(benchmark::kMillisecond);
 
 void BM_HandWrittenOnTheSameBox(benchmark::State& state) {
-    HullListener hull;
+    std::optional<Figures> figures;
     for (auto _ : state) {
-        hull = HullListener{};
-        rigorous::Pave({rigorous::Interval(-0.75, 1000), rigorous::Interval(-0.75, 1000)}, 0.005, hull);
+        figures.emplace();
+        rigorous::Pave({rigorous::Interval(-0.75, 1000), rigorous::Interval(-0.75, 1000)}, 0.005, figures->both);
     }
-    Report(state, hull.counts, hull.p1.lo, hull.p1.hi, hull.p2.lo, hull.p2.hi);
+    figures->Report(state);
 }
 BENCHMARK(BM_HandWrittenOnTheSameBox)->Unit(benchmark::kMillisecond);
 

@@ -30,6 +30,7 @@
 #include "cli/axes.h"
 #include "cli/headless_press.h"
 #include "algo/algo.h"
+#include "estimation/box_hull.h"
 #include "estimation/counts.h"
 #include "platform/qt/form_widget.h"
 #include "platform/qt/painter_canvas.h"
@@ -255,31 +256,19 @@ TEST_F(SiviaCli, RigorousPressesReportTheProvenHull) {
     EXPECT_TRUE(root["rigorous"].toBool());
     const QJsonObject press = root["presses"].toArray()[0].toObject();
 
-    struct Hulls : CountKeeper {
-        rigorous::Interval p1, p2;
-        void Accepted(const box& x, const Explained& e, Acceptance why, int depth) override {
-            CountKeeper::Accepted(x, e, why, depth);
-            Widen(x);
-        }
-        void Inside(const box& x, const Explained& e, int depth) override {
-            CountKeeper::Inside(x, e, depth);
-            Widen(x);
-        }
-        void Widen(const box& x) {
-            p1 = Hull(p1, rigorous::Interval(Inf(x[1]), Sup(x[1])));
-            p2 = Hull(p2, rigorous::Interval(Inf(x[2]), Sup(x[2])));
-        }
-    } hulls;
-    rigorous::Pave({rigorous::Interval(-1000, 1000), rigorous::Interval(-1000, 1000)}, 0.01, hulls);
-    const PavingCounts& counts = hulls.counts;
+    CountKeeper counter;
+    BoxHull hull;
+    ObserverList both{&counter, &hull};
+    rigorous::Pave({rigorous::Interval(-1000, 1000), rigorous::Interval(-1000, 1000)}, 0.01, both);
+    const PavingCounts& counts = counter.counts;
     const QJsonArray components = press["P"].toObject()["components"].toArray();
     auto bound = [&](int i, const char* name) {
         return std::strtod(components[i].toObject()[name].toString().toStdString().c_str(), nullptr);
     };
-    EXPECT_EQ(bound(0, "inf"), hulls.p1.lo);
-    EXPECT_EQ(bound(0, "sup"), hulls.p1.hi);
-    EXPECT_EQ(bound(1, "inf"), hulls.p2.lo);
-    EXPECT_EQ(bound(1, "sup"), hulls.p2.hi);
+    EXPECT_EQ(bound(0, "inf"), Inf(hull.Component(1)));
+    EXPECT_EQ(bound(0, "sup"), Sup(hull.Component(1)));
+    EXPECT_EQ(bound(1, "inf"), Inf(hull.Component(2)));
+    EXPECT_EQ(bound(1, "sup"), Sup(hull.Component(2)));
     EXPECT_EQ(press["counts"].toObject()["accepted"].toInt(), counts.accepted);
     EXPECT_FALSE(QJsonDocument::fromJson(RunCli({"--out", Out(), "--json"}).out).object().contains("rigorous"));
 }

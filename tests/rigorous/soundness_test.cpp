@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "estimation/box_hull.h"
 #include "estimation/counts.h"
 #include "rigorous/inside.h"
 #include "rigorous/paver.h"
@@ -204,27 +205,15 @@ TEST(RigorousPaving, RecordedHullsAndCounts) {
          51, 8, 12},
     };
     for (const Expected& e : rows) {
-        struct : CountKeeper {
-            Interval p1, p2;
-            void Accepted(const box& x, const Explained& ex, Acceptance why, int depth) override {
-                CountKeeper::Accepted(x, ex, why, depth);
-                Widen(x);
-            }
-            void Inside(const box& x, const Explained& ex, int depth) override {
-                CountKeeper::Inside(x, ex, depth);
-                Widen(x);
-            }
-            void Widen(const box& x) {
-                p1 = Hull(p1, Interval(Inf(x[1]), Sup(x[1])));
-                p2 = Hull(p2, Interval(Inf(x[2]), Sup(x[2])));
-            }
-        } paving;
-        rigorous::Pave({Interval(-1000, 1000), Interval(-1000, 1000)}, e.epsilon, paving);
-        EXPECT_EQ(paving.p1.lo, e.p1_lo) << e.epsilon;
-        EXPECT_EQ(paving.p1.hi, e.p1_hi) << e.epsilon;
-        EXPECT_EQ(paving.p2.lo, e.p2_lo) << e.epsilon;
-        EXPECT_EQ(paving.p2.hi, e.p2_hi) << e.epsilon;
-        const PavingCounts& c = paving.counts;
+        CountKeeper counter;
+        BoxHull hull;
+        ObserverList both{&counter, &hull};
+        rigorous::Pave({Interval(-1000, 1000), Interval(-1000, 1000)}, e.epsilon, both);
+        EXPECT_EQ(Inf(hull.Component(1)), e.p1_lo) << e.epsilon;
+        EXPECT_EQ(Sup(hull.Component(1)), e.p1_hi) << e.epsilon;
+        EXPECT_EQ(Inf(hull.Component(2)), e.p2_lo) << e.epsilon;
+        EXPECT_EQ(Sup(hull.Component(2)), e.p2_hi) << e.epsilon;
+        const PavingCounts& c = counter.counts;
         EXPECT_EQ(c.contractions, e.contractions) << e.epsilon;
         EXPECT_EQ(c.passes, e.passes) << e.epsilon;
         EXPECT_EQ(c.rejected, e.rejected) << e.epsilon;

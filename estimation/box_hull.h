@@ -1,0 +1,42 @@
+#pragma once
+
+#include <vector>
+
+#include "estimation/events.h"
+
+// The hull of every box accepted or proven inside, of any number of
+// components, whatever engine paved.
+class BoxHull : public PavingObserver {
+public:
+    void Accepted(const box& X, const Explained&, Acceptance, int) override { Widen(X); }
+    void Inside(const box& X, const Explained&, int) override { Widen(X); }
+
+    bool Any() const { return !components_.empty(); }
+
+    // Component i (from 1) of the hull; meaningful only when Any().
+    const interval& Component(int i) const { return components_[static_cast<std::size_t>(i - 1)]; }
+
+    // The hull as a box of `dim` components, marked empty when no box was
+    // accepted.
+    box Hull(int dim) const {
+        box b(dim, true);
+        if (!Any()) {
+            b.empty = true;
+            return b;
+        }
+        for (int i = 1; i <= dim; ++i) b[i] = Component(i);
+        return b;
+    }
+
+private:
+    void Widen(const box& X) {
+        if (!Any()) {
+            for (int i = 1; i <= X.dim; ++i) components_.push_back(X[i]);
+            return;
+        }
+        for (int i = 1; i <= X.dim; ++i)
+            components_[static_cast<std::size_t>(i - 1)] = ::Hull(components_[static_cast<std::size_t>(i - 1)], X[i]);
+    }
+
+    std::vector<interval> components_;
+};
