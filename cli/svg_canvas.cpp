@@ -103,5 +103,4 @@ void SvgCanvas::FillPixels(const PixelRect& area, TColor color) {
     }
     rect += "\"/>\n";
     ok_ = file_.Write(rect);
-    ++written_;
 }

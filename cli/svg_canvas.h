@@ -22,7 +22,6 @@ public:
     // Writes `after` (elements drawn over the client area) and the
     // document's end. False if any write failed.
     bool Finish(const std::string& after = {});
-    long WrittenFills() const { return written_; }
 
 protected:
     bool Begin(int& width, int& height) override;
@@ -40,7 +39,6 @@ private:
     int height_;
     bool framed_;
     bool ok_ = true;
-    long written_ = 0;
     static constexpr int recent_capacity = 16;
     std::array<Fill, recent_capacity> recent_{};  // a ring of the latest fills
     int recent_count_ = 0;

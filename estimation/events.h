@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <initializer_list>
 
@@ -60,9 +61,12 @@ public:
         for (PavingObserver* o : observers) Add(o);
     }
 
-    // nullptr is ignored; more than `capacity` observers is a programming error.
+    // nullptr is ignored; more than `capacity` observers is a programming
+    // error, stopped here rather than one listener left silently deaf.
     void Add(PavingObserver* observer) {
-        if (observer != nullptr && size_ < capacity) observers_[size_++] = observer;
+        if (observer == nullptr) return;
+        assert(size_ < capacity);
+        if (size_ < capacity) observers_[size_++] = observer;
     }
 
     void Pass(const box& X, int pass) override {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "estimation/explained_store.h"
+
 namespace model {
 namespace {
 
@@ -154,32 +156,15 @@ struct Paving {
     PavingObserver& observer;
     Budget* budget;
 
-    struct Explanation {
-        std::vector<interval> times, outputs;
-        Explained View() const { return {times.data(), outputs.data(), static_cast<int>(times.size())}; }
-    };
-
-    static Explanation Explain(const std::vector<Interval>& times, const std::vector<Interval>& outputs) {
-        Explanation e;
-        for (std::size_t i = 0; i < times.size(); ++i) {
-            e.times.emplace_back(times[i].lo, times[i].hi);
-            e.outputs.emplace_back(outputs[i].lo, outputs[i].hi);
-        }
-        return e;
-    }
-
-    Explanation Measured() const {
-        Explanation e;
-        for (const MeasurementRow& m : measurements) {
-            e.times.emplace_back(m.t1, m.t2);
-            e.outputs.emplace_back(m.y1, m.y2);
-        }
+    static ExplainedStore Explain(const std::vector<Interval>& times, const std::vector<Interval>& outputs) {
+        ExplainedStore e;
+        for (std::size_t i = 0; i < times.size(); ++i) e.Add(times[i].lo, times[i].hi, outputs[i].lo, outputs[i].hi);
         return e;
     }
 
     void Visit(Parameters p, int depth) {
         if (budget != nullptr && budget->Spent()) {
-            observer.Accepted(ToBox(p), Measured().View(), Acceptance::unexamined, depth);
+            observer.Accepted(ToBox(p), ExplainedStore::Measured(measurements).View(), Acceptance::unexamined, depth);
             return;
         }
         const Parameters entered = p;

@@ -228,6 +228,8 @@ box ToBox(const ParameterBox& x) {
     return b;
 }
 
+ParameterBox FromBox(const box& b) { return {Interval(Inf(b[1]), Sup(b[1])), Interval(Inf(b[2]), Sup(b[2]))}; }
+
 bool Contract(ParameterBox& x, MeasurementRows measurements, Windows& windows, PavingObserver* observer,
               int outliers) {
     int passes = 0;

@@ -28,6 +28,8 @@ using Windows = std::vector<MeasurementWindow>;
 // The box in the events' vocabulary. Proven bounds are doubles, so nothing
 // is lost; the observer sees them as they are.
 box ToBox(const ParameterBox& x);
+// And back, from the first two components.
+ParameterBox FromBox(const box& b);
 
 // Contracts x against the measurements to a fixed point (no bound moving by
 // more than 1e-5) and fills the windows, one a measurement, telling the

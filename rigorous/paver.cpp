@@ -1,5 +1,6 @@
 #include "rigorous/paver.h"
 
+#include "estimation/explained_store.h"
 #include "rigorous/inside.h"
 
 #include <algorithm>
@@ -7,31 +8,11 @@
 namespace rigorous {
 namespace {
 
-// The estimation's own interval type for what an accepted box explains.
 // Proven bounds are finite here (the box is, and so are the times and the
 // outputs within the measured ones), so they are taken as they are.
-struct ExplainedWindows {
-    std::vector<interval> times;
-    std::vector<interval> outputs;
-
-    Explained View() const { return {times.data(), outputs.data(), static_cast<int>(times.size())}; }
-};
-
-ExplainedWindows FromWindows(const Windows& windows) {
-    ExplainedWindows e;
-    for (const MeasurementWindow& w : windows) {
-        e.times.emplace_back(w.t.lo, w.t.hi);
-        e.outputs.emplace_back(w.y.lo, w.y.hi);
-    }
-    return e;
-}
-
-ExplainedWindows Measured(MeasurementRows measurements) {
-    ExplainedWindows e;
-    for (const MeasurementRow& m : measurements) {
-        e.times.emplace_back(m.t1, m.t2);
-        e.outputs.emplace_back(m.y1, m.y2);
-    }
+ExplainedStore FromWindows(const Windows& windows) {
+    ExplainedStore e;
+    for (const MeasurementWindow& w : windows) e.Add(w.t.lo, w.t.hi, w.y.lo, w.y.hi);
     return e;
 }
 
@@ -44,7 +25,7 @@ struct Paving {
 
     void Visit(ParameterBox x, int depth) {
         if (budget != nullptr && budget->Spent()) {
-            observer.Accepted(ToBox(x), Measured(measurements).View(), Acceptance::unexamined, depth);
+            observer.Accepted(ToBox(x), ExplainedStore::Measured(measurements).View(), Acceptance::unexamined, depth);
             return;
         }
         const ParameterBox entered = x;

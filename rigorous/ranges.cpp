@@ -7,8 +7,6 @@
 namespace rigorous {
 namespace {
 
-ParameterBox FromBox(const box& b) { return {Interval(Inf(b[1]), Sup(b[1])), Interval(Inf(b[2]), Sup(b[2]))}; }
-
 const Interval& Component(const ParameterBox& x, int i) { return i == 0 ? x.p1 : x.p2; }
 
 // How far a box reaches toward an extreme: the lower the better for a

@@ -417,22 +417,30 @@ TEST_F(SiviaCli, JsonIsTheSameUnderADecimalCommaLocale) {
     EXPECT_EQ(c, c_plain);
 }
 
-// Measurements simulated from p = (0.35, 0.08) at point times, each output
-// within 0.5 of the model's: a data set of our own making.
-QString SimulatedData(const QString& path, int rows) {
+// Measurements of a model at point times, each output the model's plus
+// bounded noise, within `half_width` of it: data sets of our own making.
+QString PointMeasurements(const QString& path, const std::function<double(double)>& y,
+                          const std::vector<double>& times, double noise, double half_width, std::uint64_t seed) {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    QByteArray text = "# simulated from p = (0.35, 0.08)\nt_lo,t_hi,y_lo,y_hi\n";
-    std::mt19937_64 rng(11);
-    std::uniform_real_distribution<double> noise(-0.3, 0.3);
-    for (int i = 0; i < rows; ++i) {
-        const double t = 0.5 + 26.0 * i / rows;
-        const double y = 20 * std::exp(-0.35 * t) - 8 * std::exp(-0.08 * t) + noise(rng);
+    QByteArray text = "t_lo,t_hi,y_lo,y_hi\n";
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> offset(-noise, noise);
+    for (double t : times) {
+        const double v = y(t) + offset(rng);
         text += QByteArray::number(t, 'g', 17) + "," + QByteArray::number(t, 'g', 17) + "," +
-                QByteArray::number(y - 0.5, 'g', 17) + "," + QByteArray::number(y + 0.5, 'g', 17) + "\n";
+                QByteArray::number(v - half_width, 'g', 17) + "," + QByteArray::number(v + half_width, 'g', 17) + "\n";
     }
     file.write(text);
     return path;
+}
+
+// The built-in model from p = (0.35, 0.08), outputs within 0.5 of it.
+QString SimulatedData(const QString& path, int rows) {
+    std::vector<double> times;
+    for (int i = 0; i < rows; ++i) times.push_back(0.5 + 26.0 * i / rows);
+    return PointMeasurements(
+        path, [](double t) { return 20 * std::exp(-0.35 * t) - 8 * std::exp(-0.08 * t); }, times, 0.3, 0.5, 11);
 }
 
 double Bound(const QJsonObject& component, const char* name) {
@@ -643,22 +651,12 @@ TEST_F(SiviaCli, OutliersNeedTheProvenPavingAndFewerThanTheMeasurements) {
     EXPECT_FALSE(QDir(Out()).exists());
 }
 
-// Measurements simulated from a model of our own at point times, each
-// output within 0.4 of the model's.
+// A model of our own at `rows` times evenly from 0 to `last`, outputs within
+// 0.4 of it.
 QString SimulatedFrom(const QString& path, const std::function<double(double)>& y, int rows, double last) {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    QByteArray text = "t_lo,t_hi,y_lo,y_hi\n";
-    std::mt19937_64 rng(29);
-    std::uniform_real_distribution<double> noise(-0.2, 0.2);
-    for (int i = 0; i < rows; ++i) {
-        const double t = last * i / (rows - 1);
-        const double v = y(t) + noise(rng);
-        text += QByteArray::number(t, 'g', 17) + "," + QByteArray::number(t, 'g', 17) + "," +
-                QByteArray::number(v - 0.4, 'g', 17) + "," + QByteArray::number(v + 0.4, 'g', 17) + "\n";
-    }
-    file.write(text);
-    return path;
+    std::vector<double> times;
+    for (int i = 0; i < rows; ++i) times.push_back(last * i / (rows - 1));
+    return PointMeasurements(path, y, times, 0.2, 0.4, 29);
 }
 
 // Models of our own, paved with the proven arithmetic: the paving holds the

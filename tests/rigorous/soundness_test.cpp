@@ -23,7 +23,7 @@ bool In(const ParameterBox& b, const ParameterPoint& p) {
     return Contains(b.p1, p.p1) && Contains(b.p2, p.p2);
 }
 
-ParameterBox FromBox(const box& b) { return {Interval(Inf(b[1]), Sup(b[1])), Interval(Inf(b[2]), Sup(b[2]))}; }
+using rigorous::FromBox;
 
 // The boxes accepted, and for every box contracted the box as it entered
 // (its first pass) with what the contraction kept of it (empty when rejected).

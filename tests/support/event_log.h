@@ -13,7 +13,6 @@ struct EventLog : CountKeeper {
     };
     std::vector<box> passes;
     std::vector<box> rejected;
-    std::vector<box> bisected;
     std::vector<Acceptance_> accepted;
     std::vector<box> inside;
 
@@ -24,10 +23,6 @@ struct EventLog : CountKeeper {
     void Rejected(const box& entered, int depth) override {
         CountKeeper::Rejected(entered, depth);
         rejected.push_back(entered);
-    }
-    void Bisected(const box& X, const box& lower, const box& upper, int depth) override {
-        CountKeeper::Bisected(X, lower, upper, depth);
-        bisected.push_back(X);
     }
     void Accepted(const box& X, const Explained& explained, Acceptance why, int depth) override {
         CountKeeper::Accepted(X, explained, why, depth);

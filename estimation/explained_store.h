@@ -1,0 +1,27 @@
+#pragma once
+
+#include <vector>
+
+#include "estimation/events.h"
+#include "estimation/measurements.h"
+
+// What an accepted box explains, kept for the event that reports it: the
+// Explained of the event points into it. Bounds are taken as they are.
+struct ExplainedStore {
+    std::vector<interval> times;
+    std::vector<interval> outputs;
+
+    void Add(double t_lo, double t_hi, double y_lo, double y_hi) {
+        times.emplace_back(t_lo, t_hi);
+        outputs.emplace_back(y_lo, y_hi);
+    }
+
+    Explained View() const { return {times.data(), outputs.data(), static_cast<int>(times.size())}; }
+
+    // The measurements themselves: what a box never contracted explains.
+    static ExplainedStore Measured(MeasurementRows measurements) {
+        ExplainedStore e;
+        for (const MeasurementRow& m : measurements) e.Add(m.t1, m.t2, m.y1, m.y2);
+        return e;
+    }
+};
