@@ -9,6 +9,7 @@
 
 #include "estimation/box_hull.h"
 #include "estimation/counts.h"
+#include "model/model_paver.h"
 #include "rigorous/inside.h"
 #include "rigorous/paver.h"
 #include "rigorous/ranges.h"
@@ -300,6 +301,42 @@ TEST(RigorousPaving, OneOutlierIsLeftOut) {
     EXPECT_TRUE(std::all_of(relaxed.inside.begin(), relaxed.inside.end(), [&](const ParameterBox& b) {
         return rigorous::ProvenInside(b, moved, 1);
     }));
+}
+
+// The built-in model written as text, paved by the model engine: its
+// recorded hull and counts, every solution the search knows in one of its
+// boxes, and random points of its inside boxes proven consistent.
+TEST(ModelPaving, TheBuiltInModelAsText) {
+    model::Program program;
+    model::CompileError error;
+    ASSERT_TRUE(model::Compile("20*exp(-p1*t) - 8*exp(-p2*t)", {"p1", "p2"}, program, error));
+    CountKeeper counter;
+    BoxHull hull;
+    Record record;
+    ObserverList all{&counter, &hull, &record};
+    model::Pave(program, BuiltInMeasurements(), {Interval(-0.75, 1000), Interval(-0.75, 1000)}, 0.01, all);
+
+    EXPECT_EQ(Inf(hull.Component(1)), 0x1.2f0fc9104f485p-2);
+    EXPECT_EQ(Sup(hull.Component(1)), 0x1.a4af24725f045p-2);
+    EXPECT_EQ(Inf(hull.Component(2)), 0x1.b351f6bbcd384p-5);
+    EXPECT_EQ(Sup(hull.Component(2)), 0x1.8a46e9eddec95p-4);
+    EXPECT_EQ(counter.counts.contractions, 101);
+    EXPECT_EQ(counter.counts.passes, 180);
+    EXPECT_EQ(counter.counts.accepted, 37);
+    EXPECT_EQ(counter.counts.inside, 13);
+
+    for (const ParameterPoint& p : Solutions()) {
+        const bool covered = std::any_of(record.accepted.begin(), record.accepted.end(),
+                                         [&](const ParameterBox& b) { return In(b, p); });
+        EXPECT_TRUE(covered) << "(" << p.p1 << ", " << p.p2 << ")";
+    }
+    std::mt19937_64 rng(5);
+    ASSERT_FALSE(record.inside.empty());
+    for (const ParameterBox& b : record.inside) {
+        std::uniform_real_distribution<double> u1(b.p1.lo, b.p1.hi), u2(b.p2.lo, b.p2.hi);
+        const ParameterPoint p{u1(rng), u2(rng)};
+        EXPECT_TRUE(Consistent(p)) << "(" << p.p1 << ", " << p.p2 << ") of an inside box";
+    }
 }
 
 }  // namespace
