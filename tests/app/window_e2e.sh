@@ -76,8 +76,14 @@ if [ -n "$framed" ]; then
   [ -n "$fitted" ] || fail "frame $extents and client ${width}x$height do not make 696x480"
 fi
 
-# Both controls show at start: Go's face is not the form's colour.
-[ "$("$probe" pixel "$window" 5 5)" = "0xF0F0F0" ] || fail "the form is not its face colour at start"
+# The form shows its face colour at start, once the window system has had
+# it painted: under load the window can be found before its first paint.
+faced=""
+for _ in $(seq 100); do
+  if [ "$("$probe" pixel "$window" 5 5)" = "0xF0F0F0" ]; then faced=yes; break; fi
+  sleep 0.1
+done
+[ -n "$faced" ] || fail "the form is not its face colour at start"
 
 # Press Go: the button is at (408, 72), 75 × 25.
 xdotool mousemove --window "$window" 445 84 click 1
