@@ -46,6 +46,7 @@ struct PavingPlan {
     std::optional<View> parameter_view;  // mode 0's world window instead of the frame's
     std::optional<View> data_view;       // mode 1's instead of [-1, 30] × [-15, 15]
     int outliers = 0;                    // the proven engine: measurements a solution may miss
+    int threads = 1;                     // the proven and model engines: threads that pave
 
     // The model engine: the compiled model, its initial box (P becomes the
     // hull of its accepted boxes, one component a parameter) and the two

@@ -16,13 +16,13 @@ void Pave(box& P, const PavingPlan& plan, PavingObserver& observer) {
     }
     if (plan.engine == Engine::model) {
         model::Pave(*plan.program, plan.data != nullptr ? plan.data->Rows() : BuiltInMeasurements(), plan.model_initial,
-                    Epsilon, observer, plan.budget);
+                    Epsilon, observer, plan.budget, plan.threads);
         return;
     }
     if (P.empty) return;
     const rigorous::ParameterBox x{rigorous::Interval(Inf(P[1]), Sup(P[1])), rigorous::Interval(Inf(P[2]), Sup(P[2]))};
     rigorous::Pave(x, plan.data != nullptr ? plan.data->Rows() : BuiltInMeasurements(), Epsilon, observer, plan.budget,
-                   plan.outliers);
+                   plan.outliers, plan.threads);
 }
 
 void MoveTo(repere& frame, const View& view) {

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <optional>
 
 #include "app/unit1.h"
@@ -79,6 +80,7 @@ void PlanPresses(const CliOptions& o, DataSet* data, const model::Program* progr
         plan.plot_vertical = o.plot.size() == 2 ? number(o.plot[1]) : (names.size() >= 2 ? 2 : 0);
     }
     plan.outliers = o.outliers;
+    plan.threads = o.threads > 0 ? o.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     plan.data = data;
     if (o.p1_lo != -1000 || o.p1_hi != 1000 || o.p2_lo != -1000 || o.p2_hi != 1000) {
         box initial(2, true);

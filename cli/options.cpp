@@ -17,6 +17,7 @@ constexpr double small_epsilon = 0.001;
 constexpr long max_boxes = 1000000000000;
 constexpr int max_parameters = 6;
 constexpr double max_timeout = 1e9;
+constexpr int max_threads = 1024;
 
 ParsedCommandLine Bad(const QString& line) {
     ParsedCommandLine parsed;
@@ -111,12 +112,16 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
         "EXPR");
     const QCommandLineOption plot_option("plot", "With --model: the two parameters the parameter plane shows.",
                                          "NAME,NAME");
+    const QCommandLineOption threads_option(
+        "threads", "Threads that pave with the proven arithmetic, 1 to 1024 (default: every core); the outputs are "
+                   "the same for any number.",
+        "N");
     const QCommandLineOption axes_option(
         "axes", "Draws axes with ticks, their names, a legend and a caption around the client area.");
     parser.addOptions({help_option, version_option, presses_option, out_option, size_option, format_option,
                        trace_option, json_option, epsilon_option, rigorous_option, max_boxes_option, timeout_option,
                        data_option, write_data_option, param_option, view_option, data_view_option, boxes_option,
-                       axes_option, outliers_option, ranges_option, model_option, plot_option});
+                       axes_option, outliers_option, ranges_option, model_option, plot_option, threads_option});
 
     if (!parser.parse(arguments)) return Bad(parser.errorText() + " (see --help)");
     if (parser.isSet(help_option)) {
@@ -241,6 +246,9 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     }
     o.ranges = parser.isSet(ranges_option);
     if (o.ranges && !o.rigorous) return Bad("--ranges: only the proven paving (--rigorous) certifies ranges");
+
+    if (parser.isSet(threads_option) && !WholeNumber(parser.value(threads_option), 1, max_threads, o.threads))
+        return Bad("--threads '" + parser.value(threads_option) + "': a whole number from 1 to 1024 is accepted");
 
     o.out = parser.value(out_option);
     if (o.out.isEmpty()) return Bad("--out '': a folder path is accepted");

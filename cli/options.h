@@ -25,6 +25,7 @@ struct CliOptions {
     QString write_data;  // writes the built-in table there and runs nothing else
     QString boxes;       // the accepted boxes of each paving as CSV; empty: none
     bool axes = false;
+    int threads = 0;      // 0: every core
     int outliers = 0;     // with --rigorous: measurements a solution may miss
     bool ranges = false;  // with --rigorous: certified ranges after each report
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 
 // Why a paving stopped before its end.
 enum class StopReason : std::uint8_t { none, max_boxes, timeout, interrupted };
@@ -35,3 +36,20 @@ private:
 
 // "max-boxes", "timeout", "interrupted"; "" for none.
 const char* StopReasonName(StopReason reason);
+
+// One budget asked by the threads of a paving, one at a time. With no
+// budget, never spent.
+class SharedBudget {
+public:
+    explicit SharedBudget(Budget* budget) : budget_(budget) {}
+
+    bool Spent() {
+        if (budget_ == nullptr) return false;
+        std::lock_guard lock(mutex_);
+        return budget_->Spent();
+    }
+
+private:
+    Budget* budget_;
+    std::mutex mutex_;
+};

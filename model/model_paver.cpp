@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "estimation/depth_first.h"
 #include "estimation/explained_store.h"
 
 namespace model {
@@ -149,12 +150,16 @@ bool ProvenInside(const Program& program, MeasurementRows measurements, const Pa
 
 namespace {
 
+struct Item {
+    Parameters p;
+    int depth;
+};
+
 struct Paving {
     const Program& program;
     MeasurementRows measurements;
     double epsilon;
-    PavingObserver& observer;
-    Budget* budget;
+    SharedBudget& budget;
 
     static ExplainedStore Explain(const std::vector<Interval>& times, const std::vector<Interval>& outputs) {
         ExplainedStore e;
@@ -162,8 +167,10 @@ struct Paving {
         return e;
     }
 
-    void Visit(Parameters p, int depth) {
-        if (budget != nullptr && budget->Spent()) {
+    void operator()(Item& item, PavingObserver& observer, std::vector<Item>& halves) {
+        Parameters& p = item.p;
+        const int depth = item.depth;
+        if (budget.Spent()) {
             observer.Accepted(ToBox(p), ExplainedStore::Measured(measurements).View(), Acceptance::unexamined, depth);
             return;
         }
@@ -196,19 +203,18 @@ struct Paving {
         lower[k].hi = c;
         upper[k].lo = c;
         observer.Bisected(ToBox(p), ToBox(lower), ToBox(upper), depth);
-        std::vector<Interval>().swap(times);
-        std::vector<Interval>().swap(outputs);
-        Visit(lower, depth + 1);
-        Visit(upper, depth + 1);
+        halves.push_back({std::move(lower), depth + 1});
+        halves.push_back({std::move(upper), depth + 1});
     }
 };
 
 }  // namespace
 
 StopReason Pave(const Program& program, MeasurementRows measurements, const Parameters& initial, double epsilon,
-                PavingObserver& observer, Budget* budget) {
+                PavingObserver& observer, Budget* budget, int threads) {
     if (budget != nullptr) budget->Start();
-    Paving{program, measurements, epsilon, observer, budget}.Visit(initial, 1);
+    SharedBudget shared(budget);
+    depth_first::Pave(Item{initial, 1}, Paving{program, measurements, epsilon, shared}, observer, threads);
     return budget != nullptr ? budget->Reason() : StopReason::none;
 }
 

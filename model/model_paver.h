@@ -40,9 +40,10 @@ bool ProvenInside(const Program& program, MeasurementRows measurements, const Pa
 // Paves p depth-first, lower half first, bisecting the widest parameter,
 // with the events of every engine: Rejected, Inside, Bisected, Accepted
 // (narrow, unsplittable at machine resolution, or unexamined when the
-// budget is spent).
+// budget is spent). On `threads` threads, the events come in the same order
+// (see estimation/depth_first.h); only a budget's stopping point can differ.
 StopReason Pave(const Program& program, MeasurementRows measurements, const Parameters& initial, double epsilon,
-                PavingObserver& observer, Budget* budget = nullptr);
+                PavingObserver& observer, Budget* budget = nullptr, int threads = 1);
 
 // The box in the events' vocabulary: one component a parameter.
 box ToBox(const Parameters& p);

@@ -1,5 +1,6 @@
 #include "rigorous/paver.h"
 
+#include "estimation/depth_first.h"
 #include "estimation/explained_store.h"
 #include "rigorous/inside.h"
 
@@ -16,15 +17,21 @@ ExplainedStore FromWindows(const Windows& windows) {
     return e;
 }
 
+struct Item {
+    ParameterBox x;
+    int depth;
+};
+
 struct Paving {
     MeasurementRows measurements;
     double epsilon;
-    PavingObserver& observer;
-    Budget* budget;
+    SharedBudget& budget;
     int outliers;
 
-    void Visit(ParameterBox x, int depth) {
-        if (budget != nullptr && budget->Spent()) {
+    void operator()(Item& item, PavingObserver& observer, std::vector<Item>& halves) {
+        ParameterBox& x = item.x;
+        const int depth = item.depth;
+        if (budget.Spent()) {
             observer.Accepted(ToBox(x), ExplainedStore::Measured(measurements).View(), Acceptance::unexamined, depth);
             return;
         }
@@ -54,11 +61,8 @@ struct Paving {
         (along_p2 ? lower.p2 : lower.p1).hi = c;
         (along_p2 ? upper.p2 : upper.p1).lo = c;
         observer.Bisected(ToBox(x), ToBox(lower), ToBox(upper), depth);
-        // The windows are done with: a long table's would otherwise be held
-        // at every level of the nesting.
-        Windows().swap(windows);
-        Visit(lower, depth + 1);
-        Visit(upper, depth + 1);
+        halves.push_back({lower, depth + 1});
+        halves.push_back({upper, depth + 1});
     }
 };
 
@@ -69,9 +73,10 @@ StopReason Pave(const ParameterBox& x, double epsilon, PavingObserver& observer,
 }
 
 StopReason Pave(const ParameterBox& x, MeasurementRows measurements, double epsilon, PavingObserver& observer,
-                Budget* budget, int outliers) {
+                Budget* budget, int outliers, int threads) {
     if (budget != nullptr) budget->Start();
-    Paving{measurements, epsilon, observer, budget, outliers}.Visit(x, 1);
+    SharedBudget shared(budget);
+    depth_first::Pave(Item{x, 1}, Paving{measurements, epsilon, shared, outliers}, observer, threads);
     return budget != nullptr ? budget->Reason() : StopReason::none;
 }
 

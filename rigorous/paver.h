@@ -18,8 +18,11 @@ namespace rigorous {
 // consistent vector: the paving stays a proof.
 StopReason Pave(const ParameterBox& x, double epsilon, PavingObserver& observer, Budget* budget = nullptr);
 
-// The same against any table of measurements.
+// The same against any table of measurements, allowing `outliers` of them
+// to be missed, on `threads` threads: the events come in the same order
+// however many (see estimation/depth_first.h); only a budget's stopping
+// point can differ.
 StopReason Pave(const ParameterBox& x, MeasurementRows measurements, double epsilon, PavingObserver& observer,
-                Budget* budget = nullptr, int outliers = 0);
+                Budget* budget = nullptr, int outliers = 0, int threads = 1);
 
 }  // namespace rigorous

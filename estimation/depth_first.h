@@ -1,0 +1,223 @@
+#pragma once
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "estimation/event_recorder.h"
+#include "estimation/events.h"
+
+// Depth-first paving, lower half first, on one thread or many, with the
+// events told in the same order either way.
+//
+// `step(item, observer, halves)` decides one box: it tells the observer
+// the box's events and, when it bisects it, appends the two halves to
+// `halves`, lower first. It must depend on nothing but its item, so that
+// any thread may take any box.
+//
+// On many threads, each task paves a stack of boxes and records its
+// events. When a thread is idle, a busy task hands it the bottom of its
+// stack, the box that comes last in depth-first order: the task's output
+// is then its own events followed by those of the tasks it handed work to,
+// the latest handed first. The calling thread walks that tree in order and
+// replays each recording as its blocks are published, so what the
+// observer hears, box for box, is what one thread would have told it.
+//
+// Recordings waiting for their turn hold at most about `buffer_limit`
+// bytes: beyond it, a task that is not the one being replayed hands all
+// its remaining boxes back as new tasks and stops, and idle threads take
+// only the task being waited for.
+namespace depth_first {
+
+inline constexpr std::size_t block_events = 4096;
+inline constexpr std::size_t default_buffer_limit = std::size_t{64} << 20;
+
+template <class Item, class Step>
+void PaveOnOneThread(Item root, Step& step, PavingObserver& observer) {
+    std::vector<Item> stack, halves;
+    stack.push_back(std::move(root));
+    while (!stack.empty()) {
+        Item item = std::move(stack.back());
+        stack.pop_back();
+        halves.clear();
+        step(item, observer, halves);
+        for (auto it = halves.rbegin(); it != halves.rend(); ++it) stack.push_back(std::move(*it));
+    }
+}
+
+template <class Item, class Step>
+class Pool {
+public:
+    Pool(Step& step, int threads, std::size_t buffer_limit) : step_(step), limit_(buffer_limit) {
+        workers_.reserve(static_cast<std::size_t>(threads));
+        for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
+    }
+
+    ~Pool() {
+        {
+            std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        work_.notify_all();
+        for (std::thread& w : workers_) w.join();
+    }
+
+    void Pave(Item root, PavingObserver& observer) {
+        auto first = std::make_unique<Chunk>();
+        first->stack.push_back(std::move(root));
+        {
+            std::lock_guard lock(mutex_);
+            pending_.push_back(first.get());
+        }
+        work_.notify_one();
+        std::vector<std::unique_ptr<Chunk>> order;
+        order.push_back(std::move(first));
+        while (!order.empty()) {
+            std::unique_ptr<Chunk> chunk = std::move(order.back());
+            order.pop_back();
+            Replay(*chunk, observer);
+            // Handed out first, told last.
+            for (std::unique_ptr<Chunk>& c : chunk->handed) order.push_back(std::move(c));
+        }
+    }
+
+private:
+    enum class State { pending, running, done };
+    struct Chunk {
+        State state = State::pending;
+        std::vector<Item> stack;                      // what the task starts from
+        std::vector<EventRecorder> blocks;            // published, not yet replayed
+        std::size_t next_block = 0;                   // the first not yet replayed
+        std::vector<std::unique_ptr<Chunk>> handed;   // in the order handed out
+    };
+
+    void Replay(Chunk& chunk, PavingObserver& observer) {
+        std::unique_lock lock(mutex_);
+        head_ = &chunk;
+        work_.notify_all();
+        for (;;) {
+            published_.wait(lock, [&] { return chunk.next_block < chunk.blocks.size() || chunk.state == State::done; });
+            if (chunk.next_block == chunk.blocks.size()) break;
+            EventRecorder block = std::move(chunk.blocks[chunk.next_block++]);
+            buffered_ -= block.Bytes();
+            lock.unlock();
+            work_.notify_all();
+            block.ReplayTo(observer);
+            lock.lock();
+        }
+        chunk.blocks.clear();
+        head_ = nullptr;  // the chunk is freed next; its address may come back
+    }
+
+    void Work() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            ++idle_;
+            work_.wait(lock, [&] { return finished_ || Takeable() != pending_.end(); });
+            --idle_;
+            if (finished_) return;
+            auto at = Takeable();
+            Chunk* chunk = *at;
+            pending_.erase(at);
+            chunk->state = State::running;
+            lock.unlock();
+            Run(*chunk);
+            lock.lock();
+            chunk->state = State::done;
+            published_.notify_all();
+        }
+    }
+
+    // The latest task handed out, or only the one being replayed when the
+    // recordings waiting are already too large. Under the lock.
+    typename std::vector<Chunk*>::iterator Takeable() {
+        if (buffered_ < limit_) return pending_.empty() ? pending_.end() : pending_.end() - 1;
+        return std::find(pending_.begin(), pending_.end(), head_);
+    }
+
+    void Publish(Chunk& chunk, EventRecorder& recorder) {
+        if (recorder.Events() == 0) return;
+        {
+            std::lock_guard lock(mutex_);
+            buffered_ += recorder.Bytes();
+            chunk.blocks.push_back(std::move(recorder));
+        }
+        recorder = EventRecorder();
+        published_.notify_all();
+    }
+
+    // Hands the bottom of the stack, the box paved last, to a new task.
+    void HandOut(Chunk& chunk, std::vector<Item>& stack) {
+        auto task = std::make_unique<Chunk>();
+        task->stack.push_back(std::move(stack.front()));
+        stack.erase(stack.begin());
+        {
+            std::lock_guard lock(mutex_);
+            pending_.push_back(task.get());
+            chunk.handed.push_back(std::move(task));
+        }
+        work_.notify_one();
+    }
+
+    bool Hungry() {
+        std::lock_guard lock(mutex_);
+        return idle_ > 0 && pending_.empty();
+    }
+
+    bool OverLimit(const Chunk& chunk) {
+        std::lock_guard lock(mutex_);
+        return buffered_ >= limit_ && head_ != &chunk;
+    }
+
+    void Run(Chunk& chunk) {
+        std::vector<Item> stack = std::move(chunk.stack), halves;
+        EventRecorder recorder;
+        std::size_t steps = 0;
+        while (!stack.empty()) {
+            if (recorder.Events() >= block_events) {
+                Publish(chunk, recorder);
+                if (OverLimit(chunk)) {
+                    while (!stack.empty()) HandOut(chunk, stack);
+                    break;
+                }
+            }
+            if (stack.size() >= 2 && (++steps & 7) == 0 && Hungry()) HandOut(chunk, stack);
+            Item item = std::move(stack.back());
+            stack.pop_back();
+            halves.clear();
+            step_(item, recorder, halves);
+            for (auto it = halves.rbegin(); it != halves.rend(); ++it) stack.push_back(std::move(*it));
+        }
+        Publish(chunk, recorder);
+    }
+
+    Step& step_;
+    const std::size_t limit_;
+    std::mutex mutex_;
+    std::condition_variable work_, published_;
+    std::vector<Chunk*> pending_;
+    Chunk* head_ = nullptr;
+    std::size_t buffered_ = 0;
+    int idle_ = 0;
+    bool finished_ = false;
+    std::vector<std::thread> workers_;
+};
+
+// Paves from `root` on `threads` threads (1 or fewer: this one).
+template <class Item, class Step>
+void Pave(Item root, Step&& step, PavingObserver& observer, int threads,
+          std::size_t buffer_limit = default_buffer_limit) {
+    if (threads <= 1) {
+        PaveOnOneThread(std::move(root), step, observer);
+        return;
+    }
+    Pool<Item, std::remove_reference_t<Step>> pool(step, threads, buffer_limit);
+    pool.Pave(std::move(root), observer);
+}
+
+}  // namespace depth_first
