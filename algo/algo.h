@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "estimation/budget.h"
+#include "estimation/depth_first.h"
 #include "estimation/events.h"
 #include "estimation/state.h"
 #include "estimation/verdict.h"
@@ -47,6 +48,8 @@ struct PavingPlan {
     std::optional<View> data_view;       // mode 1's instead of [-1, 30] × [-15, 15]
     int outliers = 0;                    // the proven engine: measurements a solution may miss
     int threads = 1;                     // the proven and model engines: threads that pave
+    depth_first::Split* split = nullptr; // the proven and model engines: pave only this part; not owned
+    const EventSource* replay = nullptr; // mode 0 tells these events instead of paving; not owned
 
     // The model engine: the compiled model, its initial box (P becomes the
     // hull of its accepted boxes, one component a parameter) and the two

@@ -10,19 +10,23 @@
 namespace {
 
 void Pave(box& P, const PavingPlan& plan, PavingObserver& observer) {
+    if (plan.replay != nullptr) {
+        plan.replay->ReplayTo(observer);
+        return;
+    }
     if (plan.engine == Engine::estimated) {
         Pave(P, plan.data != nullptr ? plan.data->Work() : GlobalWorkspace(), Epsilon, observer, plan.budget);
         return;
     }
     if (plan.engine == Engine::model) {
         model::Pave(*plan.program, plan.data != nullptr ? plan.data->Rows() : BuiltInMeasurements(), plan.model_initial,
-                    Epsilon, observer, plan.budget, plan.threads);
+                    Epsilon, observer, plan.budget, plan.threads, plan.split);
         return;
     }
     if (P.empty) return;
     const rigorous::ParameterBox x{rigorous::Interval(Inf(P[1]), Sup(P[1])), rigorous::Interval(Inf(P[2]), Sup(P[2]))};
     rigorous::Pave(x, plan.data != nullptr ? plan.data->Rows() : BuiltInMeasurements(), Epsilon, observer, plan.budget,
-                   plan.outliers, plan.threads);
+                   plan.outliers, plan.threads, plan.split);
 }
 
 void MoveTo(repere& frame, const View& view) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/json_spool.h"
 #include "estimation/events.h"
 #include "io/safe_file.h"
 
@@ -28,8 +29,7 @@ private:
 };
 
 // The boxes as the elements of a JSON array, in the form of the JSON's P
-// with "inside", kept in an unnamed temporary file until the document that
-// holds them is written.
+// with "inside", spooled until the document that holds them is written.
 class BoxJsonSpool : public PavingObserver {
 public:
     // `indent`: the spaces before each element.
@@ -37,18 +37,12 @@ public:
     void Accepted(const box& X, const Explained& explained, Acceptance why, int depth) override;
     void Inside(const box& X, const Explained& explained, int depth) override;
 
-    // Writes "[", the elements and "]" to `out`, the closing bracket after
-    // `closing_indent` spaces. False when the spool or `out` failed.
-    bool CopyArrayTo(std::FILE* out, int closing_indent);
-    bool Ok() const { return ok_; }
+    JsonArraySpool& Spool() { return spool_; }
+    bool Ok() const { return spool_.Ok(); }
 
 private:
     void Write(const box& X, bool inside);
-
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> spool_;
-    int indent_;
-    long count_ = 0;
-    bool ok_;
+    JsonArraySpool spool_;
 };
 
 // One box in the JSON form of P, without "inside".

@@ -20,6 +20,7 @@
 #include "cli/options.h"
 #include "cli/press.h"
 #include "cli/press_record.h"
+#include "cli/split_parts.h"
 #include "cli/stop_signals.h"
 #include "cli/views.h"
 #include "io/measurement_csv.h"
@@ -64,7 +65,9 @@ int FinishStandardOutput() {
 
 // The plan of every press: the engine, the measurements, the initial box
 // and the world windows the options ask for.
-void PlanPresses(const CliOptions& o, DataSet* data, const model::Program* program, PavingPlan& plan) {
+void PlanPresses(const CliOptions& o, DataSet* data, const model::Program* program, const EventSource* replay,
+                 PavingPlan& plan) {
+    plan.replay = replay;
     plan.engine = o.rigorous ? Engine::proven : Engine::estimated;
     if (program != nullptr) {
         plan.engine = Engine::model;
@@ -95,12 +98,12 @@ void PlanPresses(const CliOptions& o, DataSet* data, const model::Program* progr
         plan.data_view = FittedToMeasurements(data != nullptr ? data->Rows() : BuiltInMeasurements());
 }
 
-int RunPresses(const CliOptions& o, DataSet* data, const model::Program* program) {
+int RunPresses(const CliOptions& o, DataSet* data, const model::Program* program, const EventSource* replay) {
     Application->Initialize();
     Epsilon = o.epsilon;
     std::unique_ptr<TForm1> form = LoadForm<TForm1>();
     form->SetClientSize(o.width, o.height);
-    PlanPresses(o, data, program, form->plan);
+    PlanPresses(o, data, program, replay, form->plan);
 
     QVector<PressRecord> records;
     bool stopped = false;
@@ -127,6 +130,17 @@ int RunPresses(const CliOptions& o, DataSet* data, const model::Program* program
             root["parameters"] = names;
             document.setObject(root);
         }
+        if (o.split_parts > 0) {
+            QJsonObject root = document.object();
+            root["split"] = QJsonObject{
+                {"parts", o.split_parts},
+                {"part", o.split_part},
+                {"segments", records.isEmpty() ? 0 : records.front().segments},
+                {"arguments", QJsonArray::fromStringList(PavingArguments(o.arguments))},
+                {"measurements_sha256", MeasurementsDigest(data != nullptr ? data->Rows() : BuiltInMeasurements())},
+            };
+            document.setObject(root);
+        }
         if (!WriteJson(stdout, document, records)) status = Fail("cannot write standard output", 1);
     }
     form.reset();
@@ -146,16 +160,10 @@ int WriteBuiltInData(const QString& path) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    // Never a display: the form is drawn on files only.
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
-    InstallStopSignals();
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-
-    const ParsedCommandLine parsed = ParseCommandLine(arguments);
+// Everything after the command line is read: the data, the model, the
+// folder, then the presses. `merged`: the events of a split paving's parts,
+// told instead of paving.
+int Execute(const ParsedCommandLine& parsed, const MergedParts* merged) {
     if (!parsed.run) {
         std::fputs(parsed.text.toUtf8().constData(), parsed.exit_status == 0 ? stdout : stderr);
         if (parsed.exit_status != 0) {
@@ -173,6 +181,8 @@ int main(int argc, char** argv) {
         if (!ReadMeasurements(o.data.toStdString(), rows, error)) return Fail(QString::fromStdString(error), 2);
         data.emplace(std::move(rows));
     }
+    if (merged != nullptr && merged->Digest() != MeasurementsDigest(data ? data->Rows() : BuiltInMeasurements()))
+        return Fail("merge: the measurements read now are not those the parts paved", 2);
     std::optional<model::Program> program;
     if (!o.model.isEmpty()) {
         model::CompileError error;
@@ -187,5 +197,47 @@ int main(int argc, char** argv) {
     if (!parsed.warning.isEmpty()) PrintLine(stderr, parsed.warning);
     QString error;
     if (!PrepareOutput(o.out, error)) return Fail(error, 2);
-    return RunPresses(o, data ? &*data : nullptr, program ? &*program : nullptr);
+    return RunPresses(o, data ? &*data : nullptr, program ? &*program : nullptr, merged);
+}
+
+// sivia-cli merge PART.json... [output options]: the parts' own arguments
+// say what was paved; the options given here may only change the outputs.
+int Merge(const QStringList& arguments) {
+    static const QStringList with_value = {"out", "format", "size", "boxes", "view", "data-view", "plot", "presses"};
+    static const QStringList flags = {"json", "trace", "axes", "ranges"};
+    QStringList files, options;
+    for (qsizetype i = 2; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (!a.startsWith("--")) {
+            files << a;
+            continue;
+        }
+        const QString name = a.mid(2).section('=', 0, 0);
+        if (with_value.contains(name)) {
+            options << a;
+            if (!a.contains('=') && i + 1 < arguments.size()) options << arguments[++i];
+        } else if (flags.contains(name)) {
+            options << a;
+        } else {
+            return Fail("merge: " + a + " would change what the parts paved; only options of the outputs (--" +
+                            with_value.join(", --") + ", --" + flags.join(", --") + ") are accepted",
+                        2);
+        }
+    }
+    MergedParts parts;
+    QString error;
+    if (!parts.Read(files, error)) return Fail(error, 2);
+    return Execute(ParseCommandLine(QStringList{arguments.front()} + parts.Arguments() + options), &parts);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Never a display: the form is drawn on files only.
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    InstallStopSignals();
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    if (arguments.size() > 1 && arguments[1] == "merge") return Merge(arguments);
+    return Execute(ParseCommandLine(arguments), nullptr);
 }

@@ -18,6 +18,7 @@ constexpr long max_boxes = 1000000000000;
 constexpr int max_parameters = 6;
 constexpr double max_timeout = 1e9;
 constexpr int max_threads = 1024;
+constexpr int max_parts = 4096;
 
 ParsedCommandLine Bad(const QString& line) {
     ParsedCommandLine parsed;
@@ -69,7 +70,11 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Presses Go on the estimation window without showing it, and writes the picture of each\n"
-        "press to OUT/press-K.png (or .svg, .pdf) and its report to standard output.");
+        "press to OUT/press-K.png (or .svg, .pdf) and its report to standard output.\n"
+        "\n"
+        "  sivia-cli merge PART.json... [--out DIR] [--json] [--boxes FILE] [...]\n"
+        "combines the JSON of every part of a paving run with --split K --part I into the\n"
+        "outputs one run gives; only options of the outputs may be added.");
     const QCommandLineOption help_option(QStringList{"h", "help"}, "Shows this help.");
     const QCommandLineOption version_option("version", "Shows the version.");
     const QCommandLineOption presses_option("presses", "Number of presses of Go, 1 to 1000 (default 2).", "N", "2");
@@ -116,12 +121,18 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
         "threads", "Threads that pave with the proven arithmetic, 1 to 1024 (default: every core); the outputs are "
                    "the same for any number.",
         "N");
+    const QCommandLineOption split_option(
+        "split", "Paves only one of K parts (1 to 4096) of a proven paving, for many machines; the JSON of every part "
+                 "goes to 'sivia-cli merge'.",
+        "K");
+    const QCommandLineOption part_option("part", "With --split: the part to pave, 1 to K.", "I");
     const QCommandLineOption axes_option(
         "axes", "Draws axes with ticks, their names, a legend and a caption around the client area.");
     parser.addOptions({help_option, version_option, presses_option, out_option, size_option, format_option,
                        trace_option, json_option, epsilon_option, rigorous_option, max_boxes_option, timeout_option,
                        data_option, write_data_option, param_option, view_option, data_view_option, boxes_option,
-                       axes_option, outliers_option, ranges_option, model_option, plot_option, threads_option});
+                       axes_option, outliers_option, ranges_option, model_option, plot_option, threads_option,
+                       split_option, part_option});
 
     if (!parser.parse(arguments)) return Bad(parser.errorText() + " (see --help)");
     if (parser.isSet(help_option)) {
@@ -250,10 +261,23 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     if (parser.isSet(threads_option) && !WholeNumber(parser.value(threads_option), 1, max_threads, o.threads))
         return Bad("--threads '" + parser.value(threads_option) + "': a whole number from 1 to 1024 is accepted");
 
+    if (parser.isSet(split_option) || parser.isSet(part_option)) {
+        if (!WholeNumber(parser.value(split_option), 1, max_parts, o.split_parts))
+            return Bad("--split '" + parser.value(split_option) + "': a whole number of parts from 1 to 4096 is accepted");
+        if (!WholeNumber(parser.value(part_option), 1, o.split_parts, o.split_part))
+            return Bad("--part '" + parser.value(part_option) + "': with --split K, a part from 1 to K is accepted");
+        if (!o.rigorous) return Bad("--split: only the proven paving (--rigorous or --model) is split into parts");
+        if (parser.isSet(max_boxes_option) || parser.isSet(timeout_option))
+            return Bad("--split: a part runs to its end; --max-boxes and --timeout would leave it incomplete");
+        if (o.view.kind == CliOptions::ViewOption::fitted)
+            return Bad("--split: --view auto needs the whole paving; give it to 'sivia-cli merge'");
+    }
+
     o.out = parser.value(out_option);
     if (o.out.isEmpty()) return Bad("--out '': a folder path is accepted");
     o.trace = parser.isSet(trace_option);
-    o.json = parser.isSet(json_option);
+    o.json = parser.isSet(json_option) || o.split_parts > 0;  // a part is its JSON
+    o.arguments = arguments;
     parsed.run = true;
     return parsed;
 }

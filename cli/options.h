@@ -26,6 +26,9 @@ struct CliOptions {
     QString boxes;       // the accepted boxes of each paving as CSV; empty: none
     bool axes = false;
     int threads = 0;      // 0: every core
+    int split_parts = 0;  // --split K: 0 when the paving is whole
+    int split_part = 0;   // --part I, from 1
+    QStringList arguments;  // as given, the program's name first
     int outliers = 0;     // with --rigorous: measurements a solution may miss
     bool ranges = false;  // with --rigorous: certified ranges after each report
 

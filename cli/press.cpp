@@ -12,6 +12,7 @@
 #include "cli/picture_file.h"
 #include "cli/press_axes.h"
 #include "cli/progress_line.h"
+#include "cli/split_parts.h"
 #include "cli/stop_signals.h"
 #include "cli/trace_file.h"
 #include "cli/views.h"
@@ -86,10 +87,23 @@ int RunPress(const Press& press, PressRecord& record) {
     std::optional<rigorous::RangeKeeper> ranges;
     if (paving && o.rigorous && (o.json || o.ranges)) ranges.emplace();
 
+    // A part of a split paving: its first press keeps the events it owns.
+    std::optional<depth_first::Split> split;
+    std::shared_ptr<PartEventSpool> part_events;
+    if (paving && o.split_parts > 0) {
+        split.emplace();
+        split->parts = o.split_parts;
+        split->part = o.split_part - 1;
+        if (press.number == 1) {
+            part_events = std::make_shared<PartEventSpool>(json_box_indent);
+            split->begins = [&part_events](int segment) { part_events->BeginSegment(segment); };
+        }
+    }
+
     CountKeeper counter;
     ProgressLine progress(stderr, isatty(STDERR_FILENO) == 1, press.number);
     ObserverList listeners{&counter, &progress, boxes_csv ? &*boxes_csv : nullptr, record.boxes.get(),
-                           ranges ? &*ranges : nullptr};
+                           ranges ? &*ranges : nullptr, part_events.get()};
     Budget budget;
     budget.max_boxes = o.max_boxes;
     budget.seconds = o.timeout;
@@ -98,9 +112,15 @@ int RunPress(const Press& press, PressRecord& record) {
     if (paving && o.view.kind == CliOptions::ViewOption::fitted) fitting_stopped = FitParameterView(press, budget);
     press.form.plan.observer = &listeners;
     press.form.plan.budget = &budget;
+    press.form.plan.split = split ? &*split : nullptr;
     PressGoOn(press.form, picture.Canvas(), trace ? &*trace : nullptr);
     press.form.plan.observer = nullptr;
     press.form.plan.budget = nullptr;
+    press.form.plan.split = nullptr;
+    if (part_events) {
+        record.events = std::shared_ptr<JsonArraySpool>(part_events, &part_events->Spool());
+        record.segments = split->segments;
+    }
     progress.Erase();
     if (ranges) {
         const PavingPlan& plan = press.form.plan;
@@ -116,6 +136,7 @@ int RunPress(const Press& press, PressRecord& record) {
     if (boxes_csv && !(boxes_csv->Ok() && boxes_file.Commit()))
         return Fail("cannot write " + o.boxes + ": " + QString::fromStdString(boxes_file.Error()), 1);
     if (record.boxes && !record.boxes->Ok()) return Fail("cannot keep the boxes for the JSON", 1);
+    if (record.events && !record.events->Ok()) return Fail("cannot keep the events for the JSON", 1);
     if (StopRequested()) return 128 + CaughtSignal();
     std::optional<Decoration> axes;
     if (o.axes) axes = LayOutAxes(AxesOfPress(o, press.form.plan, paving, budget.Reason()));

@@ -61,8 +61,8 @@ QJsonObject CountsToJson(const PavingCounts& c) {
     return counts;
 }
 
-// Stands in for a press's box list in the document until it is written.
-QString BoxesMarker(int press) { return QString("\u0001sivia-boxes-%1\u0001").arg(press); }
+// Stands in for a press's spooled list in the document until it is written.
+QString Marker(const char* list, int press) { return QString("\u0001sivia-%1-%2\u0001").arg(list).arg(press); }
 
 }  // namespace
 
@@ -76,7 +76,8 @@ QJsonDocument PressesToJson(int width, int height, double epsilon, bool rigorous
             {"picture", p.picture},
         };
         if (!p.trace.isEmpty()) entry["trace"] = p.trace;
-        if (p.boxes) entry["boxes"] = BoxesMarker(p.press);
+        if (p.boxes) entry["boxes"] = Marker("boxes", p.press);
+        if (p.events) entry["events"] = Marker("events", p.press);
         if (p.ranges) entry["ranges"] = RangesToJson(*p.ranges);
         if (p.stopped != StopReason::none) {
             entry["complete"] = false;
@@ -95,14 +96,19 @@ QJsonDocument PressesToJson(int width, int height, double epsilon, bool rigorous
 
 bool WriteJson(std::FILE* out, const QJsonDocument& document, const QVector<PressRecord>& presses) {
     const QByteArray text = document.toJson();
-    qsizetype from = 0;
+    // In the document's order: press by press, each press's keys sorted.
+    std::vector<std::pair<QByteArray, JsonArraySpool*>> lists;
     for (const PressRecord& p : presses) {
-        if (!p.boxes) continue;
-        const QByteArray marker = "\"\\u0001sivia-boxes-" + QByteArray::number(p.press) + "\\u0001\"";
+        if (p.boxes) lists.emplace_back(Marker("boxes", p.press).toUtf8(), &p.boxes->Spool());
+        if (p.events) lists.emplace_back(Marker("events", p.press).toUtf8(), p.events.get());
+    }
+    qsizetype from = 0;
+    for (auto& [marker_text, spool] : lists) {
+        const QByteArray marker = "\"" + QByteArray(marker_text).replace("\u0001", "\\u0001") + "\"";
         const qsizetype at = text.indexOf(marker, from);
         if (at < 0) return false;
         if (std::fwrite(text.constData() + from, 1, at - from, out) != static_cast<std::size_t>(at - from)) return false;
-        if (!p.boxes->CopyArrayTo(out, json_box_indent - 4)) return false;
+        if (!spool->CopyArrayTo(out, json_box_indent - 4)) return false;
         from = at + marker.size();
     }
     const std::size_t rest = static_cast<std::size_t>(text.size() - from);

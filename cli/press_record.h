@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "cli/box_lists.h"
+#include "cli/json_spool.h"
 #include "estimation/budget.h"
 #include "estimation/counts.h"
 #include "rigorous/ranges.h"
@@ -26,6 +27,8 @@ struct PressRecord {
     QString trace;  // empty without --trace
     StopReason stopped = StopReason::none;  // the budget that stopped the paving, if one did
     std::shared_ptr<BoxJsonSpool> boxes;    // the accepted boxes of a paving, for --json
+    std::shared_ptr<JsonArraySpool> events; // a part's events, for merging
+    int segments = 0;                       // a part's paving: the segments of the whole
     std::optional<rigorous::Ranges> ranges; // the certified ranges of a proven paving
 };
 
@@ -39,6 +42,7 @@ constexpr int json_box_indent = 16;
 // With `rigorous`, the document says so: "rigorous": true.
 QJsonDocument PressesToJson(int width, int height, double epsilon, bool rigorous, const QVector<PressRecord>& presses);
 
-// The document, with each press's "boxes" copied in from its spool. False
+// The document, with each press's "boxes" and "events" copied in from their
+// spools. False
 // when a write failed.
 bool WriteJson(std::FILE* out, const QJsonDocument& document, const QVector<PressRecord>& presses);

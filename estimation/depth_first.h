@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -218,6 +219,64 @@ void Pave(Item root, Step&& step, PavingObserver& observer, int threads,
     }
     Pool<Item, std::remove_reference_t<Step>> pool(step, threads, buffer_limit);
     pool.Pave(std::move(root), observer);
+}
+
+// A paving shared among `parts` runs (machines, jobs), each paving one part
+// of it, so that the parts together tell exactly the events of the whole.
+//
+// Every part expands the same top of the tree, down to a depth set by the
+// number of parts; the boxes reached there, numbered in depth-first order,
+// are the slots. Segment s is the events of the top that come before slot s
+// followed by slot s's own paving; the last segment is the top's events
+// after the last slot. Part i owns the segments s with s % parts == i, so
+// that the heavy slots, which lie together, are dealt out among the parts.
+// Telling every part's segments in the order of their numbers tells the
+// events of the whole paving.
+struct Split {
+    int parts = 1;
+    int part = 0;                          // 0 to parts - 1
+    std::function<void(int)> begins;       // told as each segment the part owns begins
+    int segments = 0;                      // set by the paving: how many there are in all
+};
+
+// Boxes at this depth become slots: about 16 a part.
+inline int SplitDepth(int parts) {
+    int depth = 1;
+    while ((1 << (depth - 1)) < parts && depth < 30) ++depth;
+    return depth + 4;
+}
+
+// Paves the part `split.part` of the paving from `root`: the items carry
+// their depth as a member `depth`, 1 for the root.
+template <class Item, class Step>
+void PavePart(Item root, Step&& step, PavingObserver& observer, int threads, Split& split) {
+    const int slot_depth = SplitDepth(split.parts);
+    PavingObserver nobody;
+    int segment = 0, announced = -1;
+    auto owns = [&](int s) { return s % split.parts == split.part; };
+    auto enter = [&](int s) {
+        if (owns(s) && announced != s) {
+            announced = s;
+            if (split.begins) split.begins(s);
+        }
+    };
+    std::vector<Item> stack, halves;
+    stack.push_back(std::move(root));
+    while (!stack.empty()) {
+        Item item = std::move(stack.back());
+        stack.pop_back();
+        enter(segment);
+        if (item.depth >= slot_depth) {
+            if (owns(segment)) Pave(std::move(item), step, observer, threads);
+            ++segment;
+            continue;
+        }
+        halves.clear();
+        step(item, owns(segment) ? observer : nobody, halves);
+        for (auto it = halves.rbegin(); it != halves.rend(); ++it) stack.push_back(std::move(*it));
+    }
+    enter(segment);
+    split.segments = segment + 1;
 }
 
 }  // namespace depth_first

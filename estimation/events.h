@@ -53,6 +53,14 @@ public:
     virtual void Inside(const box& /*X*/, const Explained& /*explained*/, int /*depth*/) {}
 };
 
+// Events from elsewhere, told again: a recording, or the parts of a paving
+// merged.
+class EventSource {
+public:
+    virtual ~EventSource() = default;
+    virtual void ReplayTo(PavingObserver& observer) const = 0;
+};
+
 // Tells every observer added, in the order added.
 class ObserverList : public PavingObserver {
 public:

@@ -211,10 +211,12 @@ struct Paving {
 }  // namespace
 
 StopReason Pave(const Program& program, MeasurementRows measurements, const Parameters& initial, double epsilon,
-                PavingObserver& observer, Budget* budget, int threads) {
+                PavingObserver& observer, Budget* budget, int threads, depth_first::Split* split) {
     if (budget != nullptr) budget->Start();
     SharedBudget shared(budget);
-    depth_first::Pave(Item{initial, 1}, Paving{program, measurements, epsilon, shared}, observer, threads);
+    Paving paving{program, measurements, epsilon, shared};
+    if (split != nullptr) depth_first::PavePart(Item{initial, 1}, paving, observer, threads, *split);
+    else depth_first::Pave(Item{initial, 1}, paving, observer, threads);
     return budget != nullptr ? budget->Reason() : StopReason::none;
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "estimation/budget.h"
+#include "estimation/depth_first.h"
 #include "estimation/events.h"
 #include "estimation/measurements.h"
 #include "model/program.h"
@@ -43,7 +44,8 @@ bool ProvenInside(const Program& program, MeasurementRows measurements, const Pa
 // budget is spent). On `threads` threads, the events come in the same order
 // (see estimation/depth_first.h); only a budget's stopping point can differ.
 StopReason Pave(const Program& program, MeasurementRows measurements, const Parameters& initial, double epsilon,
-                PavingObserver& observer, Budget* budget = nullptr, int threads = 1);
+                PavingObserver& observer, Budget* budget = nullptr, int threads = 1,
+                depth_first::Split* split = nullptr);
 
 // The box in the events' vocabulary: one component a parameter.
 box ToBox(const Parameters& p);

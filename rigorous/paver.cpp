@@ -73,10 +73,12 @@ StopReason Pave(const ParameterBox& x, double epsilon, PavingObserver& observer,
 }
 
 StopReason Pave(const ParameterBox& x, MeasurementRows measurements, double epsilon, PavingObserver& observer,
-                Budget* budget, int outliers, int threads) {
+                Budget* budget, int outliers, int threads, depth_first::Split* split) {
     if (budget != nullptr) budget->Start();
     SharedBudget shared(budget);
-    depth_first::Pave(Item{x, 1}, Paving{measurements, epsilon, shared, outliers}, observer, threads);
+    Paving paving{measurements, epsilon, shared, outliers};
+    if (split != nullptr) depth_first::PavePart(Item{x, 1}, paving, observer, threads, *split);
+    else depth_first::Pave(Item{x, 1}, paving, observer, threads);
     return budget != nullptr ? budget->Reason() : StopReason::none;
 }
 

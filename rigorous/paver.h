@@ -1,6 +1,7 @@
 #pragma once
 
 #include "estimation/budget.h"
+#include "estimation/depth_first.h"
 #include "estimation/events.h"
 #include "rigorous/model_contractor.h"
 
@@ -23,6 +24,6 @@ StopReason Pave(const ParameterBox& x, double epsilon, PavingObserver& observer,
 // however many (see estimation/depth_first.h); only a budget's stopping
 // point can differ.
 StopReason Pave(const ParameterBox& x, MeasurementRows measurements, double epsilon, PavingObserver& observer,
-                Budget* budget = nullptr, int outliers = 0, int threads = 1);
+                Budget* budget = nullptr, int outliers = 0, int threads = 1, depth_first::Split* split = nullptr);
 
 }  // namespace rigorous

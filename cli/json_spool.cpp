@@ -1,0 +1,23 @@
+#include "cli/json_spool.h"
+
+JsonArraySpool::JsonArraySpool(int indent) : spool_(std::tmpfile(), &std::fclose), indent_(indent), ok_(spool_ != nullptr) {}
+
+void JsonArraySpool::Append(const std::string& element) {
+    if (!ok_) return;
+    const std::string line = std::string(count_ == 0 ? "\n" : ",\n") + std::string(indent_, ' ') + element;
+    ok_ = std::fwrite(line.data(), 1, line.size(), spool_.get()) == line.size();
+    ++count_;
+}
+
+bool JsonArraySpool::CopyArrayTo(std::FILE* out, int closing_indent) {
+    if (!ok_ || std::fflush(spool_.get()) != 0) return false;
+    std::rewind(spool_.get());
+    if (std::fputc('[', out) == EOF) return false;
+    char buffer[1 << 16];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, spool_.get())) > 0)
+        if (std::fwrite(buffer, 1, n, out) != n) return false;
+    if (std::ferror(spool_.get())) return false;
+    const std::string end = count_ == 0 ? "]" : "\n" + std::string(closing_indent, ' ') + "]";
+    return std::fputs(end.c_str(), out) != EOF;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+#include "cli/event_lines.h"
+#include "cli/json_spool.h"
+#include "estimation/events.h"
+#include "estimation/measurements.h"
+
+// A paving split into parts for many machines, and the parts merged.
+//
+// A part's JSON carries, besides its own outputs, "split": how many parts,
+// which one, how many segments in all, the arguments that say what was
+// paved and a digest of the measurements; and in its paving press,
+// "events": every event of the segments it owns, each segment opened by the
+// string "segment N", each event one line of EventLineWriter's.
+
+// The events of a part, spooled for its JSON.
+class PartEventSpool : public PavingObserver {
+public:
+    explicit PartEventSpool(int indent);
+
+    void BeginSegment(int segment);
+    JsonArraySpool& Spool() { return spool_; }
+
+    void Pass(const box& X, int pass) override { lines_.Pass(X, pass); }
+    void Rejected(const box& entered, int depth) override { lines_.Rejected(entered, depth); }
+    void Bisected(const box& X, const box& lower, const box& upper, int depth) override {
+        lines_.Bisected(X, lower, upper, depth);
+    }
+    void Accepted(const box& X, const Explained& e, Acceptance why, int depth) override {
+        lines_.Accepted(X, e, why, depth);
+    }
+    void Inside(const box& X, const Explained& e, int depth) override { lines_.Inside(X, e, depth); }
+
+private:
+    JsonArraySpool spool_;
+    EventLineWriter lines_;
+};
+
+// The arguments of a run that say what it paves: all but those of the
+// outputs and of the split itself, with the data file's path made
+// absolute, so that a merge elsewhere reads the same file.
+QStringList PavingArguments(const QStringList& arguments);
+
+// A digest of the measurements, to check that every part and the merge
+// read the same.
+QString MeasurementsDigest(MeasurementRows rows);
+
+// Every part of a split paving, read and checked, told again as the events
+// of the whole paving.
+class MergedParts : public EventSource {
+public:
+    // Reads the part files; false with a one-line `error` when one cannot be
+    // read, is not a part, disagrees with the others, or a part is missing
+    // or given twice.
+    bool Read(const QStringList& paths, QString& error);
+
+    const QStringList& Arguments() const { return arguments_; }
+    const QString& Digest() const { return digest_; }
+
+    void ReplayTo(PavingObserver& observer) const override;
+
+private:
+    QStringList arguments_;
+    QString digest_;
+    std::vector<std::vector<std::string>> segments_;  // by number: their events
+};
