@@ -20,7 +20,7 @@ void Pave(box& P, const PavingPlan& plan, PavingObserver& observer) {
     }
     if (plan.engine == Engine::model) {
         model::Pave(*plan.program, plan.data != nullptr ? plan.data->Rows() : BuiltInMeasurements(), plan.model_initial,
-                    Epsilon, observer, plan.budget, plan.threads, plan.split);
+                    Epsilon, observer, plan.budget, plan.outliers, plan.threads, plan.split);
         return;
     }
     if (P.empty) return;

@@ -116,7 +116,7 @@ int RunPresses(const CliOptions& o, DataSet* data, const model::Program* program
         if (status != 0) break;
         if (record.stopped != StopReason::none) stopped = true;
         if (!o.json) PrintLine(stdout, record.report);
-        if (!o.json && o.ranges && record.ranges) std::fputs(RangesText(*record.ranges).toUtf8().constData(), stdout);
+        if (!o.json && o.ranges && record.ranges) std::fputs(RangesText(*record.ranges, record.names).toUtf8().constData(), stdout);
         records.push_back(record);
     }
     if (status == 0 && o.json) {

@@ -196,8 +196,6 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     if (parser.isSet(model_option)) {
         if (o.model.trimmed().isEmpty()) return Bad("--model '': an expression is accepted");
         o.rigorous = true;
-        if (parser.isSet(outliers_option) || parser.isSet(ranges_option))
-            return Bad("--outliers and --ranges do not work with --model yet");
         for (const QString& text : parser.values(param_option)) {
             static const QRegularExpression param("^([A-Za-z_][A-Za-z0-9_]*)=([^,]+),([^,]+)$");
             const QRegularExpressionMatch p = param.match(text);

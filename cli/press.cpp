@@ -16,6 +16,7 @@
 #include "cli/stop_signals.h"
 #include "cli/trace_file.h"
 #include "cli/views.h"
+#include "model/model_paver.h"
 #include "rigorous/ranges.h"
 #include "estimation/counts.h"
 #include "platform/custom_form.h"
@@ -85,7 +86,7 @@ int RunPress(const Press& press, PressRecord& record) {
     }
     if (paving && o.json) record.boxes = std::make_shared<BoxJsonSpool>(json_box_indent);
     std::optional<rigorous::RangeKeeper> ranges;
-    if (paving && o.rigorous && (o.json || o.ranges)) ranges.emplace();
+    if (paving && o.rigorous && (o.json || o.ranges)) ranges.emplace(ParameterNames(o).size());
 
     // A part of a split paving: its first press keeps the events it owns.
     std::optional<depth_first::Split> split;
@@ -124,9 +125,20 @@ int RunPress(const Press& press, PressRecord& record) {
     progress.Erase();
     if (ranges) {
         const PavingPlan& plan = press.form.plan;
-        ranges->Refine(plan.data != nullptr ? plan.data->Rows() : BuiltInMeasurements(), o.epsilon, o.outliers,
-                       &StopRequested());
+        const MeasurementRows rows = plan.data != nullptr ? plan.data->Rows() : BuiltInMeasurements();
+        if (plan.engine == Engine::model) {
+            ranges->Refine(
+                [&](const box& X, double epsilon, PavingObserver& observer, Budget& search) {
+                    model::Parameters p;
+                    for (int i = 1; i <= X.dim; ++i) p.emplace_back(Inf(X[i]), Sup(X[i]));
+                    model::Pave(*plan.program, rows, p, epsilon, observer, &search, plan.outliers);
+                },
+                o.epsilon, &StopRequested());
+        } else {
+            ranges->Refine(rows, o.epsilon, o.outliers, &StopRequested());
+        }
         record.ranges = ranges->Brackets();
+        record.names = ParameterNames(o);
     }
 
     // Interrupted: what was being written is removed as the files go.

@@ -32,12 +32,11 @@ QJsonValue BoundJson(double v, bool decimal) {
     return decimal ? Decimal(v) : Hex(v);
 }
 
-QJsonObject RangesToJson(const rigorous::Ranges& ranges) {
+QJsonObject RangesToJson(const rigorous::Ranges& ranges, const std::vector<std::string>& names) {
     QJsonObject all;
-    const char* names[] = {"p1", "p2"};
-    for (int i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i < ranges.size() && i < names.size(); ++i) {
         const rigorous::ParameterRange& r = ranges[i];
-        all[names[i]] = QJsonObject{
+        all[QString::fromStdString(names[i])] = QJsonObject{
             {"min", QJsonArray{BoundJson(r.min.lo, false), BoundJson(r.min.hi, false)}},
             {"min_decimal", QJsonArray{BoundJson(r.min.lo, true), BoundJson(r.min.hi, true)}},
             {"max", QJsonArray{BoundJson(r.max.lo, false), BoundJson(r.max.hi, false)}},
@@ -78,7 +77,7 @@ QJsonDocument PressesToJson(int width, int height, double epsilon, bool rigorous
         if (!p.trace.isEmpty()) entry["trace"] = p.trace;
         if (p.boxes) entry["boxes"] = Marker("boxes", p.press);
         if (p.events) entry["events"] = Marker("events", p.press);
-        if (p.ranges) entry["ranges"] = RangesToJson(*p.ranges);
+        if (p.ranges) entry["ranges"] = RangesToJson(*p.ranges, p.names);
         if (p.stopped != StopReason::none) {
             entry["complete"] = false;
             entry["stopped_by"] = StopReasonName(p.stopped);
@@ -115,12 +114,11 @@ bool WriteJson(std::FILE* out, const QJsonDocument& document, const QVector<Pres
     return std::fwrite(text.constData() + from, 1, rest, out) == rest;
 }
 
-QString RangesText(const rigorous::Ranges& ranges) {
+QString RangesText(const rigorous::Ranges& ranges, const std::vector<std::string>& names) {
     QString text;
-    const char* names[] = {"p1", "p2"};
-    for (int i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i < ranges.size() && i < names.size(); ++i) {
         const rigorous::ParameterRange& r = ranges[i];
-        const QString name = names[i];
+        const QString name = QString::fromStdString(names[i]);
         if (!std::isfinite(r.min.lo)) {
             text += name + ": no solution\n";
             continue;

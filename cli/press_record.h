@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "cli/box_lists.h"
 #include "cli/json_spool.h"
@@ -30,11 +32,12 @@ struct PressRecord {
     std::shared_ptr<JsonArraySpool> events; // a part's events, for merging
     int segments = 0;                       // a part's paving: the segments of the whole
     std::optional<rigorous::Ranges> ranges; // the certified ranges of a proven paving
+    std::vector<std::string> names;         // the parameters', in order
 };
 
 // "p1: min in [a, b], max in [c, d]", one line a parameter, in decimals
 // that read back exactly; what no inside box bounds is said in words.
-QString RangesText(const rigorous::Ranges& ranges);
+QString RangesText(const rigorous::Ranges& ranges, const std::vector<std::string>& names);
 
 // Where the JSON's box lists go: their elements' indentation in the document.
 constexpr int json_box_indent = 16;

@@ -4,6 +4,7 @@
 
 #include "estimation/depth_first.h"
 #include "estimation/explained_store.h"
+#include "rigorous/relaxed.h"
 
 namespace model {
 namespace {
@@ -107,27 +108,110 @@ bool Revise(const Program& program, Parameters& p, Interval& t, const Interval& 
     return true;
 }
 
+namespace {
+
+// Every measurement on its own from the same box; what is kept is what all
+// but `outliers` of them keep. False when more than `outliers` reject it.
+bool RelaxedPass(const Program& program, MeasurementRows measurements, Parameters& p, std::vector<Interval>& times,
+                 std::vector<Interval>& outputs, int outliers, std::vector<Interval>& values) {
+    std::vector<std::vector<double>> lows(p.size()), highs(p.size());
+    int rejected = 0;
+    for (std::size_t i = 0; i < measurements.size(); ++i) {
+        Parameters own = p;
+        Interval t = times[i], y;
+        const Interval measured(measurements[i].y1, measurements[i].y2);
+        if (!ReviseOverPieces(program, own, t, y, measured, values)) {
+            if (++rejected > outliers) return false;
+            continue;
+        }
+        times[i] = t;
+        outputs[i] = y;
+        for (std::size_t c = 0; c < p.size(); ++c) {
+            lows[c].push_back(own[c].lo);
+            highs[c].push_back(own[c].hi);
+        }
+    }
+    for (std::size_t c = 0; c < p.size(); ++c) {
+        p[c] = Intersect(p[c], rigorous::Relaxed(lows[c], highs[c], outliers - rejected));
+        if (IsEmpty(p[c])) return false;
+    }
+    return true;
+}
+
+// Every way of leaving `outliers` measurements out, the others in turn from
+// the same box: the hull of what the ways keep.
+bool SubsetsPass(const Program& program, MeasurementRows measurements, Parameters& p, std::vector<Interval>& times,
+                 std::vector<Interval>& outputs, int outliers, std::vector<Interval>& values) {
+    const std::size_t count = measurements.size();
+    std::vector<std::size_t> left_out(static_cast<std::size_t>(outliers));
+    for (std::size_t k = 0; k < left_out.size(); ++k) left_out[k] = k;
+    Parameters joined(p.size(), rigorous::Empty());
+    std::vector<Interval> joined_t(count, rigorous::Empty()), joined_y(count, rigorous::Empty());
+    do {
+        Parameters own = p;
+        std::vector<Interval> own_t = times, own_y = outputs;
+        bool consistent = true;
+        for (std::size_t i = 0, next = 0; consistent && i < count; ++i) {
+            if (next < left_out.size() && left_out[next] == i) {
+                ++next;
+                continue;
+            }
+            const Interval measured(measurements[i].y1, measurements[i].y2);
+            consistent = ReviseOverPieces(program, own, own_t[i], own_y[i], measured, values);
+        }
+        if (!consistent) continue;
+        for (std::size_t c = 0; c < p.size(); ++c) joined[c] = Hull(joined[c], own[c]);
+        for (std::size_t i = 0; i < count; ++i) {
+            joined_t[i] = Hull(joined_t[i], own_t[i]);
+            joined_y[i] = Hull(joined_y[i], own_y[i]);
+        }
+    } while (rigorous::NextLeftOut(left_out, count));
+    for (std::size_t c = 0; c < p.size(); ++c) {
+        p[c] = Intersect(p[c], joined[c]);
+        if (IsEmpty(p[c])) return false;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (!IsEmpty(joined_t[i]) && !IsEmpty(joined_y[i])) {
+            times[i] = joined_t[i];
+            outputs[i] = joined_y[i];
+        }
+    return true;
+}
+
+}  // namespace
+
 bool Contract(const Program& program, MeasurementRows measurements, Parameters& p, std::vector<Interval>& times,
-              std::vector<Interval>& outputs, PavingObserver* observer) {
+              std::vector<Interval>& outputs, PavingObserver* observer, int outliers) {
     const std::size_t count = measurements.size();
     times.resize(count);
     outputs.resize(count);
-    for (std::size_t i = 0; i < count; ++i) times[i] = Interval(measurements[i].t1, measurements[i].t2);
+    for (std::size_t i = 0; i < count; ++i) {
+        times[i] = Interval(measurements[i].t1, measurements[i].t2);
+        outputs[i] = Interval(measurements[i].y1, measurements[i].y2);
+    }
     std::vector<Interval> values;
     for (int pass = 1;; ++pass) {
         const Parameters start = p;
         if (observer != nullptr) observer->Pass(ToBox(p), pass);
-        for (std::size_t i = 0; i < count; ++i) {
-            const Interval measured(measurements[i].y1, measurements[i].y2);
-            if (!ReviseOverPieces(program, p, times[i], outputs[i], measured, values)) return false;
+        if (outliers > 0) {
+            if (!RelaxedPass(program, measurements, p, times, outputs, outliers, values)) return false;
+            if (rigorous::Subsets(static_cast<long>(count), outliers) <= rigorous::max_subsets &&
+                !SubsetsPass(program, measurements, p, times, outputs, outliers, values))
+                return false;
+        } else {
+            for (std::size_t i = 0; i < count; ++i) {
+                const Interval measured(measurements[i].y1, measurements[i].y2);
+                if (!ReviseOverPieces(program, p, times[i], outputs[i], measured, values)) return false;
+            }
         }
         if (!(Movement(start, p) > pass_tolerance) || pass >= max_passes) return true;
     }
 }
 
 bool ProvenInside(const Program& program, MeasurementRows measurements, const Parameters& p,
-                  const std::vector<Interval>* times) {
+                  const std::vector<Interval>* times, int outliers) {
     std::vector<Interval> values;
+    int missed = 0;
     for (std::size_t i = 0; i < measurements.size(); ++i) {
         const MeasurementRow& m = measurements[i];
         double from = m.t1, to = m.t2;
@@ -143,7 +227,7 @@ bool ProvenInside(const Program& program, MeasurementRows measurements, const Pa
             witnessed = !IsEmpty(y) && IsSubset(y, Interval(m.y1, m.y2));
             if (to == from) break;
         }
-        if (!witnessed) return false;
+        if (!witnessed && ++missed > outliers) return false;
     }
     return true;
 }
@@ -160,6 +244,7 @@ struct Paving {
     MeasurementRows measurements;
     double epsilon;
     SharedBudget& budget;
+    int outliers;
 
     static ExplainedStore Explain(const std::vector<Interval>& times, const std::vector<Interval>& outputs) {
         ExplainedStore e;
@@ -178,11 +263,11 @@ struct Paving {
         double width = 0;
         for (const Interval& x : p) width = std::max(width, rigorous::Width(x));
         std::vector<Interval> times, outputs;
-        if (!Contract(program, measurements, p, times, outputs, &observer)) {
+        if (!Contract(program, measurements, p, times, outputs, &observer, outliers)) {
             observer.Rejected(ToBox(entered), depth);
             return;
         }
-        if (ProvenInside(program, measurements, p, &times)) {
+        if (ProvenInside(program, measurements, p, &times, outliers)) {
             observer.Inside(ToBox(p), Explain(times, outputs).View(), depth);
             return;
         }
@@ -211,10 +296,10 @@ struct Paving {
 }  // namespace
 
 StopReason Pave(const Program& program, MeasurementRows measurements, const Parameters& initial, double epsilon,
-                PavingObserver& observer, Budget* budget, int threads, depth_first::Split* split) {
+                PavingObserver& observer, Budget* budget, int outliers, int threads, depth_first::Split* split) {
     if (budget != nullptr) budget->Start();
     SharedBudget shared(budget);
-    Paving paving{program, measurements, epsilon, shared};
+    Paving paving{program, measurements, epsilon, shared, outliers};
     if (split != nullptr) depth_first::PavePart(Item{initial, 1}, paving, observer, threads, *split);
     else depth_first::Pave(Item{initial, 1}, paving, observer, threads);
     return budget != nullptr ? budget->Reason() : StopReason::none;

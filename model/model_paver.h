@@ -28,23 +28,26 @@ Interval ModelOver(const Program& program, const Parameters& p, double t, std::v
 // taken in pieces (as the built-in proven contractor does), and leaves in
 // `times` and `outputs` what each measurement's window and predicted
 // outputs come to. Tells the observer at every pass. False when p holds no
-// vector that explains all the measurements.
+// vector that explains all the measurements but `outliers` of them: then
+// the q-relaxed intersection of the measurements' own contractions, and the
+// hull over every way of leaving `outliers` out while there are at most 64.
 bool Contract(const Program& program, MeasurementRows measurements, Parameters& p, std::vector<Interval>& times,
-              std::vector<Interval>& outputs, PavingObserver* observer);
+              std::vector<Interval>& outputs, PavingObserver* observer, int outliers = 0);
 
-// Every vector of p explains every measurement: for each, one time of its
-// window (as narrowed, when given) puts the model over the whole box inside
-// the output interval.
+// Every vector of p explains every measurement but `outliers` of them: for
+// each, one time of its window (as narrowed, when given) puts the model
+// over the whole box inside the output interval.
 bool ProvenInside(const Program& program, MeasurementRows measurements, const Parameters& p,
-                  const std::vector<Interval>* times);
+                  const std::vector<Interval>* times, int outliers = 0);
 
 // Paves p depth-first, lower half first, bisecting the widest parameter,
 // with the events of every engine: Rejected, Inside, Bisected, Accepted
 // (narrow, unsplittable at machine resolution, or unexamined when the
-// budget is spent). On `threads` threads, the events come in the same order
+// budget is spent). On `threads` threads the events come in the same order
 // (see estimation/depth_first.h); only a budget's stopping point can differ.
+// With a split, only its part.
 StopReason Pave(const Program& program, MeasurementRows measurements, const Parameters& initial, double epsilon,
-                PavingObserver& observer, Budget* budget = nullptr, int threads = 1,
+                PavingObserver& observer, Budget* budget = nullptr, int outliers = 0, int threads = 1,
                 depth_first::Split* split = nullptr);
 
 // The box in the events' vocabulary: one component a parameter.

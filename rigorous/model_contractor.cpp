@@ -1,5 +1,7 @@
 #include "rigorous/model_contractor.h"
 
+#include "rigorous/relaxed.h"
+
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -116,17 +118,6 @@ bool NarrowOverPieces(Variables& v, MeasurementWindow& w, const Interval& measur
     return true;
 }
 
-// The bounds of the points that lie in all but `slack` of the intervals:
-// the (slack + 1)-th largest lower bound and the (slack + 1)-th smallest
-// upper bound.
-Interval Relaxed(std::vector<double>& lows, std::vector<double>& highs, int slack) {
-    const auto k = static_cast<std::ptrdiff_t>(slack);
-    std::nth_element(lows.begin(), lows.begin() + k, lows.end(), std::greater<double>());
-    std::nth_element(highs.begin(), highs.begin() + k, highs.end());
-    const Interval r(lows[static_cast<std::size_t>(k)], highs[static_cast<std::size_t>(k)]);
-    return IsEmpty(r) ? Empty() : r;
-}
-
 // One pass of the q-relaxed intersection: every measurement contracts the
 // same variables on its own, and what is kept is what all but `outliers` of
 // them keep. False when more than `outliers` measurements reject the box.
@@ -154,19 +145,6 @@ bool RelaxedPass(Variables& v, MeasurementRows measurements, Windows& windows, i
     v.p2 = Intersect(v.p2, Relaxed(lows[1], highs[1], slack));
     v.d = Intersect(v.d, Relaxed(lows[2], highs[2], slack));
     return !IsEmpty(v.p1) && !IsEmpty(v.p2) && !IsEmpty(v.d) && Link(v);
-}
-
-// At most this many ways of leaving measurements out are contracted one by
-// one; beyond, the q-relaxed intersection alone narrows.
-constexpr long max_subsets = 64;
-
-long Subsets(long n, long k) {
-    long c = 1;
-    for (long i = 1; i <= k; ++i) {
-        c = c * (n - k + i) / i;
-        if (c > max_subsets) return c;
-    }
-    return c;
 }
 
 // One pass over every way of leaving `outliers` measurements out: the
@@ -200,12 +178,7 @@ bool SubsetsPass(Variables& v, MeasurementRows measurements, Windows& windows, i
                 joined_windows[i].y = Hull(joined_windows[i].y, own_windows[i].y);
             }
         }
-        // The next way, in lexicographic order.
-        std::size_t k = left_out.size();
-        while (k > 0 && left_out[k - 1] == count - left_out.size() + k - 1) --k;
-        if (k == 0) break;
-        ++left_out[k - 1];
-        for (std::size_t j = k; j < left_out.size(); ++j) left_out[j] = left_out[j - 1] + 1;
+        if (!NextLeftOut(left_out, count)) break;
     }
     if (IsEmpty(joined.p1) || IsEmpty(joined.p2) || IsEmpty(joined.d)) return false;
     v = {Intersect(v.p1, joined.p1), Intersect(v.p2, joined.p2), Intersect(v.d, joined.d)};

@@ -7,52 +7,59 @@
 namespace rigorous {
 namespace {
 
-const Interval& Component(const ParameterBox& x, int i) { return i == 0 ? x.p1 : x.p2; }
-
 // How far a box reaches toward an extreme: the lower the better for a
 // minimum, the higher for a maximum.
-double Reach(const ParameterBox& x, int extreme) {
-    const Interval& c = Component(x, extreme / 2);
-    return extreme % 2 == 0 ? -c.lo : c.hi;
+double Reach(const box& X, std::size_t extreme) {
+    const interval& c = X[static_cast<int>(extreme / 2) + 1];
+    return extreme % 2 == 0 ? -Inf(c) : Sup(c);
+}
+
+Interval Of(const box& X, std::size_t i) {
+    const interval& c = X[static_cast<int>(i) + 1];
+    return Interval(Inf(c), Sup(c));
 }
 
 }  // namespace
 
-void RangeKeeper::Consider(const ParameterBox& x) {
-    for (int extreme = 0; extreme < 4; ++extreme) {
-        std::vector<ParameterBox>& list = farthest_[extreme];
-        const auto farther = [extreme](const ParameterBox& a, const ParameterBox& b) {
-            return Reach(a, extreme) > Reach(b, extreme);
-        };
+void RangeKeeper::Grow(std::size_t dim) {
+    if (outer_.size() >= dim) return;
+    outer_.resize(dim, Empty());
+    inside_.resize(dim, Empty());
+    farthest_.resize(2 * dim);
+}
+
+void RangeKeeper::Consider(const box& X) {
+    for (std::size_t extreme = 0; extreme < farthest_.size(); ++extreme) {
+        std::vector<box>& list = farthest_[extreme];
+        const auto farther = [extreme](const box& a, const box& b) { return Reach(a, extreme) > Reach(b, extreme); };
         if (static_cast<int>(list.size()) < candidates) {
-            list.push_back(x);
+            list.push_back(X);
             std::sort(list.begin(), list.end(), farther);
-        } else if (farther(x, list.back())) {
-            list.back() = x;
+        } else if (farther(X, list.back())) {
+            list.back() = X;
             std::sort(list.begin(), list.end(), farther);
         }
     }
 }
 
 void RangeKeeper::Accepted(const box& X, const Explained&, Acceptance why, int) {
-    const ParameterBox x = FromBox(X);
-    outer_[0] = Hull(outer_[0], x.p1);
-    outer_[1] = Hull(outer_[1], x.p2);
+    Grow(static_cast<std::size_t>(X.dim));
+    for (std::size_t i = 0; i < outer_.size(); ++i) outer_[i] = Hull(outer_[i], Of(X, i));
     // A box left unexamined by a budget is too coarse to search again.
-    if (why != Acceptance::unexamined) Consider(x);
+    if (why != Acceptance::unexamined) Consider(X);
 }
 
 void RangeKeeper::Inside(const box& X, const Explained&, int) {
-    const ParameterBox x = FromBox(X);
-    for (int i = 0; i < 2; ++i) {
-        outer_[i] = Hull(outer_[i], Component(x, i));
-        inside_[i] = Hull(inside_[i], Component(x, i));
+    Grow(static_cast<std::size_t>(X.dim));
+    for (std::size_t i = 0; i < outer_.size(); ++i) {
+        outer_[i] = Hull(outer_[i], Of(X, i));
+        inside_[i] = Hull(inside_[i], Of(X, i));
     }
 }
 
 Ranges RangeKeeper::Brackets() const {
-    Ranges r;
-    for (int i = 0; i < 2; ++i) {
+    Ranges r(outer_.size());
+    for (std::size_t i = 0; i < outer_.size(); ++i) {
         // With no inside box, nothing says any solution exists.
         const bool known = !IsEmpty(inside_[i]);
         r[i].min = {outer_[i].lo, known ? inside_[i].lo : infinity};
@@ -61,8 +68,7 @@ Ranges RangeKeeper::Brackets() const {
     return r;
 }
 
-void RangeKeeper::Refine(MeasurementRows measurements, double epsilon, int outliers, const std::atomic<bool>* interrupt,
-                         double finer) {
+void RangeKeeper::Refine(const Repaver& repave, double epsilon, const std::atomic<bool>* interrupt, double finer) {
     // Only the inside boxes the finer pavings find are kept: their other
     // boxes lie within the undetermined ones already counted.
     struct InsideOnly : PavingObserver {
@@ -70,20 +76,29 @@ void RangeKeeper::Refine(MeasurementRows measurements, double epsilon, int outli
         explicit InsideOnly(RangeKeeper& k) : keeper(k) {}
         void Inside(const box& X, const Explained& e, int depth) override { keeper.Inside(X, e, depth); }
     } found(*this);
-    const std::array<std::vector<ParameterBox>, 4> lists = farthest_;
-    for (int extreme = 0; extreme < 4; ++extreme) {
-        for (const ParameterBox& x : lists[extreme]) {
+    const std::vector<std::vector<box>> lists = farthest_;
+    for (std::size_t extreme = 0; extreme < lists.size(); ++extreme) {
+        const std::size_t i = extreme / 2;
+        for (const box& X : lists[extreme]) {
             const Ranges now = Brackets();
-            const Bracket& b = extreme % 2 == 0 ? now[extreme / 2].min : now[extreme / 2].max;
+            const Bracket& b = extreme % 2 == 0 ? now[i].min : now[i].max;
             // A box that reaches no further than an inside box cannot help.
-            if (extreme % 2 == 0 ? !(Component(x, extreme / 2).lo < b.hi) : !(Component(x, extreme / 2).hi > b.lo))
-                continue;
+            if (extreme % 2 == 0 ? !(Of(X, i).lo < b.hi) : !(Of(X, i).hi > b.lo)) continue;
             Budget budget;
             budget.max_boxes = 4000;  // a bounded search: a bracket is sound however it ends
             budget.interrupt = interrupt;
-            Pave(x, measurements, epsilon / finer, found, &budget, outliers);
+            repave(X, epsilon / finer, found, budget);
         }
     }
+}
+
+void RangeKeeper::Refine(MeasurementRows measurements, double epsilon, int outliers, const std::atomic<bool>* interrupt,
+                         double finer) {
+    Refine(
+        [&](const box& X, double e, PavingObserver& observer, Budget& budget) {
+            Pave(FromBox(X), measurements, e, observer, &budget, outliers);
+        },
+        epsilon, interrupt, finer);
 }
 
 }  // namespace rigorous

@@ -2,18 +2,20 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <vector>
 
+#include "estimation/budget.h"
 #include "estimation/events.h"
 #include "estimation/measurements.h"
-#include "rigorous/model_contractor.h"
+#include "rigorous/interval.h"
 
 // Certified ranges: for each parameter, its smallest and its largest value
 // over the solution set, each bracketed. The solution set lies in the
-// accepted and inside boxes, so the true minimum of p1 is at least the
-// lowest bound of all of them; every vector of an inside box is a solution,
-// so the minimum is at most the lowest bound of the inside boxes. Likewise
-// for the maximum and for p2.
+// accepted and inside boxes, so the true minimum of a parameter is at
+// least the lowest bound of all of them; every vector of an inside box is a
+// solution, so the minimum is at most the lowest bound of the inside boxes.
+// Likewise for the maximum, and for every parameter.
 namespace rigorous {
 
 struct Bracket {
@@ -24,13 +26,20 @@ struct ParameterRange {
     Bracket min, max;
 };
 
-using Ranges = std::array<ParameterRange, 2>;  // p1, p2
+using Ranges = std::vector<ParameterRange>;  // one a parameter, in order
+
+// Paves X again at `epsilon` within `budget`, telling `observer`: the same
+// proven paving as the one listened to, on a smaller box.
+using Repaver = std::function<void(const box& X, double epsilon, PavingObserver& observer, Budget& budget)>;
 
 // Listens to a proven paving: the hull of all boxes, the hull of the inside
-// ones, and for each of the four extremes the few undetermined boxes that
-// reach furthest, where a finer search may find inside boxes beyond.
+// ones, and for each extreme the few undetermined boxes that reach
+// furthest, where a finer search may find inside boxes beyond.
 class RangeKeeper : public PavingObserver {
 public:
+    // `parameters`: how many; a box with more widens the keeper.
+    explicit RangeKeeper(std::size_t parameters = 2) { Grow(parameters); }
+
     void Accepted(const box& X, const Explained& explained, Acceptance why, int depth) override;
     void Inside(const box& X, const Explained& explained, int depth) override;
 
@@ -40,19 +49,23 @@ public:
     // Narrows the brackets' inner ends: each of the farthest undetermined
     // boxes is paved again `finer` times more finely, and the inside boxes
     // found there count as the paving's own.
+    void Refine(const Repaver& repave, double epsilon, const std::atomic<bool>* interrupt = nullptr, double finer = 16);
+
+    // The same with the built-in proven paving.
     void Refine(MeasurementRows measurements, double epsilon, int outliers, const std::atomic<bool>* interrupt = nullptr,
                 double finer = 16);
 
     static constexpr int candidates = 6;  // per extreme
 
 private:
-    void Consider(const ParameterBox& x);
+    void Grow(std::size_t dim);
+    void Consider(const box& X);
 
-    Interval outer_[2];
-    Interval inside_[2];
+    std::vector<Interval> outer_;
+    std::vector<Interval> inside_;
     // [2 * parameter + 0] the lowest lower bounds, [2 * parameter + 1] the
     // highest upper bounds.
-    std::array<std::vector<ParameterBox>, 4> farthest_;
+    std::vector<std::vector<box>> farthest_;
 };
 
 }  // namespace rigorous

@@ -634,6 +634,43 @@ TEST_F(SiviaCli, AModelOfOneOwnHoldsItsGeneratingParameters) {
     }
 }
 
+// A model's data with one measurement far off: leaving none out finds no
+// solution; leaving one out holds the generating parameters, and the
+// certified ranges, named after the model's parameters, bracket them.
+TEST_F(SiviaCli, AModelLeavesOutliersOutAndCertifiesItsRanges) {
+    std::vector<double> times;
+    for (int i = 0; i < 20; ++i) times.push_back(12.0 * i / 19);
+    const QString data = PointMeasurements(
+        dir.filePath("decay.csv"), [&times](double t) { return t == times[7] ? 22.0 : 10 * std::exp(-0.3 * t); }, times, 0.2,
+        0.4, 31);
+    const QStringList run = {"--out", Out(), "--data", data, "--model", "a*exp(-k*t)", "--param", "a=0,30",
+                             "--param", "k=0,2", "--epsilon", "0.05", "--presses", "1", "--json", "--ranges"};
+    const Result none = RunCli(run + QStringList{"--outliers", "0"});
+    ASSERT_EQ(none.status, 0) << none.err.toStdString();
+    const QJsonObject empty = QJsonDocument::fromJson(none.out).object()["presses"].toArray()[0].toObject();
+    EXPECT_TRUE(empty["report"].toString().contains("empty")) << empty["report"].toString().toStdString();
+
+    const Result one = RunCli(run + QStringList{"--outliers", "1"});
+    ASSERT_EQ(one.status, 0) << one.err.toStdString();
+    const QJsonObject press = QJsonDocument::fromJson(one.out).object()["presses"].toArray()[0].toObject();
+    const QJsonObject ranges = press["ranges"].toObject();
+    ASSERT_EQ(ranges.keys(), (QStringList{"a", "k"}));
+    const double truth[] = {10, 0.3};
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject r = ranges[i == 0 ? "a" : "k"].toObject();
+        auto at = [&](const char* name, int k) {
+            return std::strtod(r[name].toArray()[k].toString().toStdString().c_str(), nullptr);
+        };
+        EXPECT_LE(at("min_decimal", 0), at("min_decimal", 1));
+        EXPECT_LE(at("min_decimal", 1), truth[i]) << "an inside box reaches below the truth";
+        EXPECT_GE(at("max_decimal", 0), truth[i]);
+        EXPECT_LE(at("max_decimal", 0), at("max_decimal", 1));
+        const QJsonArray p = press["P"].toObject()["components"].toArray();
+        EXPECT_LE(Bound(p[i].toObject(), "inf"), truth[i]);
+        EXPECT_GE(Bound(p[i].toObject(), "sup"), truth[i]);
+    }
+}
+
 // The built-in model written as text gives a proven hull that holds every
 // solution the built-in proven paving finds.
 TEST_F(SiviaCli, TheBuiltInModelAsTextHoldsTheBuiltInProvenHull) {

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "rigorous/interval.h"
+
+// What measurements left out (outliers) need of any proven contractor.
+namespace rigorous {
+
+// The bounds of the points that lie in all but `slack` of the intervals:
+// the (slack + 1)-th largest lower bound and the (slack + 1)-th smallest
+// upper bound. Reorders its arguments.
+inline Interval Relaxed(std::vector<double>& lows, std::vector<double>& highs, int slack) {
+    const auto k = static_cast<std::ptrdiff_t>(slack);
+    std::nth_element(lows.begin(), lows.begin() + k, lows.end(), std::greater<double>());
+    std::nth_element(highs.begin(), highs.begin() + k, highs.end());
+    const Interval r(lows[static_cast<std::size_t>(k)], highs[static_cast<std::size_t>(k)]);
+    return IsEmpty(r) ? Empty() : r;
+}
+
+// At most this many ways of leaving measurements out are contracted one by
+// one; beyond, the q-relaxed intersection alone narrows.
+inline constexpr long max_subsets = 64;
+
+// n choose k, or any number above max_subsets once it passes it.
+inline long Subsets(long n, long k) {
+    long c = 1;
+    for (long i = 1; i <= k; ++i) {
+        c = c * (n - k + i) / i;
+        if (c > max_subsets) return c;
+    }
+    return c;
+}
+
+// Steps `left_out` (ascending indices below `count`) to the next way of
+// leaving as many out, in lexicographic order. False after the last.
+inline bool NextLeftOut(std::vector<std::size_t>& left_out, std::size_t count) {
+    std::size_t k = left_out.size();
+    while (k > 0 && left_out[k - 1] == count - left_out.size() + k - 1) --k;
+    if (k == 0) return false;
+    ++left_out[k - 1];
+    for (std::size_t j = k; j < left_out.size(); ++j) left_out[j] = left_out[j - 1] + 1;
+    return true;
+}
+
+}  // namespace rigorous
