@@ -10,6 +10,7 @@
 #include "estimation/verdict.h"
 #include "estimation/workspace.h"
 #include "interval/box.h"
+#include "model/envelope.h"
 #include "model/program.h"
 #include "rigorous/interval.h"
 #include "plot/repere.h"
@@ -58,6 +59,9 @@ struct PavingPlan {
     std::vector<rigorous::Interval> model_initial;
     int plot_horizontal = 1;
     int plot_vertical = 2;
+    // Mode 0 keeps the model's envelope over the accepted boxes here, and
+    // mode 1 draws it beside the measurements instead of their hull boxes.
+    model::EnvelopeKeeper* envelope = nullptr;  // not owned
 };
 
 // Mode 0 paves P and narrows it to the hull of the accepted boxes; mode 1

@@ -1,5 +1,7 @@
 #include "algo/algo.h"
 
+#include <algorithm>
+
 #include "estimation/box_hull.h"
 #include "estimation/hull_keeper.h"
 #include "estimation/paver.h"
@@ -44,7 +46,9 @@ void RunParameterPlane(repere& frame, box& P, const PavingPlan& plan) {
     HullKeeper hulls = plan.data != nullptr
                            ? HullKeeper(plan.data->TcHull.data(), plan.data->YmHull.data(), plan.data->Count())
                            : HullKeeper();
-    ObserverList observers{&drawer, &hulls, plan.observer, plan.engine == Engine::model ? &hull : nullptr};
+    if (plan.envelope != nullptr) plan.envelope->Reset();
+    ObserverList observers{&drawer, &hulls, plan.observer, plan.engine == Engine::model ? &hull : nullptr,
+                           plan.envelope};
     Pave(P, plan, observers);
     if (plan.engine == Engine::model) {
         // One component a parameter, however many there are.
@@ -68,9 +72,30 @@ struct DataPlane {
     const interval* YmHull;
 };
 
+// The model's envelope, slice by slice, held to the world window (its
+// bounds may be infinite); the measurement boxes in blue over it.
+void DrawEnvelope(repere& frame, const DataPlane& d, const model::EnvelopeKeeper& envelope) {
+    box B(2, true);
+    const double below = Inf(frame.yrange), above = Sup(frame.yrange);
+    for (int i = 0; i < envelope.Count(); ++i)
+        for (const model::EnvelopeKeeper::Slice& s : envelope.Of(i)) {
+            if (rigorous::IsEmpty(s.y) || s.y.hi < below || s.y.lo > above) continue;
+            B[1] = interval(s.t.lo, s.t.hi);
+            B[2] = interval(std::max(s.y.lo, below), std::min(s.y.hi, above));
+            PaintBox(frame, B, clSilver, clPurple, bsSolid);
+        }
+    for (int i = 1; i <= d.count; ++i) {
+        B[1] = d.T[i];
+        B[2] = d.Y[i];
+        OutlineBox(frame, B, clBlue, psSolid, 2);
+    }
+}
+
 // The measurement boxes in blue and, over each, the box of times and outputs
-// that the accepted parameters of the last paving explain.
-void RunDataPlane(repere& frame, const DataPlane& d, const std::optional<View>& view) {
+// that the accepted parameters of the last paving explain; for a model, its
+// envelope instead.
+void RunDataPlane(repere& frame, const DataPlane& d, const std::optional<View>& view,
+                  const model::EnvelopeKeeper* envelope) {
     frame.xrange = interval(-1, 30);
     frame.yrange = interval(-15, 15);
     if (view) MoveTo(frame, *view);
@@ -78,6 +103,10 @@ void RunDataPlane(repere& frame, const DataPlane& d, const std::optional<View>& 
     B[1] = frame.xrange;
     B[2] = frame.yrange;
     PaintBox(frame, B, clWhite, clWhite, bsSolid);
+    if (envelope != nullptr) {
+        DrawEnvelope(frame, d, *envelope);
+        return;
+    }
     for (int i = 1; i <= d.count; ++i) {
         B[1] = d.T[i];
         B[2] = d.Y[i];
@@ -102,5 +131,16 @@ void Run(repere& frame, box& P, int mode) { Run(frame, P, mode, PavingPlan{}); }
 
 void Run(repere& frame, box& P, int mode, const PavingPlan& plan) {
     if (mode == 0) RunParameterPlane(frame, P, plan);
-    if (mode == 1) RunDataPlane(frame, DataPlaneOf(plan), plan.data_view);
+    if (mode == 1 && plan.engine == Engine::model) {
+        // As the window's press starts the built-in model's from its
+        // initial box, a model's starts from its own.
+        box initial(static_cast<int>(plan.model_initial.size()), true);
+        for (std::size_t i = 0; i < plan.model_initial.size(); ++i) {
+            const rigorous::Interval& x = plan.model_initial[i];
+            initial[static_cast<int>(i) + 1] = interval(x.lo, x.hi);
+        }
+        P = initial;
+    }
+    if (mode == 1)
+        RunDataPlane(frame, DataPlaneOf(plan), plan.data_view, plan.engine == Engine::model ? plan.envelope : nullptr);
 }

@@ -25,6 +25,7 @@
 #include "cli/views.h"
 #include "io/measurement_csv.h"
 #include "io/safe_file.h"
+#include "model/envelope.h"
 #include "model/program.h"
 
 namespace {
@@ -104,6 +105,11 @@ int RunPresses(const CliOptions& o, DataSet* data, const model::Program* program
     std::unique_ptr<TForm1> form = LoadForm<TForm1>();
     form->SetClientSize(o.width, o.height);
     PlanPresses(o, data, program, replay, form->plan);
+    std::optional<model::EnvelopeKeeper> envelope;
+    if (program != nullptr) {
+        envelope.emplace(*program, data != nullptr ? data->Rows() : BuiltInMeasurements());
+        form->plan.envelope = &*envelope;
+    }
 
     QVector<PressRecord> records;
     bool stopped = false;

@@ -41,6 +41,10 @@ AxesRequest AxesOfPress(const CliOptions& o, const PavingPlan& plan, bool paving
         r.legend = {{clWhite, clBlue, false, "a measurement"},
                     {clSilver, clPurple, true, "times and outputs the"},
                     {clWhite, clWhite, false, "accepted boxes explain"}};
+        if (plan.engine == Engine::model)
+            r.legend = {{clWhite, clBlue, false, "a measurement"},
+                        {clSilver, clPurple, true, "the model over the"},
+                        {clWhite, clWhite, false, "accepted boxes"}};
         r.caption = "data plane of the last paving, " + precision;
     }
     return r;

@@ -74,7 +74,11 @@ box ToBox(const Parameters& p) {
 }
 
 Interval ModelOver(const Program& program, const Parameters& p, double t, std::vector<Interval>& values) {
-    SetLeaves(program, p, Interval(t), values);
+    return ModelOver(program, p, Interval(t), values);
+}
+
+Interval ModelOver(const Program& program, const Parameters& p, const Interval& t, std::vector<Interval>& values) {
+    SetLeaves(program, p, t, values);
     return values[static_cast<std::size_t>(program.result)];
 }
 

@@ -21,8 +21,10 @@ using Parameters = std::vector<Interval>;  // one interval per parameter
 // can meet it. False when none can. `values` is scratch, one a node.
 bool Revise(const Program& program, Parameters& p, Interval& t, const Interval& y, std::vector<Interval>& values);
 
-// The model over the whole box at the time t, rounded outward.
+// The model over the whole box at the time t, or over all the times of an
+// interval, rounded outward.
 Interval ModelOver(const Program& program, const Parameters& p, double t, std::vector<Interval>& values);
+Interval ModelOver(const Program& program, const Parameters& p, const Interval& t, std::vector<Interval>& values);
 
 // Contracts p against every measurement to a fixed point, each time window
 // taken in pieces (as the built-in proven contractor does), and leaves in

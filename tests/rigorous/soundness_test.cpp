@@ -9,6 +9,7 @@
 
 #include "estimation/box_hull.h"
 #include "estimation/counts.h"
+#include "model/envelope.h"
 #include "model/model_paver.h"
 #include "rigorous/inside.h"
 #include "rigorous/paver.h"
@@ -313,7 +314,8 @@ TEST(ModelPaving, TheBuiltInModelAsText) {
     CountKeeper counter;
     BoxHull hull;
     Record record;
-    ObserverList all{&counter, &hull, &record};
+    model::EnvelopeKeeper envelope(program, BuiltInMeasurements());
+    ObserverList all{&counter, &hull, &record, &envelope};
     model::Pave(program, BuiltInMeasurements(), {Interval(-0.75, 1000), Interval(-0.75, 1000)}, 0.01, all);
 
     EXPECT_EQ(Inf(hull.Component(1)), 0x1.2f0fc9104f485p-2);
@@ -330,6 +332,20 @@ TEST(ModelPaving, TheBuiltInModelAsText) {
                                          [&](const ParameterBox& b) { return In(b, p); });
         EXPECT_TRUE(covered) << "(" << p.p1 << ", " << p.p2 << ")";
     }
+    // The envelope over the accepted boxes holds every solution's outputs,
+    // slice by slice of every window.
+    ASSERT_EQ(envelope.Count(), static_cast<int>(BuiltInMeasurements().size()));
+    for (int i = 0; i < envelope.Count(); ++i)
+        for (const model::EnvelopeKeeper::Slice& slice : envelope.Of(i)) {
+            ASSERT_FALSE(IsEmpty(slice.y));
+            for (const ParameterPoint& p : Solutions())
+                for (int k = 0; k <= 4; ++k) {
+                    const double t = slice.t.lo + (slice.t.hi - slice.t.lo) * k / 4;
+                    const double y = 20 * std::exp(-p.p1 * t) - 8 * std::exp(-p.p2 * t);
+                    EXPECT_TRUE(slice.y.lo - 1e-12 <= y && y <= slice.y.hi + 1e-12) << "measurement " << i << " t " << t;
+                }
+        }
+
     std::mt19937_64 rng(5);
     ASSERT_FALSE(record.inside.empty());
     for (const ParameterBox& b : record.inside) {
