@@ -11,6 +11,7 @@
 #include "estimation/workspace.h"
 #include "interval/box.h"
 #include "model/envelope.h"
+#include "model/model_paver.h"
 #include "model/program.h"
 #include "rigorous/interval.h"
 #include "plot/repere.h"
@@ -59,6 +60,7 @@ struct PavingPlan {
     std::vector<rigorous::Interval> model_initial;
     int plot_horizontal = 1;
     int plot_vertical = 2;
+    int time_pieces = model::default_time_pieces;
     // Mode 0 keeps the model's envelope over the accepted boxes here, and
     // mode 1 draws it beside the measurements instead of their hull boxes.
     model::EnvelopeKeeper* envelope = nullptr;  // not owned

@@ -21,8 +21,14 @@ void Pave(box& P, const PavingPlan& plan, PavingObserver& observer) {
         return;
     }
     if (plan.engine == Engine::model) {
+        model::PaveOptions options;
+        options.budget = plan.budget;
+        options.outliers = plan.outliers;
+        options.threads = plan.threads;
+        options.split = plan.split;
+        options.time_pieces = plan.time_pieces;
         model::Pave(*plan.program, plan.data != nullptr ? plan.data->Rows() : BuiltInMeasurements(), plan.model_initial,
-                    Epsilon, observer, plan.budget, plan.outliers, plan.threads, plan.split);
+                    Epsilon, observer, options);
         return;
     }
     if (P.empty) return;

@@ -97,20 +97,25 @@ void BM_CertifiedRanges(benchmark::State& state) {
 BENCHMARK(BM_CertifiedRanges)->Arg(10)->Arg(1)->ArgName("epsilon_per_mille")->Unit(benchmark::kMillisecond);
 
 // The built-in model written as text and paved by the model engine, beside
-// the hand-written proven contractor, on [-0.75, 1000]² at precision 0.005.
+// the hand-written proven contractor, on [-0.75, 1000]² at precision 0.005:
+// with the time windows in 16 pieces as the hand-written one takes them,
+// and in one piece, the classic forward-backward revise of the plain-double
+// baseline below.
 void BM_ModelAsText(benchmark::State& state) {
     model::Program program;
     model::CompileError error;
     model::Compile("20*exp(-p1*t) - 8*exp(-p2*t)", {"p1", "p2"}, program, error);
+    model::PaveOptions options;
+    options.time_pieces = static_cast<int>(state.range(0));
     std::optional<Figures> figures;
     for (auto _ : state) {
         figures.emplace();
         model::Pave(program, BuiltInMeasurements(), {rigorous::Interval(-0.75, 1000), rigorous::Interval(-0.75, 1000)},
-                    0.005, figures->both);
+                    0.005, figures->both, options);
     }
     figures->Report(state);
 }
-BENCHMARK(BM_ModelAsText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelAsText)->Arg(16)->Arg(1)->ArgName("time_pieces")->Unit(benchmark::kMillisecond);
 
 void BM_HandWrittenOnTheSameBox(benchmark::State& state) {
     std::optional<Figures> figures;
@@ -121,5 +126,28 @@ void BM_HandWrittenOnTheSameBox(benchmark::State& state) {
     figures->Report(state);
 }
 BENCHMARK(BM_HandWrittenOnTheSameBox)->Unit(benchmark::kMillisecond);
+
+// The plain-double baseline: the estimation's own arithmetic, rounded to
+// nearest, on the same box at the same precision.
+void BM_PlainDoubleOnTheSameBox(benchmark::State& state) {
+    Epsilon = 0.005;
+    NullCanvas canvas;
+    CanvasForm form(canvas, 696, 480);
+    CountKeeper counter;
+    PavingPlan plan;
+    plan.observer = &counter;
+    box initial(2, true);
+    initial[1] = interval(-0.75, 1000);
+    initial[2] = interval(-0.75, 1000);
+    plan.initial = initial;
+    for (auto _ : state) {
+        repere frame(&form, -2, 2, -2, 2);
+        counter.counts = PavingCounts{};
+        Run(frame, P, 0, plan);
+    }
+    Report(state, counter.counts, Inf(P[1]), Sup(P[1]), Inf(P[2]), Sup(P[2]));
+    Epsilon = 0.2;
+}
+BENCHMARK(BM_PlainDoubleOnTheSameBox)->Unit(benchmark::kMillisecond);
 
 }  // namespace

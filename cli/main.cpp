@@ -80,6 +80,7 @@ void PlanPresses(const CliOptions& o, DataSet* data, const model::Program* progr
                 if (names[i] == name.toStdString()) return static_cast<int>(i) + 1;
             return 0;
         };
+        plan.time_pieces = o.time_pieces;
         plan.plot_horizontal = o.plot.isEmpty() ? 1 : number(o.plot[0]);
         plan.plot_vertical = o.plot.size() == 2 ? number(o.plot[1]) : (names.size() >= 2 ? 2 : 0);
     }

@@ -19,6 +19,7 @@ constexpr int max_parameters = 6;
 constexpr double max_timeout = 1e9;
 constexpr int max_threads = 1024;
 constexpr int max_parts = 4096;
+constexpr int max_time_pieces = 256;
 
 ParsedCommandLine Bad(const QString& line) {
     ParsedCommandLine parsed;
@@ -115,6 +116,10 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
         "model", "A model of your own, y(t) in the parameters named by --param and t; always paved with the proven "
                  "arithmetic.",
         "EXPR");
+    const QCommandLineOption time_pieces_option(
+        "time-pieces", "With --model: each measurement's time window is contracted in N pieces, 1 to 256 (default "
+                       "16); 1 is the classic forward-backward revise, more converge closer to the solutions.",
+        "N");
     const QCommandLineOption plot_option("plot", "With --model: the two parameters the parameter plane shows.",
                                          "NAME,NAME");
     const QCommandLineOption threads_option(
@@ -131,7 +136,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     parser.addOptions({help_option, version_option, presses_option, out_option, size_option, format_option,
                        trace_option, json_option, epsilon_option, rigorous_option, max_boxes_option, timeout_option,
                        data_option, write_data_option, param_option, view_option, data_view_option, boxes_option,
-                       axes_option, outliers_option, ranges_option, model_option, plot_option, threads_option,
+                       axes_option, outliers_option, ranges_option, model_option, plot_option, threads_option, time_pieces_option,
                        split_option, part_option});
 
     if (!parser.parse(arguments)) return Bad(parser.errorText() + " (see --help)");
@@ -218,8 +223,11 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
                 return Bad("--plot '" + parser.value(plot_option) + "': two of the parameters (" + names.join(", ") +
                            ") are accepted");
         }
-    } else if (parser.isSet(plot_option)) {
-        return Bad("--plot: only with --model");
+        if (parser.isSet(time_pieces_option) &&
+            !WholeNumber(parser.value(time_pieces_option), 1, max_time_pieces, o.time_pieces))
+            return Bad("--time-pieces '" + parser.value(time_pieces_option) + "': a whole number from 1 to 256 is accepted");
+    } else if (parser.isSet(plot_option) || parser.isSet(time_pieces_option)) {
+        return Bad(QString(parser.isSet(plot_option) ? "--plot" : "--time-pieces") + ": only with --model");
     }
     for (const QString& text : (parser.isSet(model_option) ? QStringList() : parser.values(param_option))) {
         static const QRegularExpression param("^(p1|p2)=([^,]+),([^,]+)$");

@@ -26,6 +26,7 @@ struct CliOptions {
     QString boxes;       // the accepted boxes of each paving as CSV; empty: none
     bool axes = false;
     int threads = 0;      // 0: every core
+    int time_pieces = 16; // with --model
     int split_parts = 0;  // --split K: 0 when the paving is whole
     int split_part = 0;   // --part I, from 1
     QStringList arguments;  // as given, the program's name first

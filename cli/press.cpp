@@ -131,7 +131,11 @@ int RunPress(const Press& press, PressRecord& record) {
                 [&](const box& X, double epsilon, PavingObserver& observer, Budget& search) {
                     model::Parameters p;
                     for (int i = 1; i <= X.dim; ++i) p.emplace_back(Inf(X[i]), Sup(X[i]));
-                    model::Pave(*plan.program, rows, p, epsilon, observer, &search, plan.outliers);
+                    model::PaveOptions options;
+                    options.budget = &search;
+                    options.outliers = plan.outliers;
+                    options.time_pieces = plan.time_pieces;
+                    model::Pave(*plan.program, rows, p, epsilon, observer, options);
                 },
                 o.epsilon, &StopRequested());
         } else {

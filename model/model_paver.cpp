@@ -1,6 +1,7 @@
 #include "model/model_paver.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "estimation/depth_first.h"
 #include "estimation/explained_store.h"
@@ -11,7 +12,6 @@ namespace {
 
 constexpr double pass_tolerance = 1e-5;
 constexpr int max_passes = 10000;  // stopping early is always sound
-constexpr int time_pieces = 16;
 constexpr int witness_pieces = 16;
 
 void SetLeaves(const Program& program, const Parameters& p, const Interval& t, std::vector<Interval>& values) {
@@ -33,24 +33,33 @@ double Movement(const Parameters& before, const Parameters& after) {
     return m;
 }
 
+// What the revisions of one contraction reuse, so that none allocates.
+struct Scratch {
+    int pieces;  // of each time window
+    std::vector<Interval> values, piece, joined;
+};
+
 // The measurement over the pieces of its window, each from the same box:
 // the hull of what the pieces leave.
 bool ReviseOverPieces(const Program& program, Parameters& p, Interval& t, Interval& y, const Interval& measured,
-                      std::vector<Interval>& values) {
+                      Scratch& scratch) {
     if (!(t.hi > t.lo)) {
         y = measured;
-        return Revise(program, p, t, y, values);
+        return Revise(program, p, t, y, scratch.values);
     }
-    Parameters joined(p.size(), rigorous::Empty());
+    Parameters& joined = scratch.joined;
+    joined.assign(p.size(), rigorous::Empty());
     Interval joined_t = rigorous::Empty(), joined_y = rigorous::Empty();
     const double lo = t.lo, hi = t.hi, width = hi - lo;
     double from = lo;
-    for (int k = 1; k <= time_pieces; ++k) {
-        const double to = k == time_pieces ? hi : std::min(hi, std::max(from, lo + width * k / time_pieces));
-        Parameters piece_p = p;
+    const int pieces = scratch.pieces;
+    for (int k = 1; k <= pieces; ++k) {
+        const double to = k == pieces ? hi : std::min(hi, std::max(from, lo + width * k / pieces));
+        Parameters& piece_p = scratch.piece;
+        piece_p.assign(p.begin(), p.end());
         Interval piece_t(from, to), piece_y = measured;
         from = to;
-        if (!Revise(program, piece_p, piece_t, piece_y, values)) continue;
+        if (!Revise(program, piece_p, piece_t, piece_y, scratch.values)) continue;
         for (std::size_t i = 0; i < p.size(); ++i) joined[i] = Hull(joined[i], piece_p[i]);
         joined_t = Hull(joined_t, piece_t);
         joined_y = Hull(joined_y, piece_y);
@@ -82,16 +91,26 @@ Interval ModelOver(const Program& program, const Parameters& p, const Interval& 
     return values[static_cast<std::size_t>(program.result)];
 }
 
+bool Same(const Interval& x, const Interval& y) { return x.lo == y.lo && x.hi == y.hi; }
+
 // `y` comes in as the measured outputs and leaves as the predicted ones
 // within them.
 bool Revise(const Program& program, Parameters& p, Interval& t, const Interval& y, std::vector<Interval>& values) {
     SetLeaves(program, p, t, values);
     const std::size_t result = static_cast<std::size_t>(program.result);
+    const Interval predicted = values[result];
     values[result] = Intersect(values[result], y);
     if (IsEmpty(values[result])) return false;
+    // Which nodes their users narrowed. A node still at its forward value
+    // would give its operands back at least what they hold (every backward
+    // step holds the preimage of its own image), so it is passed over.
+    thread_local std::vector<std::uint8_t> narrowed;
+    narrowed.assign(program.nodes.size(), 0);
+    narrowed[result] = !Same(values[result], predicted);
     // Back to front: every node narrows its operands, and a shared node
     // takes the narrowing of each of its users.
     for (std::size_t k = program.nodes.size(); k-- > 0;) {
+        if (narrowed[k] == 0) continue;
         const Node& n = program.nodes[k];
         if (n.op == Op::parameter) {
             Interval& target = p[static_cast<std::size_t>(n.index)];
@@ -107,7 +126,13 @@ bool Revise(const Program& program, Parameters& p, Interval& t, const Interval& 
         Interval unused = rigorous::Entire();
         Interval& a = n.a >= 0 ? values[static_cast<std::size_t>(n.a)] : unused;
         Interval& b = n.b >= 0 ? values[static_cast<std::size_t>(n.b)] : unused;
-        if (!Backward(n, values[k], a, b)) return false;
+        const Interval a_was = a, b_was = b;
+        const auto fixed = [&](int operand) {
+            return operand >= 0 && !program.varies.empty() && program.varies[static_cast<std::size_t>(operand)] == 0;
+        };
+        if (!Backward(n, values[k], a, b, fixed(n.a), fixed(n.b))) return false;
+        if (n.a >= 0 && !Same(a, a_was)) narrowed[static_cast<std::size_t>(n.a)] = 1;
+        if (n.b >= 0 && !Same(b, b_was)) narrowed[static_cast<std::size_t>(n.b)] = 1;
     }
     return true;
 }
@@ -117,7 +142,7 @@ namespace {
 // Every measurement on its own from the same box; what is kept is what all
 // but `outliers` of them keep. False when more than `outliers` reject it.
 bool RelaxedPass(const Program& program, MeasurementRows measurements, Parameters& p, std::vector<Interval>& times,
-                 std::vector<Interval>& outputs, int outliers, std::vector<Interval>& values) {
+                 std::vector<Interval>& outputs, int outliers, Scratch& values) {
     std::vector<std::vector<double>> lows(p.size()), highs(p.size());
     int rejected = 0;
     for (std::size_t i = 0; i < measurements.size(); ++i) {
@@ -145,7 +170,7 @@ bool RelaxedPass(const Program& program, MeasurementRows measurements, Parameter
 // Every way of leaving `outliers` measurements out, the others in turn from
 // the same box: the hull of what the ways keep.
 bool SubsetsPass(const Program& program, MeasurementRows measurements, Parameters& p, std::vector<Interval>& times,
-                 std::vector<Interval>& outputs, int outliers, std::vector<Interval>& values) {
+                 std::vector<Interval>& outputs, int outliers, Scratch& values) {
     const std::size_t count = measurements.size();
     std::vector<std::size_t> left_out(static_cast<std::size_t>(outliers));
     for (std::size_t k = 0; k < left_out.size(); ++k) left_out[k] = k;
@@ -185,7 +210,7 @@ bool SubsetsPass(const Program& program, MeasurementRows measurements, Parameter
 }  // namespace
 
 bool Contract(const Program& program, MeasurementRows measurements, Parameters& p, std::vector<Interval>& times,
-              std::vector<Interval>& outputs, PavingObserver* observer, int outliers) {
+              std::vector<Interval>& outputs, PavingObserver* observer, int outliers, int time_pieces) {
     const std::size_t count = measurements.size();
     times.resize(count);
     outputs.resize(count);
@@ -193,7 +218,7 @@ bool Contract(const Program& program, MeasurementRows measurements, Parameters& 
         times[i] = Interval(measurements[i].t1, measurements[i].t2);
         outputs[i] = Interval(measurements[i].y1, measurements[i].y2);
     }
-    std::vector<Interval> values;
+    Scratch values{std::max(1, time_pieces), {}, {}, {}};
     for (int pass = 1;; ++pass) {
         const Parameters start = p;
         if (observer != nullptr) observer->Pass(ToBox(p), pass);
@@ -249,6 +274,7 @@ struct Paving {
     double epsilon;
     SharedBudget& budget;
     int outliers;
+    int time_pieces;
 
     static ExplainedStore Explain(const std::vector<Interval>& times, const std::vector<Interval>& outputs) {
         ExplainedStore e;
@@ -267,7 +293,7 @@ struct Paving {
         double width = 0;
         for (const Interval& x : p) width = std::max(width, rigorous::Width(x));
         std::vector<Interval> times, outputs;
-        if (!Contract(program, measurements, p, times, outputs, &observer, outliers)) {
+        if (!Contract(program, measurements, p, times, outputs, &observer, outliers, time_pieces)) {
             observer.Rejected(ToBox(entered), depth);
             return;
         }
@@ -300,12 +326,13 @@ struct Paving {
 }  // namespace
 
 StopReason Pave(const Program& program, MeasurementRows measurements, const Parameters& initial, double epsilon,
-                PavingObserver& observer, Budget* budget, int outliers, int threads, depth_first::Split* split) {
+                PavingObserver& observer, const PaveOptions& options) {
+    Budget* budget = options.budget;
     if (budget != nullptr) budget->Start();
     SharedBudget shared(budget);
-    Paving paving{program, measurements, epsilon, shared, outliers};
-    if (split != nullptr) depth_first::PavePart(Item{initial, 1}, paving, observer, threads, *split);
-    else depth_first::Pave(Item{initial, 1}, paving, observer, threads);
+    Paving paving{program, measurements, epsilon, shared, options.outliers, options.time_pieces};
+    if (options.split != nullptr) depth_first::PavePart(Item{initial, 1}, paving, observer, options.threads, *options.split);
+    else depth_first::Pave(Item{initial, 1}, paving, observer, options.threads);
     return budget != nullptr ? budget->Reason() : StopReason::none;
 }
 

@@ -33,8 +33,12 @@ Interval ModelOver(const Program& program, const Parameters& p, const Interval& 
 // vector that explains all the measurements but `outliers` of them: then
 // the q-relaxed intersection of the measurements' own contractions, and the
 // hull over every way of leaving `outliers` out while there are at most 64.
+// `time_pieces`: 1 is the classic forward-backward revise over each whole
+// window; more pieces converge on the solutions, each piece a revise.
+inline constexpr int default_time_pieces = 16;
 bool Contract(const Program& program, MeasurementRows measurements, Parameters& p, std::vector<Interval>& times,
-              std::vector<Interval>& outputs, PavingObserver* observer, int outliers = 0);
+              std::vector<Interval>& outputs, PavingObserver* observer, int outliers = 0,
+              int time_pieces = default_time_pieces);
 
 // Every vector of p explains every measurement but `outliers` of them: for
 // each, one time of its window (as narrowed, when given) puts the model
@@ -42,15 +46,22 @@ bool Contract(const Program& program, MeasurementRows measurements, Parameters& 
 bool ProvenInside(const Program& program, MeasurementRows measurements, const Parameters& p,
                   const std::vector<Interval>* times, int outliers = 0);
 
+// How a model is paved beyond its box and precision.
+struct PaveOptions {
+    Budget* budget = nullptr;             // not owned
+    int outliers = 0;                     // measurements a solution may miss
+    int threads = 1;
+    depth_first::Split* split = nullptr;  // only this part; not owned
+    int time_pieces = default_time_pieces;
+};
+
 // Paves p depth-first, lower half first, bisecting the widest parameter,
 // with the events of every engine: Rejected, Inside, Bisected, Accepted
 // (narrow, unsplittable at machine resolution, or unexamined when the
-// budget is spent). On `threads` threads the events come in the same order
+// budget is spent). On many threads the events come in the same order
 // (see estimation/depth_first.h); only a budget's stopping point can differ.
-// With a split, only its part.
 StopReason Pave(const Program& program, MeasurementRows measurements, const Parameters& initial, double epsilon,
-                PavingObserver& observer, Budget* budget = nullptr, int outliers = 0, int threads = 1,
-                depth_first::Split* split = nullptr);
+                PavingObserver& observer, const PaveOptions& options = {});
 
 // The box in the events' vocabulary: one component a parameter.
 box ToBox(const Parameters& p);

@@ -239,7 +239,14 @@ private:
 
 bool Compile(const std::string& text, const std::vector<std::string>& parameters, Program& program,
              CompileError& error) {
-    return Compiler(text, parameters, program, error).Run();
+    if (!Compiler(text, parameters, program, error).Run()) return false;
+    program.varies.assign(program.nodes.size(), 0);
+    for (std::size_t i = 0; i < program.nodes.size(); ++i) {
+        const Node& n = program.nodes[i];
+        const auto operand = [&](int k) { return k >= 0 && program.varies[static_cast<std::size_t>(k)] != 0; };
+        program.varies[i] = n.op == Op::parameter || n.op == Op::time || operand(n.a) || operand(n.b);
+    }
+    return true;
 }
 
 std::string Describe(const std::string& text, const CompileError& error) {

@@ -45,6 +45,7 @@ struct Program {
     std::vector<Node> nodes;
     std::vector<std::string> parameters;  // by number
     int result = -1;                      // the node that is y(t)
+    std::vector<std::uint8_t> varies;     // by node: it depends on a parameter or t
 };
 
 // Where and why a text is not a model. `column` counts from 1.

@@ -181,23 +181,23 @@ bool Narrowed(Interval& a, const Interval& to) {
 
 }  // namespace
 
-bool Backward(const Node& node, const Interval& z, Interval& a, Interval& b) {
+bool Backward(const Node& node, const Interval& z, Interval& a, Interval& b, bool a_fixed, bool b_fixed) {
     switch (node.op) {
         case Op::constant:
         case Op::parameter:
         case Op::time: return !IsEmpty(z);
-        case Op::add: return Narrowed(a, z - b) && Narrowed(b, z - a);
-        case Op::sub: return Narrowed(a, z + b) && Narrowed(b, a - z);
+        case Op::add: return (a_fixed || Narrowed(a, z - b)) && (b_fixed || Narrowed(b, z - a));
+        case Op::sub: return (a_fixed || Narrowed(a, z + b)) && (b_fixed || Narrowed(b, a - z));
         case Op::mul:
             // a·b = z: where the other factor holds 0 and z does too, this
             // factor can be anything.
-            if (!(Contains(b, 0) && Contains(z, 0)) && !Narrowed(a, z / b)) return false;
-            if (!(Contains(a, 0) && Contains(z, 0)) && !Narrowed(b, z / a)) return false;
+            if (!a_fixed && !(Contains(b, 0) && Contains(z, 0)) && !Narrowed(a, z / b)) return false;
+            if (!b_fixed && !(Contains(a, 0) && Contains(z, 0)) && !Narrowed(b, z / a)) return false;
             return true;
         case Op::div:
             // a / b = z, so a = z·b; and b = a / z unless both hold 0.
-            if (!Narrowed(a, z * b)) return false;
-            if (!(Contains(a, 0) && Contains(z, 0)) && !Narrowed(b, a / z)) return false;
+            if (!a_fixed && !Narrowed(a, z * b)) return false;
+            if (!b_fixed && !(Contains(a, 0) && Contains(z, 0)) && !Narrowed(b, a / z)) return false;
             return true;
         case Op::neg: return Narrowed(a, -z);
         case Op::pow: {

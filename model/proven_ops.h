@@ -15,8 +15,10 @@ using rigorous::Interval;
 Interval Forward(const Node& node, const Interval& a, const Interval& b);
 
 // Narrows a (and b) to what can give a value in z. False when nothing can:
-// the operands are then empty.
-bool Backward(const Node& node, const Interval& z, Interval& a, Interval& b);
+// the operands are then empty. An operand marked fixed (a constant) is
+// left as it is: only the other is narrowed.
+bool Backward(const Node& node, const Interval& z, Interval& a, Interval& b, bool a_fixed = false,
+              bool b_fixed = false);
 
 // sin, cos, atan and tanh narrow nothing backward yet: sound, if loose.
 //

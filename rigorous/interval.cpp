@@ -68,8 +68,15 @@ Interval operator+(const Interval& x, const Interval& y) {
 
 Interval operator-(const Interval& x, const Interval& y) { return x + (-y); }
 
+// The classic sign cases: each bound is the one product of two bounds that
+// the signs make extreme, the same the four products' minimum or maximum
+// would pick (rounding outward is monotone), for a fraction of the work.
 Interval operator*(const Interval& x, const Interval& y) {
     if (IsEmpty(x) || IsEmpty(y)) return Empty();
+    if (x.lo >= 0 && y.lo >= 0) return Interval(MulDown(x.lo, y.lo), MulUp(x.hi, y.hi));
+    if (x.hi <= 0 && y.hi <= 0) return Interval(MulDown(x.hi, y.hi), MulUp(x.lo, y.lo));
+    if (x.lo >= 0 && y.hi <= 0) return Interval(MulDown(x.hi, y.lo), MulUp(x.lo, y.hi));
+    if (x.hi <= 0 && y.lo >= 0) return Interval(MulDown(x.lo, y.hi), MulUp(x.hi, y.lo));
     const double lo = std::min({MulDown(x.lo, y.lo), MulDown(x.lo, y.hi), MulDown(x.hi, y.lo), MulDown(x.hi, y.hi)});
     const double hi = std::max({MulUp(x.lo, y.lo), MulUp(x.lo, y.hi), MulUp(x.hi, y.lo), MulUp(x.hi, y.hi)});
     return Interval(lo, hi);
@@ -77,6 +84,16 @@ Interval operator*(const Interval& x, const Interval& y) {
 
 Interval operator/(const Interval& x, const Interval& y) {
     if (IsEmpty(x) || IsEmpty(y)) return Empty();
+    if (y.lo > 0) {
+        if (x.lo >= 0) return Interval(DivDown(x.lo, y.hi), DivUp(x.hi, y.lo));
+        if (x.hi <= 0) return Interval(DivDown(x.lo, y.lo), DivUp(x.hi, y.hi));
+        return Interval(DivDown(x.lo, y.lo), DivUp(x.hi, y.lo));
+    }
+    if (y.hi < 0) {
+        if (x.lo >= 0) return Interval(DivDown(x.hi, y.hi), DivUp(x.lo, y.lo));
+        if (x.hi <= 0) return Interval(DivDown(x.hi, y.lo), DivUp(x.lo, y.hi));
+        return Interval(DivDown(x.hi, y.hi), DivUp(x.lo, y.hi));
+    }
     if (y.lo > 0 || y.hi < 0) {
         const double lo = std::min({DivDown(x.lo, y.lo), DivDown(x.lo, y.hi), DivDown(x.hi, y.lo), DivDown(x.hi, y.hi)});
         const double hi = std::max({DivUp(x.lo, y.lo), DivUp(x.lo, y.hi), DivUp(x.hi, y.lo), DivUp(x.hi, y.hi)});
