@@ -124,6 +124,45 @@ Interval Periodic(const Interval& x, bool cosine) {
     return Interval(std::max(-1.0, lo), std::min(1.0, hi));
 }
 
+// The preimage under an increasing function of z within the open range
+// (-limit, limit), by its inverse: beyond `edge` toward either end of the
+// range, the inverse is taken as unbounded there (sound, and the inverse
+// is steep there anyway).
+Interval IncreasingPreimage(const Interval& z, double (*inverse)(double), double limit, double edge) {
+    const Interval in_range = Intersect(z, Interval(-limit, limit));
+    if (IsEmpty(in_range) || in_range.hi <= -limit || in_range.lo >= limit) return Empty();
+    const double lo = in_range.lo <= -edge ? -rigorous::infinity : Out4(inverse(in_range.lo), false);
+    const double hi = in_range.hi >= edge ? rigorous::infinity : Out4(inverse(in_range.hi), true);
+    return Interval(lo, hi);
+}
+
+// Narrows x to what sin or cos can take into z, from both ends: a piece at
+// an end whose proven enclosure misses z is cut off, the search halving
+// toward the end `depth` times. Only what the forward enclosure proves out
+// of reach goes, so it is sound whatever the rounding; it stops at a
+// width of x's over 2^depth.
+Interval PeriodicPreimage(const Interval& x, const Interval& z, bool cosine) {
+    constexpr int depth = 24;
+    const auto misses = [&](double from, double to) {
+        return IsEmpty(Intersect(Periodic(Interval(from, to), cosine), z));
+    };
+    if (IsEmpty(x) || misses(x.lo, x.hi)) return Empty();
+    double lo = x.lo, hi = x.hi;
+    for (double top = hi, i = 0; i < depth && lo < top; ++i) {
+        const double mid = lo + (top - lo) / 2;
+        if (!(lo < mid && mid < top)) break;
+        if (misses(lo, mid)) lo = mid;
+        else top = mid;
+    }
+    for (double bottom = lo, i = 0; i < depth && bottom < hi; ++i) {
+        const double mid = bottom + (hi - bottom) / 2;
+        if (!(bottom < mid && mid < hi)) break;
+        if (misses(mid, hi)) hi = mid;
+        else bottom = mid;
+    }
+    return Interval(lo, hi);
+}
+
 }  // namespace
 
 Interval Power(const Interval& x, int n) {
@@ -216,10 +255,12 @@ bool Backward(const Node& node, const Interval& z, Interval& a, Interval& b, boo
             a = Hull(Intersect(a, m), Intersect(a, -m));
             return !IsEmpty(a);
         }
-        case Op::sin:
-        case Op::cos:
+        case Op::sin: return Narrowed(a, PeriodicPreimage(a, z, false));
+        case Op::cos: return Narrowed(a, PeriodicPreimage(a, z, true));
         case Op::atan:
-        case Op::tanh: return !IsEmpty(z);  // no narrowing yet: sound
+            return Narrowed(a, IncreasingPreimage(z, [](double v) { return std::tan(v); }, 1.5707963267948968, 1.57));
+        case Op::tanh:
+            return Narrowed(a, IncreasingPreimage(z, [](double v) { return std::atanh(v); }, 1.0, 1.0));
     }
     return true;
 }

@@ -20,7 +20,9 @@ Interval Forward(const Node& node, const Interval& a, const Interval& b);
 bool Backward(const Node& node, const Interval& z, Interval& a, Interval& b, bool a_fixed = false,
               bool b_fixed = false);
 
-// sin, cos, atan and tanh narrow nothing backward yet: sound, if loose.
+// atan and tanh narrow backward by their inverses, rounded outward; sin and
+// cos by cutting off, from each end, what their proven forward enclosure
+// shows out of reach.
 //
 // x^n for a whole n, rounded outward; x^0 is 1, and a negative n divides.
 Interval Power(const Interval& x, int n);

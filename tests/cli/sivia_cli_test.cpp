@@ -603,6 +603,8 @@ TEST_F(SiviaCli, AModelOfOneOwnHoldsItsGeneratingParameters) {
         {"a * exp(-k*t)", {"a=0,30", "k=0,2"}, {10, 0.3}, [](double t) { return 10 * std::exp(-0.3 * t); }},
         {"a*exp(-k*t) + c", {"a=0,30", "k=0.01,2", "c=-5,5"}, {10, 0.3, 2},
          [](double t) { return 10 * std::exp(-0.3 * t) + 2; }},
+        {"a*sin(w*t) + atan(t) - tanh(a*t/10)", {"a=0,5", "w=0.1,1"}, {2, 0.5},
+         [](double t) { return 2 * std::sin(0.5 * t) + std::atan(t) - std::tanh(2 * t / 10); }},
     };
     for (const Case& c : cases) {
         const QString data = SimulatedFrom(dir.filePath("own.csv"), c.y, 25, 12);

@@ -6,10 +6,13 @@
 #include <mpfr.h>
 
 #include <cmath>
+#include <deque>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "model/model_paver.h"
+#include "model/program.h"
 #include "model/proven_ops.h"
 
 namespace {
@@ -28,31 +31,28 @@ struct Real {
     Real& operator=(const Real&) = delete;
 };
 
-// The exact op(a, b), and false where it is undefined.
-bool Exact(const Node& n, double a, double b, Real& r) {
-    Real x, y;
-    mpfr_set_d(x.v, a, MPFR_RNDN);
-    mpfr_set_d(y.v, b, MPFR_RNDN);
+// The exact op(x, y), and false where it is undefined.
+bool Exact(const Node& n, const Real& x, const Real& y, Real& r) {
     switch (n.op) {
         case Op::add: mpfr_add(r.v, x.v, y.v, MPFR_RNDN); break;
         case Op::sub: mpfr_sub(r.v, x.v, y.v, MPFR_RNDN); break;
         case Op::mul: mpfr_mul(r.v, x.v, y.v, MPFR_RNDN); break;
         case Op::div:
-            if (b == 0) return false;
+            if (mpfr_zero_p(y.v)) return false;
             mpfr_div(r.v, x.v, y.v, MPFR_RNDN);
             break;
         case Op::neg: mpfr_neg(r.v, x.v, MPFR_RNDN); break;
         case Op::pow:
-            if (a == 0 && n.exponent < 0) return false;
+            if (mpfr_zero_p(x.v) && n.exponent < 0) return false;
             mpfr_pow_si(r.v, x.v, n.exponent, MPFR_RNDN);
             break;
         case Op::sqrt:
-            if (a < 0) return false;
+            if (mpfr_sgn(x.v) < 0) return false;
             mpfr_sqrt(r.v, x.v, MPFR_RNDN);
             break;
         case Op::exp: mpfr_exp(r.v, x.v, MPFR_RNDN); break;
         case Op::log:
-            if (a <= 0) return false;
+            if (mpfr_sgn(x.v) <= 0) return false;
             mpfr_log(r.v, x.v, MPFR_RNDN);
             break;
         case Op::abs: mpfr_abs(r.v, x.v, MPFR_RNDN); break;
@@ -62,7 +62,14 @@ bool Exact(const Node& n, double a, double b, Real& r) {
         case Op::tanh: mpfr_tanh(r.v, x.v, MPFR_RNDN); break;
         default: return false;
     }
-    return true;
+    return mpfr_number_p(r.v) != 0;
+}
+
+bool Exact(const Node& n, double a, double b, Real& r) {
+    Real x, y;
+    mpfr_set_d(x.v, a, MPFR_RNDN);
+    mpfr_set_d(y.v, b, MPFR_RNDN);
+    return Exact(n, x, y, r);
 }
 
 bool Holds(const Interval& x, const Real& v) { return mpfr_cmp_d(v.v, x.lo) >= 0 && mpfr_cmp_d(v.v, x.hi) <= 0; }
@@ -83,13 +90,8 @@ const std::vector<Node>& Operations() {
     static const std::vector<Node> ops = {
         Of(Op::add), Of(Op::sub),     Of(Op::mul),     Of(Op::div),  Of(Op::neg),  Of(Op::pow, 2),
         Of(Op::pow, 3), Of(Op::pow, -1), Of(Op::pow, -2), Of(Op::sqrt), Of(Op::exp), Of(Op::log), Of(Op::abs),
+        Of(Op::sin),    Of(Op::cos),     Of(Op::atan),    Of(Op::tanh),
     };
-    return ops;
-}
-
-// Those with a forward enclosure but no backward narrowing yet.
-const std::vector<Node>& ForwardOnly() {
-    static const std::vector<Node> ops = {Of(Op::sin), Of(Op::cos), Of(Op::atan), Of(Op::tanh)};
     return ops;
 }
 
@@ -108,9 +110,7 @@ double PointIn(const Interval& x, std::mt19937_64& rng) {
 
 TEST(ProvenOps, ForwardEnclosesTheExactValue) {
     std::mt19937_64 rng(17);
-    std::vector<Node> all = Operations();
-    all.insert(all.end(), ForwardOnly().begin(), ForwardOnly().end());
-    for (const Node& op : all) {
+    for (const Node& op : Operations()) {
         int checked = 0;
         for (int trial = 0; trial < 3000 && checked < 400; ++trial) {
             Interval a = RandomBox(rng);
@@ -188,12 +188,107 @@ TEST(ProvenOps, BackwardRejectsResultsOutOfReach) {
     EXPECT_TRUE(model::Backward(Of(Op::pow, 2), Interval(1, 1), a, b));
     EXPECT_TRUE(Contains(a, -1) && Contains(a, 1));
     EXPECT_LT(a.hi, 1.0001);
+    // Beyond the ranges of sin, atan and tanh; and sin over a box that
+    // reaches only its positive half.
+    a = Interval(-2, 2);
+    EXPECT_FALSE(model::Backward(Of(Op::sin), Interval(1.5, 2), a, b));
+    a = Interval(-50, 50);
+    EXPECT_FALSE(model::Backward(Of(Op::atan), Interval(1.6, 2), a, b));
+    a = Interval(-50, 50);
+    EXPECT_FALSE(model::Backward(Of(Op::tanh), Interval(1, 2), a, b));
+    a = Interval(0.5, 2.5);
+    EXPECT_FALSE(model::Backward(Of(Op::sin), Interval(-1, -0.1), a, b));
+    // tanh near its bound: everything from the inverse on is kept.
+    a = Interval(-50, 50);
+    EXPECT_TRUE(model::Backward(Of(Op::tanh), Interval(0.5, 1), a, b));
+    EXPECT_NEAR(a.lo, std::atanh(0.5), 1e-14);
+    EXPECT_EQ(a.hi, 50);
     // x·0 is 0 for every x: nothing to narrow.
     a = Interval(-5, 5);
     b = Interval(0);
     EXPECT_TRUE(model::Backward(Of(Op::mul), Interval(0), a, b));
     EXPECT_EQ(a.lo, -5);
     EXPECT_EQ(a.hi, 5);
+}
+
+// A random expression of depth at most `depth` in p1, p2 and t, with every
+// operation of the language.
+std::string RandomExpression(std::mt19937_64& rng, int depth) {
+    const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    if (depth == 0 || pick(4) == 0) {
+        const char* leaves[] = {"p1", "p2", "t", "0.7", "2", "pi", "0x1.8p-1"};
+        return leaves[pick(7)];
+    }
+    const std::string a = RandomExpression(rng, depth - 1);
+    switch (pick(4)) {
+        case 0: {
+            const char* ops[] = {" + ", " - ", " * ", " / "};
+            return "(" + a + ops[pick(4)] + RandomExpression(rng, depth - 1) + ")";
+        }
+        case 1: {
+            const char* functions[] = {"sqrt", "exp", "log", "sin", "cos", "atan", "tanh", "abs"};
+            return std::string(functions[pick(8)]) + "(" + a + ")";
+        }
+        case 2: return "-(" + a + ")";
+        default: {
+            const char* exponents[] = {"2", "3", "-1", "-2"};
+            return "(" + a + ")^" + exponents[pick(4)];
+        }
+    }
+}
+
+// The program's value at a point in 200-bit MPFR, node by node; false where
+// some node is undefined there.
+bool ExactValue(const model::Program& program, double p1, double p2, double t, Real& result) {
+    std::deque<Real> v(program.nodes.size());
+    for (std::size_t i = 0; i < program.nodes.size(); ++i) {
+        const Node& n = program.nodes[i];
+        if (n.op == Op::constant) mpfr_set_d(v[i].v, n.value, MPFR_RNDN);
+        else if (n.op == Op::parameter) mpfr_set_d(v[i].v, n.index == 0 ? p1 : p2, MPFR_RNDN);
+        else if (n.op == Op::time) mpfr_set_d(v[i].v, t, MPFR_RNDN);
+        else if (!Exact(n, v[static_cast<std::size_t>(n.a)], v[static_cast<std::size_t>(n.b >= 0 ? n.b : n.a)], v[i]))
+            return false;
+    }
+    mpfr_set(result.v, v[static_cast<std::size_t>(program.result)].v, MPFR_RNDN);
+    return true;
+}
+
+// Random small programs enclose their exact value at random points, and
+// over small boxes around them.
+TEST(ProvenOps, RandomExpressionsEncloseTheirExactValue) {
+    std::mt19937_64 rng(41);
+    std::uniform_real_distribution<double> p(-2, 2), time(0, 3);
+    int checked = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        const std::string text = RandomExpression(rng, 3);
+        model::Program program;
+        model::CompileError error;
+        ASSERT_TRUE(model::Compile(text, {"p1", "p2"}, program, error)) << text;
+        const double p1 = p(rng), p2 = p(rng), t = time(rng);
+        Real exact;
+        if (!ExactValue(program, p1, p2, t, exact)) continue;
+        ++checked;
+        std::vector<Interval> values;
+        EXPECT_TRUE(Holds(model::ModelOver(program, {Interval(p1), Interval(p2)}, t, values), exact))
+            << text << " at p1 = " << p1 << ", p2 = " << p2 << ", t = " << t;
+        const model::Parameters around = {Interval(p1 - 0.01, p1 + 0.01), Interval(p2 - 0.01, p2 + 0.01)};
+        EXPECT_TRUE(Holds(model::ModelOver(program, around, Interval(t - 0.01, t + 0.01), values), exact)) << text;
+    }
+    EXPECT_GT(checked, 1500);
+}
+
+// Outside a function's domain the forward step is empty and the backward
+// one rejects.
+TEST(ProvenOps, OutsideTheDomainNothingIsKept) {
+    const Interval negative(-3, -1), any(0);
+    for (Op op : {Op::sqrt, Op::log}) {
+        EXPECT_TRUE(IsEmpty(model::Forward(Of(op), negative, any))) << Name(Of(op));
+        Interval a = negative, b = any;
+        EXPECT_FALSE(model::Backward(Of(op), Interval(0, 1), a, b)) << Name(Of(op));
+    }
+    Interval zero(0), b(0);
+    EXPECT_TRUE(IsEmpty(model::Forward(Of(Op::pow, -1), zero, b))) << "0^-1 has no value";
+    EXPECT_TRUE(IsEmpty(model::Forward(Of(Op::div), Interval(1), zero))) << "1/0 has no value";
 }
 
 }  // namespace
