@@ -20,6 +20,7 @@
 #include <csignal>
 #include <signal.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -593,21 +594,27 @@ TEST_F(SiviaCli, OutliersNeedTheProvenPavingAndFewerThanTheMeasurements) {
 // Models of our own, paved with the proven arithmetic: the paving holds the
 // parameters that generated the data, and the outputs name every parameter.
 TEST_F(SiviaCli, AModelOfOneOwnHoldsItsGeneratingParameters) {
+    using Vector = std::vector<long double>;
     struct Case {
         const char* model;
         QStringList params;
-        std::vector<double> truth;
-        std::function<double(double)> y;
+        Vector truth;
+        std::function<long double(const Vector&, long double)> y;
     };
     const Case cases[] = {
-        {"a * exp(-k*t)", {"a=0,30", "k=0,2"}, {10, 0.3}, [](double t) { return 10 * std::exp(-0.3 * t); }},
+        {"a * exp(-k*t)", {"a=0,30", "k=0,2"}, {10, 0.3}, [](const Vector& p, long double t) {
+             return p[0] * std::exp(-p[1] * t);
+         }},
         {"a*exp(-k*t) + c", {"a=0,30", "k=0.01,2", "c=-5,5"}, {10, 0.3, 2},
-         [](double t) { return 10 * std::exp(-0.3 * t) + 2; }},
+         [](const Vector& p, long double t) { return p[0] * std::exp(-p[1] * t) + p[2]; }},
         {"a*sin(w*t) + atan(t) - tanh(a*t/10)", {"a=0,5", "w=0.1,1"}, {2, 0.5},
-         [](double t) { return 2 * std::sin(0.5 * t) + std::atan(t) - std::tanh(2 * t / 10); }},
+         [](const Vector& p, long double t) {
+             return p[0] * std::sin(p[1] * t) + std::atan(t) - std::tanh(p[0] * t / 10);
+         }},
     };
     for (const Case& c : cases) {
-        const QString data = SimulatedFrom(dir.filePath("own.csv"), c.y, 25, 12);
+        const QString data = SimulatedFrom(
+            dir.filePath("own.csv"), [&](double t) { return static_cast<double>(c.y(c.truth, t)); }, 25, 12);
         QStringList arguments = {"--out", Out(), "--data", data, "--model", c.model, "--epsilon", "0.05", "--presses",
                                  "1", "--json", "--max-boxes", "200000"};
         for (const QString& p : c.params) arguments << "--param" << p;
@@ -619,20 +626,46 @@ TEST_F(SiviaCli, AModelOfOneOwnHoldsItsGeneratingParameters) {
         const QJsonObject press = root["presses"].toArray()[0].toObject();
         const QJsonArray p = press["P"].toObject()["components"].toArray();
         ASSERT_EQ(p.size(), static_cast<qsizetype>(c.truth.size())) << c.model;
-        for (std::size_t i = 0; i < c.truth.size(); ++i) {
-            EXPECT_LE(Bound(p[i].toObject(), "inf"), c.truth[i]) << c.model << " parameter " << i;
-            EXPECT_GE(Bound(p[i].toObject(), "sup"), c.truth[i]) << c.model << " parameter " << i;
+        const QJsonArray boxes = press["boxes"].toArray();
+        const auto covered = [&](const Vector& v) {
+            for (const QJsonValue& b : boxes) {
+                const QJsonArray comps = b.toObject()["components"].toArray();
+                bool in = true;
+                for (std::size_t i = 0; i < v.size(); ++i)
+                    in = in && Bound(comps[i].toObject(), "inf") <= v[i] && v[i] <= Bound(comps[i].toObject(), "sup");
+                if (in) return true;
+            }
+            return false;
+        };
+        EXPECT_TRUE(covered(c.truth)) << c.model << ": the generating parameters";
+
+        // A search in extended precision around the hull, twice as wide:
+        // every vector it finds explaining every measurement by a clear
+        // margin lies in an accepted box.
+        std::vector<std::array<long double, 3>> rows;  // t, y_lo, y_hi
+        for (const QByteArray& line : Read(data).split('\n')) {
+            const QList<QByteArray> f = line.split(',');
+            if (f.size() == 4 && f[0] != "t_lo") rows.push_back({f[0].toDouble(), f[2].toDouble(), f[3].toDouble()});
         }
-        // Some accepted box holds the truth itself.
-        bool held = false;
-        for (const QJsonValue& b : press["boxes"].toArray()) {
-            const QJsonArray comps = b.toObject()["components"].toArray();
-            bool in = true;
-            for (std::size_t i = 0; i < c.truth.size(); ++i)
-                in = in && Bound(comps[i].toObject(), "inf") <= c.truth[i] && c.truth[i] <= Bound(comps[i].toObject(), "sup");
-            held = held || in;
+        std::mt19937_64 rng(13);
+        int found = 0;
+        for (int trial = 0; trial < 4000; ++trial) {
+            Vector v;
+            for (int i = 0; i < p.size(); ++i) {
+                const double lo = Bound(p[i].toObject(), "inf"), hi = Bound(p[i].toObject(), "sup");
+                std::uniform_real_distribution<double> u(lo - (hi - lo) / 2, hi + (hi - lo) / 2);
+                v.push_back(u(rng));
+            }
+            bool consistent = true;
+            for (const auto& [t, lo, hi] : rows) {
+                const long double y = c.y(v, t);
+                consistent = consistent && lo + 1e-9 <= y && y <= hi - 1e-9;
+            }
+            if (!consistent) continue;
+            ++found;
+            EXPECT_TRUE(covered(v)) << c.model << ": a consistent vector outside the paving";
         }
-        EXPECT_TRUE(held) << c.model;
+        EXPECT_GT(found, 20) << c.model;
     }
 }
 
