@@ -9,6 +9,8 @@
 
 #include <charconv>
 
+#include "estimation/depth_first.h"
+
 PartEventSpool::PartEventSpool(int indent)
     : spool_(indent), lines_([this](const std::string& line) { spool_.Append("\"" + line + "\""); }) {}
 
@@ -86,6 +88,21 @@ bool ReadPart(const QString& path, Part& part, std::vector<std::vector<std::stri
         error = path + ": not the JSON of a part (run with --split K --part I)";
         return false;
     }
+    // At most the boxes of the top's lowest level, and the last segment.
+    const int depth = depth_first::SplitDepth(part.parts);
+    if (part.parts > 4096 || part.segments > (1 << (depth - 1)) + 1) {
+        error = path + ": not the JSON of a part (more segments than its parts allow)";
+        return false;
+    }
+    // The arguments say what was paved, and nothing else: a part that names
+    // files to write is refused rather than obeyed.
+    static const QStringList paving = {"epsilon", "rigorous", "data",    "param",     "model", "outliers", "plot",
+                                       "time-pieces", "view", "data-view", "size", "format", "axes", "presses"};
+    for (const QString& a : part.arguments)
+        if (a.startsWith("--") && !paving.contains(a.mid(2).section('=', 0, 0))) {
+            error = path + ": its arguments hold " + a + ", which says nothing of what was paved";
+            return false;
+        }
     if (segments.empty()) segments.resize(static_cast<std::size_t>(part.segments));
     if (segments.size() != static_cast<std::size_t>(part.segments)) {
         error = path + ": a part of another paving (its segments differ)";

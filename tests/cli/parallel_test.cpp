@@ -107,6 +107,15 @@ TEST_F(SiviaCli, AMergeOfPartsThatDoNotMakeAWholeWritesNothing) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(text.replace(text.indexOf("\"P 1 "), 5, "\"P x "));
     file.close();
+    // A part that would have the merge write a file of its choosing.
+    const QString planted = dir.filePath("planted.json");
+    text = Read(parts[0]);
+    ASSERT_TRUE(text.contains("\"--rigorous\""));
+    QFile planting(planted);
+    ASSERT_TRUE(planting.open(QIODevice::WriteOnly));
+    planting.write(text.replace("\"--rigorous\"", "\"--rigorous\", \"--write-data\", \"" +
+                                                     dir.filePath("written").toUtf8() + "\""));
+    planting.close();
     struct Case {
         QStringList arguments;
         const char* says;
@@ -118,6 +127,7 @@ TEST_F(SiviaCli, AMergeOfPartsThatDoNotMakeAWholeWritesNothing) {
         {{parts[0], parts[1], parts[2], "--epsilon", "0.1"}, "would change what the parts paved"},
         {{whole}, "not the JSON of a part"},
         {{tampered, parts[1], parts[2]}, "an event that cannot be read"},
+        {{planted, parts[1], parts[2]}, "says nothing of what was paved"},
         {{dir.filePath("none.json")}, "cannot be read"},
         {{}, "name the JSON of every part"},
     };
@@ -128,6 +138,7 @@ TEST_F(SiviaCli, AMergeOfPartsThatDoNotMakeAWholeWritesNothing) {
         EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
         EXPECT_FALSE(QDir(Out()).exists()) << c.says;
     }
+    EXPECT_FALSE(QFile::exists(dir.filePath("written")));
 }
 
 TEST_F(SiviaCli, ThreadsAndPartsAreWholeNumbersInRange) {
