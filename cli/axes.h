@@ -5,6 +5,7 @@
 
 #include "algo/algo.h"
 #include "platform/colors.h"
+#include "plot/ticks.h"
 
 // What --axes adds around the client area: a frame, ticks at round values
 // with their numbers, the axis names, a legend of the colours and a caption.
@@ -65,11 +66,3 @@ struct Decoration {
 constexpr int label_pixels = 12;  // the text's height
 
 Decoration LayOutAxes(const AxesRequest& request, const Margins& margins = {});
-
-// Round values within [lo, hi] a step of 1, 2 or 5 times a power of ten
-// apart, about six of them.
-std::vector<double> Ticks(double lo, double hi, double& step);
-
-// A tick's number with as many decimals as the step needs, '.' whatever the
-// locale: 0.25 with step 0.05 gives "0.25", -2 with step 1 gives "-2".
-std::string TickLabel(double value, double step);

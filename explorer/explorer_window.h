@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "explorer/paving_job.h"
+#include "explorer/paving_worker.h"
+#include "explorer/plane_view.h"
+#include "explorer/scenes.h"
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSlider;
+class QSpinBox;
+class QTableWidget;
+class QTimer;
+
+namespace explorer {
+
+// What the window starts from.
+struct StartUp {
+    double epsilon = 0.2;
+    bool proven = false;
+    QString data;   // a CSV file of the measurements; empty: the built-in ones
+    QString model;  // empty: the built-in model
+    QString parameters = "p1=-1000,1000 p2=-1000,1000";
+};
+
+// The explorer: the parameter plane and the data plane side by side, the
+// controls beside them. Every change repaves at once on a worker thread;
+// a newer change stops the older paving, whose result is never shown.
+class ExplorerWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit ExplorerWindow(const StartUp& start, QWidget* parent = nullptr);
+    ~ExplorerWindow() override;
+
+    // Paves the controls' request on this thread and shows it: for
+    // --export, and for tests that want a result at once.
+    bool PaveNow();
+
+    // Renders both planes, side by side, to a PNG, SVG or PDF file.
+    bool Export(const QString& path, QString& error) const;
+
+    // The state the tests look at.
+    PlaneView& ParameterPlane() { return *parameter_; }
+    PlaneView& DataPlane() { return *data_; }
+    const PavingResult* Result() const { return result_.get(); }
+    std::size_t Replayed() const { return replayed_; }
+    QString Status() const;
+    void SetEpsilon(double epsilon);
+    double Epsilon() const;
+    std::uint64_t LatestGeneration() const { return worker_.Latest(); }
+
+    // Step mode.
+    void Step();
+    void Back();
+    void TogglePlay();
+    void Fit();
+    void AskAt(double x, double y);
+
+    bool LoadData(const QString& path, QString& error);
+    bool SaveData(const QString& path, QString& error) const;
+
+signals:
+    void ResultShown();
+
+private:
+    void BuildControls();
+    void BuildMenus();
+    void Repave();
+    std::optional<PavingRequest> Request(QString& error) const;
+    void Show(std::shared_ptr<PavingResult> result);
+    void Redraw();
+    void FillTable(const std::vector<MeasurementRow>& rows);
+    void ShowHelp();
+    void ExportDialog();
+    void OpenDialog();
+    void SaveDialog();
+
+    PlaneView* parameter_;
+    PlaneView* data_;
+    QSlider* precision_slider_;
+    QDoubleSpinBox* precision_;
+    QComboBox* arithmetic_;
+    QSpinBox* outliers_;
+    QLineEdit* parameters_;
+    QLineEdit* model_;
+    QTableWidget* table_;
+    QPushButton* play_;
+    QSlider* speed_;
+    QLabel* status_;
+    QProgressBar* progress_;
+    QTimer* play_timer_;
+    QTimer* busy_timer_;
+    QTimer* repave_timer_;
+
+    PavingWorker worker_;
+    std::shared_ptr<PavingResult> result_;
+    std::size_t replayed_ = 0;
+    std::optional<PointAnswer> answer_;
+    QString error_;
+    bool filling_ = false;
+};
+
+}  // namespace explorer

@@ -1,0 +1,79 @@
+// sivia-explorer: a live window for set inversion. Both planes follow every
+// change at once; a paving can be replayed event by event.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "explorer/explorer_window.h"
+
+namespace {
+
+int Bad(const QString& line) {
+    std::fprintf(stderr, "sivia-explorer: %s\n", line.toUtf8().constData());
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName("sivia");
+    QApplication::setApplicationName("sivia-explorer");
+    QApplication::setApplicationVersion(SIVIA_VERSION);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "A live window for set inversion: the parameter plane and the data plane side by side,\n"
+        "repaved at once on every change, and any paving replayed event by event.");
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption epsilon_option("epsilon", "Precision of the paving, 0.00001 to 0.5 (default 0.2).", "E");
+    const QCommandLineOption data_option("data", "Reads the measurements from a CSV file (t_lo,t_hi,y_lo,y_hi).", "FILE");
+    const QCommandLineOption rigorous_option("rigorous", "Starts with the proven arithmetic.");
+    const QCommandLineOption model_option("model", "A model of your own, y(t) in the parameters of --param.", "EXPR");
+    const QCommandLineOption param_option("param", "A parameter's initial range; repeatable (default p1 and p2 in "
+                                                   "-1000,1000).",
+                                          "NAME=LO,HI");
+    const QCommandLineOption export_option("export", "Renders the initial view to FILE (.png, .svg or .pdf) and exits.",
+                                           "FILE");
+    parser.addOptions({epsilon_option, data_option, rigorous_option, model_option, param_option, export_option});
+    if (!parser.parse(QApplication::arguments())) return Bad(parser.errorText());
+    if (parser.isSet("help")) {
+        std::fputs(parser.helpText().toUtf8().constData(), stdout);
+        return 0;
+    }
+    if (parser.isSet("version")) {
+        std::printf("sivia-explorer %s\n", SIVIA_VERSION);
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty()) return Bad("unexpected argument '" + parser.positionalArguments()[0] + "'");
+
+    explorer::StartUp start;
+    if (parser.isSet(epsilon_option)) {
+        bool ok = false;
+        start.epsilon = parser.value(epsilon_option).toDouble(&ok);
+        if (!ok || !(start.epsilon >= 1e-5 && start.epsilon <= 0.5))
+            return Bad("--epsilon '" + parser.value(epsilon_option) + "': a number from 0.00001 to 0.5 is accepted");
+    }
+    start.proven = parser.isSet(rigorous_option);
+    start.data = parser.value(data_option);
+    start.model = parser.value(model_option);
+    if (parser.isSet(param_option)) start.parameters = parser.values(param_option).join(' ');
+
+    explorer::ExplorerWindow window(start);
+    if (parser.isSet(export_option)) {
+        window.resize(1280, 560);
+        window.ensurePolished();
+        window.show();  // lays the planes out, offscreen too
+        QApplication::processEvents();
+        if (!window.PaveNow()) return Bad(window.Status());
+        window.Fit();
+        QString error;
+        if (!window.Export(parser.value(export_option), error)) return Bad(error);
+        return 0;
+    }
+    window.show();
+    return app.exec();
+}

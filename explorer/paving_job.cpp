@@ -1,0 +1,135 @@
+#include "explorer/paving_job.h"
+
+#include <chrono>
+
+#include "estimation/box_hull.h"
+#include "estimation/budget.h"
+#include "estimation/paver.h"
+#include "estimation/state.h"
+#include "estimation/workspace.h"
+#include "model/model_paver.h"
+#include "rigorous/paver.h"
+
+namespace explorer {
+namespace {
+
+// The accepted boxes, and per measurement the hull of what they explain.
+struct Keeper : PavingObserver {
+    PavingResult& result;
+    explicit Keeper(PavingResult& r) : result(r) {}
+
+    void Keep(const box& X, const Explained& e, bool inside) {
+        KeptBox kept{{}, inside};
+        for (int i = 1; i <= X.dim; ++i) kept.bounds.emplace_back(Inf(X[i]), Sup(X[i]));
+        result.boxes.push_back(std::move(kept));
+        result.times.resize(static_cast<std::size_t>(e.count), rigorous::Empty());
+        result.outputs.resize(static_cast<std::size_t>(e.count), rigorous::Empty());
+        for (int i = 0; i < e.count; ++i) {
+            const std::size_t k = static_cast<std::size_t>(i);
+            result.times[k] = Hull(result.times[k], rigorous::Interval(Inf(e.times[i]), Sup(e.times[i])));
+            result.outputs[k] = Hull(result.outputs[k], rigorous::Interval(Inf(e.outputs[i]), Sup(e.outputs[i])));
+        }
+    }
+    void Accepted(const box& X, const Explained& e, Acceptance, int) override { Keep(X, e, false); }
+    void Inside(const box& X, const Explained& e, int) override { Keep(X, e, true); }
+};
+
+// Records until it has recorded too much, then lets go of the recording.
+struct CappedRecorder : PavingObserver {
+    std::shared_ptr<EventRecorder> recording = std::make_shared<EventRecorder>();
+    PavingObserver* Live() { return recording ? recording.get() : nullptr; }
+    void Check() {
+        if (recording && recording->Events() >= max_kept_events) recording.reset();
+    }
+    void Pass(const box& X, int pass) override {
+        if (Live()) recording->Pass(X, pass), Check();
+    }
+    void Rejected(const box& X, int depth) override {
+        if (Live()) recording->Rejected(X, depth), Check();
+    }
+    void Bisected(const box& X, const box& l, const box& u, int depth) override {
+        if (Live()) recording->Bisected(X, l, u, depth), Check();
+    }
+    void Accepted(const box& X, const Explained& e, Acceptance why, int depth) override {
+        if (Live()) recording->Accepted(X, e, why, depth), Check();
+    }
+    void Inside(const box& X, const Explained& e, int depth) override {
+        if (Live()) recording->Inside(X, e, depth), Check();
+    }
+};
+
+}  // namespace
+
+PavingRequest BuiltInRequest() {
+    PavingRequest r;
+    const MeasurementRows rows = BuiltInMeasurements();
+    r.rows.assign(rows.begin(), rows.end());
+    r.names = {"p1", "p2"};
+    r.initial = {rigorous::Interval(-1000, 1000), rigorous::Interval(-1000, 1000)};
+    return r;
+}
+
+const model::Program& BuiltInProgram() {
+    static const model::Program program = [] {
+        model::Program p;
+        model::CompileError error;
+        model::Compile("20*exp(-p1*t) - 8*exp(-p2*t)", {"p1", "p2"}, p, error);
+        return p;
+    }();
+    return program;
+}
+
+const model::Program& ProgramOf(const PavingRequest& request) {
+    return request.program ? *request.program : BuiltInProgram();
+}
+
+std::shared_ptr<PavingResult> Pave(const PavingRequest& request, const std::atomic<bool>* cancel, int threads) {
+    auto result = std::make_shared<PavingResult>();
+    result->request = request;
+    Keeper keeper(*result);
+    CountKeeper counter;
+    BoxHull hull;
+    CappedRecorder recorder;
+    rigorous::RangeKeeper ranges(request.initial.size());
+    const bool proven = request.program != nullptr || request.arithmetic == Arithmetic::proven;
+    ObserverList all{&keeper, &counter, &hull, &recorder, proven ? &ranges : nullptr};
+    Budget budget;
+    budget.interrupt = cancel;
+    const MeasurementRows rows(request.rows.data(), request.rows.size());
+    const auto start = std::chrono::steady_clock::now();
+    if (request.program != nullptr) {
+        model::PaveOptions options;
+        options.budget = &budget;
+        options.outliers = request.outliers;
+        options.threads = threads;
+        model::Pave(*request.program, rows, request.initial, request.epsilon, all, options);
+    } else if (proven) {
+        rigorous::Pave({request.initial[0], request.initial[1]}, rows, request.epsilon, all, &budget, request.outliers,
+                       threads);
+    } else {
+        // The estimation's own arithmetic, on a table of its own: the
+        // window's global state is left alone.
+        DataSet data(request.rows);
+        data.Reset();
+        box X(2, true);
+        X[1] = interval(request.initial[0].lo, request.initial[0].hi);
+        X[2] = interval(request.initial[1].lo, request.initial[1].hi);
+        ::Pave(X, data.Work(), request.epsilon, all, &budget);
+    }
+    result->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (budget.Reason() == StopReason::interrupted) return nullptr;
+    result->events = recorder.recording;
+    result->counts = counter.counts;
+    for (std::size_t i = 0; i < request.initial.size(); ++i) {
+        if (!hull.Any()) {
+            result->hull.push_back(rigorous::Empty());
+            continue;
+        }
+        const interval& c = hull.Component(static_cast<int>(i) + 1);
+        result->hull.push_back(rigorous::Interval(Inf(c), Sup(c)));
+    }
+    if (proven) result->ranges = ranges.Brackets();
+    return result;
+}
+
+}  // namespace explorer

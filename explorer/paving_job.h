@@ -1,0 +1,68 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "estimation/counts.h"
+#include "estimation/event_recorder.h"
+#include "estimation/measurements.h"
+#include "model/program.h"
+#include "rigorous/interval.h"
+#include "rigorous/ranges.h"
+
+// One paving as the explorer asks for it and what it keeps of it: every
+// event (for replaying it step by step), the accepted boxes, the counts,
+// the hull, the certified ranges and what each measurement's accepted
+// boxes explain.
+namespace explorer {
+
+enum class Arithmetic { estimated, proven };
+
+struct PavingRequest {
+    Arithmetic arithmetic = Arithmetic::estimated;  // a model is always proven
+    double epsilon = 0.2;
+    int outliers = 0;                               // proven only
+    std::vector<MeasurementRow> rows;               // the measurements
+    std::shared_ptr<const model::Program> program;  // a model of the user's; null: the built-in one
+    std::vector<std::string> names;                 // the parameters', in order
+    std::vector<rigorous::Interval> initial;        // one a parameter
+};
+
+// The built-in problem: its measurements, p1 and p2 in [-1000, 1000].
+PavingRequest BuiltInRequest();
+
+struct KeptBox {
+    std::vector<rigorous::Interval> bounds;
+    bool inside;
+};
+
+struct PavingResult {
+    std::uint64_t generation = 0;
+    PavingRequest request;
+    std::shared_ptr<EventRecorder> events;  // null when there were too many to keep
+    std::vector<KeptBox> boxes;             // accepted and inside, in order
+    PavingCounts counts;
+    std::vector<rigorous::Interval> hull;   // empty components when nothing was accepted
+    rigorous::Ranges ranges;                // proven pavings only
+    std::vector<rigorous::Interval> times, outputs;  // by measurement: what the boxes explain
+    double seconds = 0;
+};
+
+// Past this many events a paving is shown but not kept for replaying.
+inline constexpr std::size_t max_kept_events = 2000000;
+
+// Paves as asked, on `threads` threads for the proven arithmetic. Null
+// when `cancel` was raised before the end.
+std::shared_ptr<PavingResult> Pave(const PavingRequest& request, const std::atomic<bool>* cancel, int threads = 1);
+
+// The program of the built-in model, 20·exp(−p1·t) − 8·exp(−p2·t), for the
+// explorer's own questions about it.
+const model::Program& BuiltInProgram();
+
+// The model a request paves.
+const model::Program& ProgramOf(const PavingRequest& request);
+
+}  // namespace explorer

@@ -1,0 +1,170 @@
+#include "explorer/scenes.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/model_paver.h"
+
+namespace explorer {
+namespace {
+
+// Replays events into a scene of the parameter plane.
+struct ParameterPainter : PavingObserver {
+    Scene scene;
+    int horizontal, vertical;
+    std::optional<SceneRect> last;
+
+    ParameterPainter(int h, int v) : horizontal(h), vertical(v) {}
+
+    SceneRect Rect(const box& X, TColor fill, TColor pen, bool filled, int width) const {
+        const interval& x = X[horizontal];
+        const double y1 = vertical > 0 ? Inf(X[vertical]) : 0, y2 = vertical > 0 ? Sup(X[vertical]) : 1;
+        return {Inf(x), Sup(x), y1, y2, fill, pen, filled, width};
+    }
+    void Pass(const box& X, int) override { last = Rect(X, clWhite, clCurrent, false, 2); }
+    void Rejected(const box& X, int) override { last = Rect(X, clWhite, clCurrent, false, 2); }
+    void Bisected(const box& X, const box&, const box&, int) override { last = Rect(X, clWhite, clCurrent, false, 2); }
+    void Accepted(const box& X, const Explained&, Acceptance, int) override {
+        scene.rects.push_back(Rect(X, clYellow, clBlack, true, 1));
+        last = Rect(X, clWhite, clCurrent, false, 2);
+    }
+    void Inside(const box& X, const Explained&, int) override {
+        scene.rects.push_back(Rect(X, clGreen, clBlack, true, 1));
+        last = Rect(X, clWhite, clCurrent, false, 2);
+    }
+};
+
+// Replays the first `count` events of a recording.
+struct Prefix : PavingObserver {
+    PavingObserver& to;
+    std::size_t left;
+    std::optional<std::vector<rigorous::Interval>> last;
+    Prefix(PavingObserver& o, std::size_t n) : to(o), left(n) {}
+    bool Take(const box& X) {
+        if (left == 0) return false;
+        --left;
+        std::vector<rigorous::Interval> b;
+        for (int i = 1; i <= X.dim; ++i) b.emplace_back(Inf(X[i]), Sup(X[i]));
+        last = std::move(b);
+        return true;
+    }
+    void Pass(const box& X, int p) override {
+        if (Take(X)) to.Pass(X, p);
+    }
+    void Rejected(const box& X, int d) override {
+        if (Take(X)) to.Rejected(X, d);
+    }
+    void Bisected(const box& X, const box& l, const box& u, int d) override {
+        if (Take(X)) to.Bisected(X, l, u, d);
+    }
+    void Accepted(const box& X, const Explained& e, Acceptance w, int d) override {
+        if (Take(X)) to.Accepted(X, e, w, d);
+    }
+    void Inside(const box& X, const Explained& e, int d) override {
+        if (Take(X)) to.Inside(X, e, d);
+    }
+};
+
+box BoxOf(const std::vector<rigorous::Interval>& bounds) {
+    box b(static_cast<int>(bounds.size()), true);
+    for (std::size_t i = 0; i < bounds.size(); ++i) b[static_cast<int>(i) + 1] = interval(bounds[i].lo, bounds[i].hi);
+    return b;
+}
+
+}  // namespace
+
+std::size_t EventCount(const PavingResult& result) { return result.events ? result.events->Events() : 0; }
+
+Scene ParameterScene(const PavingResult& result, std::size_t replayed, int horizontal, int vertical) {
+    ParameterPainter painter(horizontal, vertical);
+    const std::size_t all = EventCount(result);
+    if (result.events) {
+        Prefix prefix(painter, replayed);
+        result.events->ReplayTo(prefix);
+    } else {
+        // Too many events were kept: the finished paving from its boxes.
+        for (const KeptBox& k : result.boxes) {
+            const Explained none{nullptr, nullptr, 0};
+            if (k.inside) painter.Inside(BoxOf(k.bounds), none, 0);
+            else painter.Accepted(BoxOf(k.bounds), none, Acceptance::narrow, 0);
+        }
+    }
+    if (result.events && replayed < all && painter.last) painter.scene.rects.push_back(*painter.last);
+    return painter.scene;
+}
+
+std::optional<std::vector<rigorous::Interval>> CurrentBox(const PavingResult& result, std::size_t replayed) {
+    if (!result.events || replayed == 0 || replayed >= EventCount(result)) return std::nullopt;
+    PavingObserver nobody;
+    Prefix prefix(nobody, replayed);
+    result.events->ReplayTo(prefix);
+    return prefix.last;
+}
+
+Scene DataScene(const PavingRequest& request, const PavingResult* finished,
+                const std::optional<std::vector<rigorous::Interval>>& current) {
+    Scene scene;
+    if (current) {
+        model::Parameters p = *current;
+        std::vector<rigorous::Interval> times, outputs;
+        const MeasurementRows rows(request.rows.data(), request.rows.size());
+        if (model::Contract(ProgramOf(request), rows, p, times, outputs, nullptr, request.outliers))
+            for (std::size_t i = 0; i < times.size(); ++i)
+                if (!IsEmpty(times[i]) && !IsEmpty(outputs[i]))
+                    scene.rects.push_back(
+                        {times[i].lo, times[i].hi, outputs[i].lo, outputs[i].hi, clOrange, clOrange, true, 1});
+    } else if (finished != nullptr) {
+        for (std::size_t i = 0; i < finished->times.size(); ++i)
+            if (!IsEmpty(finished->times[i]) && !IsEmpty(finished->outputs[i]))
+                scene.rects.push_back({finished->times[i].lo, finished->times[i].hi, finished->outputs[i].lo,
+                                       finished->outputs[i].hi, clSilver, clPurple, true, 1});
+    }
+    for (const MeasurementRow& m : request.rows) scene.rects.push_back({m.t1, m.t2, m.y1, m.y2, clWhite, clBlue, false, 2});
+    return scene;
+}
+
+PointAnswer AskPoint(const PavingRequest& request, const std::vector<double>& parameters) {
+    PointAnswer answer;
+    answer.parameters = parameters;
+    model::Parameters p;
+    for (double v : parameters) p.emplace_back(v);
+    for (std::size_t i = 0; i < request.rows.size(); ++i) {
+        const MeasurementRows one(&request.rows[i], 1);
+        if (!model::ProvenInside(ProgramOf(request), one, p, nullptr)) answer.missed.push_back(static_cast<int>(i));
+    }
+    answer.explains_all = answer.missed.empty();
+    return answer;
+}
+
+void AddAnswer(Scene& scene, const PavingRequest& request, const PointAnswer& answer, double t1, double t2) {
+    SceneCurve curve{{}, {}, answer.explains_all ? clGreen : clRed, 2};
+    constexpr int samples = 400;
+    for (int k = 0; k <= samples; ++k) {
+        const double t = t1 + (t2 - t1) * k / samples;
+        const double y = model::Evaluate(ProgramOf(request), answer.parameters, t);
+        if (!std::isfinite(y)) continue;
+        curve.x.push_back(t);
+        curve.y.push_back(y);
+    }
+    scene.curves.push_back(std::move(curve));
+    for (int i : answer.missed) {
+        const MeasurementRow& m = request.rows[static_cast<std::size_t>(i)];
+        scene.rects.push_back({m.t1, m.t2, m.y1, m.y2, clWhite, clRed, false, 3});
+    }
+}
+
+View Fitted(const Scene& scene, const View& fallback) {
+    if (scene.rects.empty()) return fallback;
+    View v{scene.rects[0].x1, scene.rects[0].x2, scene.rects[0].y1, scene.rects[0].y2};
+    for (const SceneRect& r : scene.rects) {
+        v.x1 = std::min(v.x1, r.x1);
+        v.x2 = std::max(v.x2, r.x2);
+        v.y1 = std::min(v.y1, r.y1);
+        v.y2 = std::max(v.y2, r.y2);
+    }
+    const double w = std::max(v.x2 - v.x1, 1e-9), h = std::max(v.y2 - v.y1, 1e-9);
+    if (!std::isfinite(w) || !std::isfinite(h)) return fallback;
+    return {v.x1 - w * 0.05, v.x2 + w * 0.05, v.y1 - h * 0.05, v.y2 + h * 0.05};
+}
+
+}  // namespace explorer

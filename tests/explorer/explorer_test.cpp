@@ -1,0 +1,177 @@
+// The explorer without a display: the planes' mapping under zoom and pan,
+// newer changes stopping older pavings, the replay's last frame, and the
+// answer about a point.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "explorer/explorer_window.h"
+#include "explorer/paving_job.h"
+#include "explorer/paving_worker.h"
+#include "explorer/plane_view.h"
+#include "explorer/scenes.h"
+#include "rigorous/inside.h"
+
+namespace {
+
+using namespace explorer;
+
+TEST(PlaneView, ZoomKeepsThePointUnderTheCursorAndPanMovesTheWorld) {
+    PlaneView view;
+    view.resize(500, 400);
+    view.SetView({0, 10, -5, 5});
+    const QPointF cursor(180, 150);
+    const QPointF before = view.WorldAt(cursor);
+    view.ZoomAbout(cursor, 0.5);
+    const QPointF after = view.WorldAt(cursor);
+    EXPECT_NEAR(after.x(), before.x(), 1e-9);
+    EXPECT_NEAR(after.y(), before.y(), 1e-9);
+    EXPECT_NEAR(view.CurrentView().x2 - view.CurrentView().x1, 5, 1e-9);
+    EXPECT_NEAR(view.CurrentView().y2 - view.CurrentView().y1, 5, 1e-9);
+    // A pixel and its world point map back and forth.
+    const QPointF pixel = view.PixelAt(after.x(), after.y());
+    EXPECT_NEAR(pixel.x(), cursor.x(), 1e-9);
+    EXPECT_NEAR(pixel.y(), cursor.y(), 1e-9);
+
+    // Dragging right by a tenth of the plot's width moves the world left by
+    // a tenth of the window; dragging down moves it up.
+    const View v = view.CurrentView();
+    const QRectF area = view.PlotArea();
+    view.PanBy(QPointF(area.width() / 10, area.height() / 5));
+    EXPECT_NEAR(view.CurrentView().x1, v.x1 - (v.x2 - v.x1) / 10, 1e-9);
+    EXPECT_NEAR(view.CurrentView().y1, v.y1 + (v.y2 - v.y1) / 5, 1e-9);
+}
+
+TEST(PavingWorker, ANewerRequestStopsTheOlderWhoseResultIsNeverTold) {
+    std::mutex mutex;
+    std::vector<std::uint64_t> told;
+    std::vector<double> epsilons;
+    {
+        PavingWorker worker([&](std::shared_ptr<PavingResult> r) {
+            std::lock_guard lock(mutex);
+            told.push_back(r->generation);
+            epsilons.push_back(r->request.epsilon);
+        });
+        PavingRequest slow = BuiltInRequest();
+        slow.arithmetic = Arithmetic::proven;
+        slow.epsilon = 1e-5;  // minutes
+        PavingRequest fast = BuiltInRequest();
+        fast.epsilon = 0.2;
+        worker.Submit(slow);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::uint64_t second = worker.Submit(fast);
+        for (int i = 0; i < 500; ++i) {
+            {
+                std::lock_guard lock(mutex);
+                if (!told.empty()) break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0], second);
+        EXPECT_EQ(epsilons[0], 0.2);
+    }
+}
+
+TEST(Scenes, TheLastFrameOfAFullReplayIsTheFinishedPaving) {
+    for (Arithmetic a : {Arithmetic::estimated, Arithmetic::proven}) {
+        PavingRequest request = BuiltInRequest();
+        request.arithmetic = a;
+        request.epsilon = 0.05;
+        const std::shared_ptr<PavingResult> result = Pave(request, nullptr);
+        ASSERT_TRUE(result && result->events);
+        const std::size_t all = EventCount(*result);
+        const Scene replayed = ParameterScene(*result, all, 1, 2);
+        // The finished paving drawn from its boxes alone, without the events.
+        PavingResult boxes_only = *result;
+        boxes_only.events.reset();
+        EXPECT_TRUE(replayed == ParameterScene(boxes_only, 0, 1, 2));
+        EXPECT_EQ(replayed.rects.size(), result->boxes.size());
+        // One event short of the end, the box being decided is outlined.
+        const Scene before = ParameterScene(*result, all - 1, 1, 2);
+        ASSERT_FALSE(before.rects.empty());
+        EXPECT_EQ(before.rects.back().pen, clCurrent);
+        EXPECT_TRUE(CurrentBox(*result, all - 1).has_value());
+        EXPECT_FALSE(CurrentBox(*result, all).has_value());
+        // Halfway, fewer boxes are accepted than at the end.
+        EXPECT_LT(ParameterScene(*result, all / 2, 1, 2).rects.size(), replayed.rects.size() + 1);
+    }
+}
+
+TEST(Scenes, APointsAnswerAgreesWithTheProvenCheck) {
+    const PavingRequest request = BuiltInRequest();
+    for (const std::vector<double>& p : std::vector<std::vector<double>>{{0.35, 0.07}, {0.32, 0.06}, {1, 1}, {0.4, 0.02}}) {
+        const PointAnswer answer = AskPoint(request, p);
+        const rigorous::ParameterBox point{rigorous::Interval(p[0]), rigorous::Interval(p[1])};
+        EXPECT_EQ(answer.explains_all, rigorous::ProvenInside(point, BuiltInMeasurements(), 0, nullptr))
+            << p[0] << ", " << p[1];
+        EXPECT_EQ(answer.explains_all, answer.missed.empty());
+        Scene scene;
+        AddAnswer(scene, request, answer, 0, 26);
+        ASSERT_EQ(scene.curves.size(), 1u);
+        EXPECT_EQ(scene.curves[0].color, answer.explains_all ? clGreen : clRed);
+        EXPECT_EQ(scene.rects.size(), answer.missed.size()) << "each missed measurement outlined";
+    }
+    EXPECT_FALSE(AskPoint(request, {1, 1}).explains_all);
+}
+
+TEST(ExplorerWindow, AChangeRepavesAndOnlyTheNewestResultIsShown) {
+    StartUp start;
+    ExplorerWindow window(start);
+    window.resize(1200, 600);
+    window.show();
+    QSignalSpy shown(&window, &ExplorerWindow::ResultShown);
+    ASSERT_TRUE(shown.wait(20000));
+    window.SetEpsilon(0.00001);  // a paving of minutes, stopped by the next change
+    window.SetEpsilon(0.05);
+    QElapsedTimer clock;
+    clock.start();
+    while (!(window.Result() && window.Result()->request.epsilon == 0.05) && clock.elapsed() < 20000)
+        shown.wait(200);
+    ASSERT_TRUE(window.Result());
+    EXPECT_EQ(window.Result()->request.epsilon, 0.05);
+    EXPECT_EQ(window.Result()->generation, window.LatestGeneration());
+    EXPECT_TRUE(window.Status().contains("accepted")) << window.Status().toStdString();
+
+    // Stepping back from the end shows the box being decided, and both
+    // planes follow.
+    window.Back();
+    EXPECT_EQ(window.Replayed(), EventCount(*window.Result()) - 1);
+    EXPECT_EQ(window.ParameterPlane().CurrentScene().rects.back().pen, clCurrent);
+    window.Step();
+    EXPECT_EQ(window.Replayed(), EventCount(*window.Result()));
+}
+
+TEST(ExplorerWindow, TheViewIsExportedInEveryFormat) {
+    StartUp start;
+    start.epsilon = 0.05;
+    start.proven = true;
+    ExplorerWindow window(start);
+    window.resize(1200, 600);
+    window.show();
+    ASSERT_TRUE(window.PaveNow());
+    QTemporaryDir dir;
+    for (const char* name : {"view.png", "view.svg", "view.pdf"}) {
+        QString error;
+        EXPECT_TRUE(window.Export(dir.filePath(name), error)) << name << ": " << error.toStdString();
+        EXPECT_GT(QFileInfo(dir.filePath(name)).size(), 1000) << name;
+    }
+    QImage png(dir.filePath("view.png"));
+    EXPECT_GT(png.width(), 1000);
+    QString error;
+    EXPECT_FALSE(window.Export(dir.filePath("view.gif"), error));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("view.gif")));
+}
+
+}  // namespace
