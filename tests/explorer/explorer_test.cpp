@@ -109,6 +109,34 @@ TEST(Scenes, TheLastFrameOfAFullReplayIsTheFinishedPaving) {
     }
 }
 
+// While a box is being decided, the data plane shows what one proven
+// contraction of it predicts for each measurement; the finished paving,
+// what its accepted boxes explain.
+TEST(Scenes, TheDataPlaneFollowsTheBoxBeingDecided) {
+    PavingRequest request = BuiltInRequest();
+    request.epsilon = 0.05;
+    const std::shared_ptr<PavingResult> result = Pave(request, nullptr);
+    ASSERT_TRUE(result && result->events);
+    const std::size_t all = EventCount(*result);
+    const auto count = [](const Scene& s, TColor fill) {
+        return std::count_if(s.rects.begin(), s.rects.end(), [&](const SceneRect& r) { return r.filled && r.fill == fill; });
+    };
+    const Scene finished = DataScene(request, result.get(), std::nullopt);
+    EXPECT_EQ(count(finished, clSilver), 10);
+    EXPECT_EQ(count(finished, clOrange), 0);
+    // A box that is accepted at last predicts something of every measurement
+    // at each of its passes; one being rejected, of none at the end.
+    int predicting = 0;
+    for (std::size_t k = 1; k < all; ++k) {
+        const Scene deciding = DataScene(request, nullptr, CurrentBox(*result, k));
+        EXPECT_EQ(count(deciding, clSilver), 0);
+        const auto orange = count(deciding, clOrange);
+        EXPECT_TRUE(orange == 0 || orange == 10) << k;
+        if (orange == 10) ++predicting;
+    }
+    EXPECT_GT(predicting, static_cast<int>(result->boxes.size()));
+}
+
 TEST(Scenes, APointsAnswerAgreesWithTheProvenCheck) {
     const PavingRequest request = BuiltInRequest();
     for (const std::vector<double>& p : std::vector<std::vector<double>>{{0.35, 0.07}, {0.32, 0.06}, {1, 1}, {0.4, 0.02}}) {

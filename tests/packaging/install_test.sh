@@ -1,0 +1,45 @@
+#!/bin/sh
+# Installed like a desktop program: `cmake --install` puts the programs,
+# the menu entries, the icon and the manual pages under the prefix, and
+# the Debian package holds the same and depends on runtime libraries only.
+#   install_test.sh BUILD_DIR WORK_DIR
+set -eu
+build="$1"
+work="$2"
+rm -rf "$work"
+mkdir -p "$work"
+
+fail() {
+  echo "install_test: $*" >&2
+  exit 1
+}
+
+cmake --install "$build" --prefix "$work/prefix" >"$work/install.log"
+for f in bin/sivia bin/sivia-cli bin/sivia-explorer \
+         share/applications/sivia.desktop share/applications/sivia-explorer.desktop \
+         share/icons/hicolor/scalable/apps/sivia.svg \
+         share/man/man1/sivia.1 share/man/man1/sivia-cli.1 share/man/man1/sivia-explorer.1; do
+  [ -s "$work/prefix/$f" ] || fail "missing $f"
+done
+for page in sivia sivia-cli sivia-explorer; do
+  grep -q "^\.TH \"*$(echo "$page" | tr a-z A-Z)" "$work/prefix/share/man/man1/$page.1" ||
+    fail "$page.1 is not the manual page of $page"
+done
+grep -q '^Exec=sivia-explorer$' "$work/prefix/share/applications/sivia-explorer.desktop" || fail "explorer entry"
+if command -v desktop-file-validate >/dev/null 2>&1; then
+  desktop-file-validate "$work/prefix/share/applications/"*.desktop
+fi
+"$work/prefix/bin/sivia" --version | grep -q '^sivia ' || fail "sivia --version"
+
+# The package, made in a build tree of its own so the main one stays clean.
+(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" >cpack.log 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack"; }
+deb=$(ls "$work"/sivia_*_*.deb)
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "$depends" | grep -q 'libqt6widgets6' || fail "no dependency on the Qt runtime: $depends"
+if echo "$depends" | tr ',' '\n' | grep -q -- '-dev'; then fail "a development package among $depends"; fi
+contents=$(dpkg-deb -c "$deb")
+for f in ./usr/bin/sivia-explorer ./usr/share/applications/sivia.desktop ./usr/share/applications/sivia-explorer.desktop \
+         ./usr/share/icons/hicolor/scalable/apps/sivia.svg ./usr/share/man/man1/sivia-explorer.1; do
+  echo "$contents" | grep -q " $f\$" || echo "$contents" | grep -q " $f.gz\$" || fail "the package lacks $f"
+done
+echo "install_test: passed"
