@@ -456,6 +456,12 @@ void ExplorerWindow::Step() {
     Redraw();
 }
 
+void ExplorerWindow::ReplayTo(std::size_t events) {
+    if (!result_ || !result_->events) return;
+    replayed_ = std::min(events, EventCount(*result_));
+    Redraw();
+}
+
 void ExplorerWindow::Back() {
     if (!result_ || !result_->events || replayed_ == 0) return;
     --replayed_;

@@ -65,6 +65,7 @@ public:
     // Step mode.
     void Step();
     void Back();
+    void ReplayTo(std::size_t events);  // at most all of them
     void TogglePlay();
     void Fit();
     void AskAt(double x, double y);

@@ -38,7 +38,10 @@ int main(int argc, char** argv) {
                                           "NAME=LO,HI");
     const QCommandLineOption export_option("export", "Renders the initial view to FILE (.png, .svg or .pdf) and exits.",
                                            "FILE");
-    parser.addOptions({epsilon_option, data_option, rigorous_option, model_option, param_option, export_option});
+    const QCommandLineOption step_option("step", "With --export: the view after the first N events of the paving.",
+                                         "N");
+    parser.addOptions(
+        {epsilon_option, data_option, rigorous_option, model_option, param_option, export_option, step_option});
     if (!parser.parse(QApplication::arguments())) return Bad(parser.errorText());
     if (parser.isSet("help")) {
         std::fputs(parser.helpText().toUtf8().constData(), stdout);
@@ -70,6 +73,12 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         if (!window.PaveNow()) return Bad(window.Status());
         window.Fit();
+        if (parser.isSet(step_option)) {
+            bool ok = false;
+            const long long n = parser.value(step_option).toLongLong(&ok);
+            if (!ok || n < 0) return Bad("--step '" + parser.value(step_option) + "': a whole number from 0 is accepted");
+            window.ReplayTo(static_cast<std::size_t>(n));
+        }
         QString error;
         if (!window.Export(parser.value(export_option), error)) return Bad(error);
         return 0;
