@@ -283,6 +283,16 @@ void ExplorerWindow::BuildControls() {
 void ExplorerWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu("&File");
     file->addAction("&Open measurements…", QKeySequence::Open, this, [this] { OpenDialog(); });
+    QMenu* recent = file->addMenu("Open &recent");
+    connect(recent, &QMenu::aboutToShow, this, [this, recent] {
+        recent->clear();
+        for (const QString& path : QSettings().value("recent").toStringList())
+            recent->addAction(path, this, [this, path] {
+                QString error;
+                if (!LoadData(path, error)) QMessageBox::warning(this, "Open measurements", error);
+            });
+        if (recent->isEmpty()) recent->addAction("(none yet)")->setEnabled(false);
+    });
     file->addAction("&Save measurements…", this, [this] { SaveDialog(); });
     file->addAction("&Export view…", QKeySequence::Save, this, [this] { ExportDialog(); });
     file->addSeparator();
