@@ -14,33 +14,13 @@ out="$3"
 framed="${4:-}"
 mkdir -p "$out"
 
-fail() {
-  echo "window_e2e: $*" >&2
-  exit 1
-}
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
-xvfb=$!
-sivia_pid=""
-wm=""
-# Each one gone before the next, and the server before this script ends:
-# a server still closing could take the next one's socket with it.
-stop() { kill "$1" 2>/dev/null && wait "$1" 2>/dev/null || true; }
-cleanup() {
-  [ -n "$sivia_pid" ] && stop "$sivia_pid"
-  [ -n "$wm" ] && stop "$wm"
-  stop "$xvfb"
-}
-trap cleanup EXIT
-
-for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.1; done
-[ -s "$out/display" ] || fail "Xvfb did not start"
-DISPLAY=":$(cat "$out/display")"
-export DISPLAY
+name=window_e2e
+. "$(dirname "$0")/../support/x_display.sh"
+start_display "$out" 1024x768x24
 
 if [ -n "$framed" ]; then
   openbox >"$out/wm.log" 2>&1 &
-  wm=$!
+  started="$! $started"
   for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
   # Openbox announces itself before it handles requests: a window mapped
   # in between is never managed, nor shown.
@@ -49,6 +29,7 @@ fi
 
 QT_QPA_PLATFORM=xcb "$sivia" >"$out/sivia.log" 2>&1 &
 sivia_pid=$!
+started="$sivia_pid $started"
 
 # Searched again if need be: a search can fail while the window manager is
 # reparenting the window it looks through.
@@ -120,6 +101,6 @@ done
 kill -0 "$sivia_pid" 2>/dev/null && fail "the window did not close"
 status=0
 wait "$sivia_pid" || status=$?
-sivia_pid=""
+forget "$sivia_pid"
 [ "$status" -eq 0 ] || fail "sivia exited with status $status"
 echo "window_e2e: passed"

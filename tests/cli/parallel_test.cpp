@@ -12,73 +12,70 @@ using namespace cli_test;
 
 // The outputs of a run that can differ only in where they went and when.
 struct Outputs {
-    QByteArray json, picture, boxes;
+    QByteArray json, pictures, boxes;
 };
 
-Outputs Pave(const QString& out, const QStringList& arguments) {
-    const Result r = RunCli(QStringList{"--out", out, "--json", "--presses", "1", "--boxes", out + ".csv"} + arguments);
+// The options that write every output of a run into `out`.
+QStringList Into(const QString& out) { return {"--out", out, "--json", "--boxes", out + ".csv", "--trace"}; }
+
+Outputs Written(const Result& r, const QString& out) {
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    return {WithoutPathsAndTimes(r.out, out), Read(out + "/press-1.png"), Read(out + ".csv")};
+    return {WithoutPathsAndTimes(r.out, out),
+            Read(out + "/press-1.png") + Read(out + "/press-2.png") + Read(out + "/press-1.trace") +
+                Read(out + "/press-2.trace"),
+            Read(out + ".csv")};
 }
 
-TEST_F(SiviaCli, ThreadsGiveTheSameOutputsAsOne) {
-    const QString data = SimulatedFrom(
-        dir.filePath("three.csv"), [](double t) { return 10 * std::exp(-0.3 * t) + 2; }, 25, 12);
-    const QStringList runs[] = {
-        {"--rigorous", "--epsilon", "0.005"},
-        {"--data", data, "--model", "a*exp(-k*t) + c", "--param", "a=0,30", "--param", "k=0.01,2", "--param",
-         "c=-5,5", "--epsilon", "0.1"},
-    };
-    for (const QStringList& run : runs) {
-        const Outputs one = Pave(Out("one"), run + QStringList{"--threads", "1"});
+// Two proven pavings worth sharing: the built-in one, and a model of three
+// parameters on data of its own.
+class Shared : public SiviaCli {
+protected:
+    std::vector<QStringList> Runs() const {
+        const QString data = SimulatedFrom(
+            dir.filePath("three.csv"), [](double t) { return 10 * std::exp(-0.3 * t) + 2; }, 25, 12);
+        return {
+            {"--rigorous", "--epsilon", "0.005"},
+            {"--data", data, "--model", "a*exp(-k*t) + c", "--param", "a=0,30", "--param", "k=0.01,2", "--param",
+             "c=-5,5", "--epsilon", "0.1"},
+        };
+    }
+};
+
+TEST_F(Shared, ThreadsGiveTheSameOutputsAsOne) {
+    for (const QStringList& run : Runs()) {
+        const Outputs one = Written(RunCli(Into(Out("one")) + run + QStringList{"--threads", "1"}), Out("one"));
         EXPECT_GT(one.boxes.count('\n'), 100) << "enough boxes to share: " << run.join(' ').toStdString();
         for (const char* threads : {"2", "8"}) {
-            const Outputs many = Pave(Out(threads), run + QStringList{"--threads", threads});
+            const Outputs many = Written(RunCli(Into(Out(threads)) + run + QStringList{"--threads", threads}), Out(threads));
             EXPECT_TRUE(many.json == one.json) << threads << " threads: " << run.join(' ').toStdString();
-            EXPECT_TRUE(many.picture == one.picture) << threads << " threads";
+            EXPECT_TRUE(many.pictures == one.pictures) << threads << " threads";
             EXPECT_TRUE(many.boxes == one.boxes) << threads << " threads";
         }
     }
 }
 
 // The parts of a split paving, each with its own JSON, merged.
-Outputs Merged(const QString& out, const QStringList& run, int parts, const QStringList& merge_options = {}) {
+Outputs Merged(const QString& out, const QStringList& run, int parts) {
     QStringList merge = {"merge"};
     for (int i = 1; i <= parts; ++i) {
         const QString part = out + QString("-part-%1").arg(i);
         const Result r = RunCli(QStringList{"--out", part, "--split", QString::number(parts), "--part",
                                             QString::number(i), "--threads", "2"} +
-                                run, part + ".json");
+                                    run,
+                                part + ".json");
         EXPECT_EQ(r.status, 0) << r.err.toStdString();
         merge << part + ".json";
     }
-    const Result r = RunCli(merge + QStringList{"--out", out, "--json", "--boxes", out + ".csv", "--trace"} + merge_options);
-    EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    return {WithoutPathsAndTimes(r.out, out), Read(out + "/press-1.png") + Read(out + "/press-2.png") +
-                                                  Read(out + "/press-1.trace") + Read(out + "/press-2.trace"),
-            Read(out + ".csv")};
+    return Written(RunCli(merge + Into(out)), out);
 }
 
-TEST_F(SiviaCli, PartsMergedGiveTheOutputsOfOneRun) {
-    const QString data = SimulatedFrom(
-        dir.filePath("three.csv"), [](double t) { return 10 * std::exp(-0.3 * t) + 2; }, 25, 12);
-    const QStringList runs[] = {
-        {"--rigorous", "--epsilon", "0.005"},
-        {"--data", data, "--model", "a*exp(-k*t) + c", "--param", "a=0,30", "--param", "k=0.01,2", "--param",
-         "c=-5,5", "--epsilon", "0.1"},
-    };
-    for (const QStringList& run : runs) {
-        const QString whole = Out("whole");
-        const Result r = RunCli(QStringList{"--out", whole, "--json", "--boxes", whole + ".csv", "--trace"} + run);
-        ASSERT_EQ(r.status, 0) << r.err.toStdString();
-        const Outputs one{WithoutPathsAndTimes(r.out, whole),
-                          Read(whole + "/press-1.png") + Read(whole + "/press-2.png") + Read(whole + "/press-1.trace") +
-                              Read(whole + "/press-2.trace"),
-                          Read(whole + ".csv")};
+TEST_F(Shared, PartsMergedGiveTheOutputsOfOneRun) {
+    for (const QStringList& run : Runs()) {
+        const Outputs one = Written(RunCli(Into(Out("whole")) + run), Out("whole"));
         for (int parts : {1, 3}) {
             const Outputs merged = Merged(Out(QString("merged-%1").arg(parts)), run, parts);
             EXPECT_TRUE(merged.json == one.json) << parts << " parts: " << run.join(' ').toStdString();
-            EXPECT_TRUE(merged.picture == one.picture) << parts << " parts: pictures and traces";
+            EXPECT_TRUE(merged.pictures == one.pictures) << parts << " parts: pictures and traces";
             EXPECT_TRUE(merged.boxes == one.boxes) << parts << " parts: boxes";
         }
     }

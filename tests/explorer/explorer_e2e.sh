@@ -10,28 +10,13 @@ out="$3"
 rm -rf "$out"
 mkdir -p "$out/config"
 
-fail() {
-  echo "explorer_e2e: $*" >&2
-  exit 1
-}
-
-Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
-xvfb=$!
-app=""
-stop() { kill "$1" 2>/dev/null && wait "$1" 2>/dev/null || true; }
-cleanup() {
-  [ -n "$app" ] && stop "$app"
-  stop "$xvfb"
-}
-trap cleanup EXIT
-
-for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.1; done
-[ -s "$out/display" ] || fail "Xvfb did not start"
-DISPLAY=":$(cat "$out/display")"
-export DISPLAY
+name=explorer_e2e
+. "$(dirname "$0")/../support/x_display.sh"
+start_display "$out" 1400x900x24
 
 XDG_CONFIG_HOME="$out/config" QT_QPA_PLATFORM=xcb "$explorer" --epsilon 0.05 >"$out/explorer.log" 2>&1 &
 app=$!
+started="$app $started"
 
 window=""
 for _ in $(seq 300); do
@@ -74,7 +59,7 @@ done
 kill -0 "$app" 2>/dev/null && fail "the window did not close"
 status=0
 wait "$app" || status=$?
-app=""
+forget "$app"
 [ "$status" -eq 0 ] || fail "sivia-explorer exited with status $status"
 [ -s "$out/config/sivia/sivia-explorer.conf" ] || fail "no settings kept"
 echo "explorer_e2e: passed"
