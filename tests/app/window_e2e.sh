@@ -31,15 +31,7 @@ QT_QPA_PLATFORM=xcb "$sivia" >"$out/sivia.log" 2>&1 &
 sivia_pid=$!
 started="$sivia_pid $started"
 
-# Searched again if need be: a search can fail while the window manager is
-# reparenting the window it looks through.
-window=""
-for _ in $(seq 300); do
-  window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1) || true
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window named Form1"
+find_window Form1
 
 if [ -n "$framed" ]; then
   # The stored size is the outer one: frame and client area add up to it.

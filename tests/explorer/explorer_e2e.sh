@@ -18,13 +18,7 @@ XDG_CONFIG_HOME="$out/config" QT_QPA_PLATFORM=xcb "$explorer" --epsilon 0.05 >"$
 app=$!
 started="$app $started"
 
-window=""
-for _ in $(seq 300); do
-  window=$(xdotool search --onlyvisible --name '^sivia-explorer$' 2>/dev/null | head -n 1) || true
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window named sivia-explorer"
+find_window sivia-explorer
 
 # The paving shows: accepted boxes in yellow, proven or not.
 yellow=0

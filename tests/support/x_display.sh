@@ -32,3 +32,16 @@ forget() {
   for pid in $started; do [ "$pid" = "$1" ] || rest="$rest $pid"; done
   started="$rest"
 }
+
+# Sets `window` to the visible window titled exactly $1. Searched again if
+# need be: a search can fail while a window manager is reparenting the
+# window it looks through.
+find_window() {
+  window=""
+  for _ in $(seq 300); do
+    window=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
+    [ -n "$window" ] && return 0
+    sleep 0.1
+  done
+  fail "no window named $1"
+}
