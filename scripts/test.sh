@@ -2,6 +2,7 @@
 # Installs what is missing, builds and runs every test.
 #   scripts/test.sh            the optimised build
 #   scripts/test.sh sanitize   with AddressSanitizer and UndefinedBehaviorSanitizer
+#   scripts/test.sh thread     the pavings on many threads under ThreadSanitizer
 set -eu
 cd "$(dirname "$0")/.."
 preset="${1:-default}"

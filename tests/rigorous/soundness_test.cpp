@@ -15,6 +15,7 @@
 #include "rigorous/paver.h"
 #include "rigorous/ranges.h"
 #include "tests/rigorous/consistency.h"
+#include "tests/support/event_text.h"
 
 namespace {
 
@@ -352,6 +353,33 @@ TEST(ModelPaving, TheBuiltInModelAsText) {
         std::uniform_real_distribution<double> u1(b.p1.lo, b.p1.hi), u2(b.p2.lo, b.p2.hi);
         const ParameterPoint p{u1(rng), u2(rng)};
         EXPECT_TRUE(Consistent(p)) << "(" << p.p1 << ", " << p.p2 << ") of an inside box";
+    }
+}
+
+// A model of three parameters on many threads tells the events of one,
+// field for field, with outliers too.
+TEST(ModelPaving, ThreadsTellTheEventsOfOne) {
+    model::Program program;
+    model::CompileError error;
+    ASSERT_TRUE(model::Compile("a*exp(-k*t) + c", {"a", "k", "c"}, program, error));
+    std::vector<MeasurementRow> rows;
+    for (int i = 0; i < 12; ++i) {
+        const double t = i, y = 10 * std::exp(-0.3 * t) + 2 + (i % 3 - 1) * 0.1;
+        rows.push_back({t, t + 0.1, y - 0.5, y + 0.5});
+    }
+    const model::Parameters initial = {Interval(0, 30), Interval(0.01, 2), Interval(-5, 5)};
+    for (int outliers : {0, 1}) {
+        std::string one;
+        for (int threads : {1, 2, 4}) {
+            EventText text;
+            model::PaveOptions options;
+            options.threads = threads;
+            options.outliers = outliers;
+            model::Pave(program, MeasurementRows(rows.data(), rows.size()), initial, 0.3, text, options);
+            if (threads == 1) one = text.text;
+            else EXPECT_TRUE(text.text == one) << threads << " threads, " << outliers << " outliers";
+        }
+        EXPECT_GT(std::count(one.begin(), one.end(), '\n'), 200);
     }
 }
 
