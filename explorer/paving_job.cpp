@@ -1,12 +1,14 @@
 #include "explorer/paving_job.h"
 
 #include <chrono>
+#include <optional>
 
 #include "estimation/box_hull.h"
 #include "estimation/budget.h"
 #include "estimation/paver.h"
 #include "estimation/state.h"
 #include "estimation/workspace.h"
+#include "model/envelope.h"
 #include "model/model_paver.h"
 #include "rigorous/paver.h"
 
@@ -92,10 +94,12 @@ std::shared_ptr<PavingResult> Pave(const PavingRequest& request, const std::atom
     CappedRecorder recorder;
     rigorous::RangeKeeper ranges(request.initial.size());
     const bool proven = request.program != nullptr || request.arithmetic == Arithmetic::proven;
-    ObserverList all{&keeper, &counter, &hull, &recorder, proven ? &ranges : nullptr};
+    const MeasurementRows rows(request.rows.data(), request.rows.size());
+    std::optional<model::EnvelopeKeeper> envelope;
+    if (request.program != nullptr) envelope.emplace(*request.program, rows);
+    ObserverList all{&keeper, &counter, &hull, &recorder, proven ? &ranges : nullptr, envelope ? &*envelope : nullptr};
     Budget budget;
     budget.interrupt = cancel;
-    const MeasurementRows rows(request.rows.data(), request.rows.size());
     const auto start = std::chrono::steady_clock::now();
     if (request.program != nullptr) {
         model::PaveOptions options;
@@ -129,6 +133,11 @@ std::shared_ptr<PavingResult> Pave(const PavingRequest& request, const std::atom
         result->hull.push_back(rigorous::Interval(Inf(c), Sup(c)));
     }
     if (proven) result->ranges = ranges.Brackets();
+    if (envelope)
+        for (int i = 0; i < envelope->Count(); ++i) {
+            result->envelope.emplace_back();
+            for (const model::EnvelopeKeeper::Slice& s : envelope->Of(i)) result->envelope.back().emplace_back(s.t, s.y);
+        }
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "estimation/counts.h"
@@ -48,6 +49,9 @@ struct PavingResult {
     std::vector<rigorous::Interval> hull;   // empty components when nothing was accepted
     rigorous::Ranges ranges;                // proven pavings only
     std::vector<rigorous::Interval> times, outputs;  // by measurement: what the boxes explain
+    // A model of the user's: by measurement, its envelope over the accepted
+    // boxes, slice by slice of the window (time, outputs).
+    std::vector<std::vector<std::pair<rigorous::Interval, rigorous::Interval>>> envelope;
     double seconds = 0;
 };
 

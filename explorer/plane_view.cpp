@@ -104,6 +104,9 @@ void PlaneView::Render(QPainter& painter, const QRectF& whole) const {
         const double y2 = std::clamp(m.Y(r.y1), area.top() - 4, area.bottom() + 4);
         const QRectF box(QPointF(x1, y1), QPointF(std::max(x2, x1 + 1), std::max(y2, y1 + 1)));
         if (r.filled) painter.fillRect(box, Color(r.fill));
+        // A filled box a few pixels across would be all outline: its fill
+        // alone says more.
+        if (r.filled && (box.width() < 6 || box.height() < 6)) continue;
         painter.setPen(QPen(Color(r.pen), r.pen_width));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(box);

@@ -113,6 +113,13 @@ Scene DataScene(const PavingRequest& request, const PavingResult* finished,
                 if (!IsEmpty(times[i]) && !IsEmpty(outputs[i]))
                     scene.rects.push_back(
                         {times[i].lo, times[i].hi, outputs[i].lo, outputs[i].hi, clOrange, clOrange, true, 1});
+    } else if (finished != nullptr && !finished->envelope.empty()) {
+        // A model's envelope, held to a generous window: its bounds may be
+        // infinite.
+        for (const auto& row : finished->envelope)
+            for (const auto& [t, y] : row)
+                if (!IsEmpty(y))
+                    scene.rects.push_back({t.lo, t.hi, std::max(y.lo, -1e6), std::min(y.hi, 1e6), clSilver, clPurple, true, 1});
     } else if (finished != nullptr) {
         for (std::size_t i = 0; i < finished->times.size(); ++i)
             if (!IsEmpty(finished->times[i]) && !IsEmpty(finished->outputs[i]))

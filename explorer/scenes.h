@@ -57,7 +57,8 @@ Scene ParameterScene(const PavingResult& result, std::size_t replayed, int horiz
 std::optional<std::vector<rigorous::Interval>> CurrentBox(const PavingResult& result, std::size_t replayed);
 
 // The data plane: each measurement's box in blue over, for the finished
-// paving, the times and outputs its accepted boxes explain (silver); or,
+// paving, the times and outputs its accepted boxes explain (silver; for a
+// model of the user's, its envelope over them, slice by slice); or,
 // for a box being decided, what one proven contraction of it leaves of
 // each measurement's times and predicted outputs (orange).
 Scene DataScene(const PavingRequest& request, const PavingResult* finished,

@@ -13,8 +13,8 @@ XDG_CONFIG_HOME=$(mktemp -d)
 export XDG_CONFIG_HOME
 
 "$explorer" --rigorous --epsilon 0.01 --export "$out/explorer.png"
-"$explorer" --data docs/simulated.csv --model "20*exp(-p1*t) - 8*exp(-p2*t)" --param p1=0,1 --param p2=0,0.5 \
-  --epsilon 0.01 --export "$out/explorer-model.png"
+"$explorer" --data docs/windowed.csv --model "a*exp(-k*t) + c" --param a=0,30 --param k=0.01,2 --param c=-5,5 \
+  --epsilon 0.05 --export "$out/explorer-model.png"
 "$explorer" --epsilon 0.05 --step 150 --export "$out/explorer-step.png"
 
 if ! command -v ffmpeg >/dev/null 2>&1; then

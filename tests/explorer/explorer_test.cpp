@@ -20,6 +20,7 @@
 #include "explorer/paving_worker.h"
 #include "explorer/plane_view.h"
 #include "explorer/scenes.h"
+#include "model/envelope.h"
 #include "rigorous/inside.h"
 
 namespace {
@@ -135,6 +136,24 @@ TEST(Scenes, TheDataPlaneFollowsTheBoxBeingDecided) {
         if (orange == 10) ++predicting;
     }
     EXPECT_GT(predicting, static_cast<int>(result->boxes.size()));
+}
+
+// For a model of one's own, the finished data plane shows the model's
+// envelope over the accepted boxes, slice by slice of each window.
+TEST(Scenes, AModelsDataPlaneShowsItsEnvelope) {
+    PavingRequest request = BuiltInRequest();
+    auto program = std::make_shared<model::Program>();
+    model::CompileError error;
+    ASSERT_TRUE(model::Compile("20*exp(-p1*t) - 8*exp(-p2*t)", {"p1", "p2"}, *program, error));
+    request.program = program;
+    request.initial = {rigorous::Interval(0, 1), rigorous::Interval(0, 1)};
+    request.epsilon = 0.05;
+    const std::shared_ptr<PavingResult> result = Pave(request, nullptr);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->envelope.size(), request.rows.size());
+    const Scene scene = DataScene(request, result.get(), std::nullopt);
+    const auto silver = std::count_if(scene.rects.begin(), scene.rects.end(), [](const SceneRect& r) { return r.fill == clSilver; });
+    EXPECT_EQ(silver, static_cast<long>(10 * model::EnvelopeKeeper::slices));
 }
 
 TEST(Scenes, APointsAnswerAgreesWithTheProvenCheck) {
