@@ -197,6 +197,7 @@ void ExplorerWindow::BuildControls() {
         const int r = table_->rowCount();
         table_->insertRow(r);
         for (int c = 0; c < 4; ++c) table_->setItem(r, c, new QTableWidgetItem("0"));
+        outliers_->setMaximum(r);
         filling_ = false;
     });
 
@@ -317,6 +318,7 @@ void ExplorerWindow::FillTable(const std::vector<MeasurementRow>& rows) {
     const bool was = filling_;
     filling_ = true;
     table_->setRowCount(static_cast<int>(rows.size()));
+    outliers_->setMaximum(std::max(0, static_cast<int>(rows.size()) - 1));
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const double v[4] = {rows[i].t1, rows[i].t2, rows[i].y1, rows[i].y2};
         for (int c = 0; c < 4; ++c) table_->setItem(static_cast<int>(i), c, new QTableWidgetItem(Number(v[c])));

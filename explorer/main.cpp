@@ -2,8 +2,10 @@
 // change at once; a paving can be replayed event by event.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QSettings>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "explorer/explorer_window.h"
@@ -53,14 +55,18 @@ int main(int argc, char** argv) {
     }
     if (!parser.positionalArguments().isEmpty()) return Bad("unexpected argument '" + parser.positionalArguments()[0] + "'");
 
+    // What the last run left, unless the command line says otherwise.
     explorer::StartUp start;
+    const QSettings settings;
+    start.epsilon = std::clamp(settings.value("epsilon", start.epsilon).toDouble(), 1e-5, 0.5);
+    start.proven = settings.value("proven", false).toBool();
     if (parser.isSet(epsilon_option)) {
         bool ok = false;
         start.epsilon = parser.value(epsilon_option).toDouble(&ok);
         if (!ok || !(start.epsilon >= 1e-5 && start.epsilon <= 0.5))
             return Bad("--epsilon '" + parser.value(epsilon_option) + "': a number from 0.00001 to 0.5 is accepted");
     }
-    start.proven = parser.isSet(rigorous_option);
+    if (parser.isSet(rigorous_option)) start.proven = true;
     start.data = parser.value(data_option);
     start.model = parser.value(model_option);
     if (parser.isSet(param_option)) start.parameters = parser.values(param_option).join(' ');
