@@ -402,6 +402,7 @@ bool ExplorerWindow::PaveNow() {
     }
     std::shared_ptr<PavingResult> result = Pave(*request, nullptr, Threads());
     result->generation = worker_.Latest();
+    RefineRanges(*result, nullptr);
     Show(result);
     return true;
 }
@@ -411,6 +412,14 @@ void ExplorerWindow::Show(std::shared_ptr<PavingResult> result) {
     if (!result || result->generation != worker_.Latest()) return;
     busy_timer_->stop();
     progress_->hide();
+    // The same paving again, with its ranges refined: only the status changes.
+    if (result_ && result->generation == result_->generation && result->ranges_refined) {
+        result_->ranges = result->ranges;
+        result_->ranges_refined = true;
+        status_->setText(Status());
+        emit ResultShown();
+        return;
+    }
     const bool first = result_ == nullptr;
     result_ = std::move(result);
     replayed_ = EventCount(*result_);
@@ -436,6 +445,7 @@ QString ExplorerWindow::Status() const {
                        .arg(r.seconds, 0, 'f', 4);
     for (std::size_t i = 0; i < r.hull.size(); ++i)
         text += QString("; %1 in %2").arg(QString::fromStdString(r.request.names[i]), IntervalText(r.hull[i]));
+    if (!r.ranges.empty()) text += r.ranges_refined ? "; certified ranges" : "; certified ranges (refining)";
     for (std::size_t i = 0; i < r.ranges.size() && i < r.request.names.size(); ++i)
         if (std::isfinite(r.ranges[i].min.hi))
             text += QString("; %1 min in [%2, %3], max in [%4, %5]")

@@ -92,7 +92,8 @@ std::shared_ptr<PavingResult> Pave(const PavingRequest& request, const std::atom
     CountKeeper counter;
     BoxHull hull;
     CappedRecorder recorder;
-    rigorous::RangeKeeper ranges(request.initial.size());
+    auto range_keeper = std::make_shared<rigorous::RangeKeeper>(request.initial.size());
+    rigorous::RangeKeeper& ranges = *range_keeper;
     const bool proven = request.program != nullptr || request.arithmetic == Arithmetic::proven;
     const MeasurementRows rows(request.rows.data(), request.rows.size());
     std::optional<model::EnvelopeKeeper> envelope;
@@ -132,13 +133,40 @@ std::shared_ptr<PavingResult> Pave(const PavingRequest& request, const std::atom
         const interval& c = hull.Component(static_cast<int>(i) + 1);
         result->hull.push_back(rigorous::Interval(Inf(c), Sup(c)));
     }
-    if (proven) result->ranges = ranges.Brackets();
+    if (proven) {
+        result->ranges = ranges.Brackets();
+        result->range_keeper = range_keeper;
+    }
     if (envelope)
         for (int i = 0; i < envelope->Count(); ++i) {
             result->envelope.emplace_back();
             for (const model::EnvelopeKeeper::Slice& s : envelope->Of(i)) result->envelope.back().emplace_back(s.t, s.y);
         }
     return result;
+}
+
+bool RefineRanges(PavingResult& result, const std::atomic<bool>* cancel) {
+    if (!result.range_keeper) return true;
+    const PavingRequest& request = result.request;
+    const MeasurementRows rows(request.rows.data(), request.rows.size());
+    if (request.program != nullptr) {
+        result.range_keeper->Refine(
+            [&](const box& X, double epsilon, PavingObserver& observer, Budget& budget) {
+                model::Parameters p;
+                for (int i = 1; i <= X.dim; ++i) p.emplace_back(Inf(X[i]), Sup(X[i]));
+                model::PaveOptions options;
+                options.budget = &budget;
+                options.outliers = request.outliers;
+                model::Pave(*request.program, rows, p, epsilon, observer, options);
+            },
+            request.epsilon, cancel);
+    } else {
+        result.range_keeper->Refine(rows, request.epsilon, request.outliers, cancel);
+    }
+    if (cancel != nullptr && cancel->load()) return false;
+    result.ranges = result.range_keeper->Brackets();
+    result.ranges_refined = true;
+    return true;
 }
 
 }  // namespace explorer

@@ -42,7 +42,14 @@ void PavingWorker::Loop() {
         std::shared_ptr<PavingResult> result = Pave(request, &cancel_, threads_);
         if (!result || generation != latest_) continue;
         result->generation = generation;
-        done_(std::move(result));
+        done_(result);
+        // Then the certified ranges, narrowed, as a second word on the same
+        // request: the picture does not wait for them.
+        if (!result->range_keeper) continue;
+        auto refined = std::make_shared<PavingResult>(*result);
+        refined->range_keeper = std::make_shared<rigorous::RangeKeeper>(*result->range_keeper);
+        if (!RefineRanges(*refined, &cancel_) || generation != latest_) continue;
+        done_(std::move(refined));
     }
 }
 

@@ -16,7 +16,8 @@ namespace explorer {
 // Paves on a thread of its own, one request at a time, the newest first:
 // a request stops the paving under way (its result is never told) and
 // replaces any still waiting. Results are told on the worker's thread,
-// each with the generation of its request.
+// each with the generation of its request; a proven one is told again once
+// its certified ranges are refined.
 class PavingWorker {
 public:
     using Done = std::function<void(std::shared_ptr<PavingResult>)>;

@@ -85,6 +85,42 @@ TEST(PavingWorker, ANewerRequestStopsTheOlderWhoseResultIsNeverTold) {
     }
 }
 
+// A proven paving is told at once, then again with its certified ranges
+// refined: the same boxes, brackets as narrow or narrower.
+TEST(PavingWorker, AProvenPavingIsToldAgainWithItsRangesRefined) {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<PavingResult>> told;
+    {
+        PavingWorker worker([&](std::shared_ptr<PavingResult> r) {
+            std::lock_guard lock(mutex);
+            told.push_back(std::move(r));
+        });
+        PavingRequest request = BuiltInRequest();
+        request.arithmetic = Arithmetic::proven;
+        request.epsilon = 0.05;
+        worker.Submit(request);
+        for (int i = 0; i < 1000; ++i) {
+            {
+                std::lock_guard lock(mutex);
+                if (told.size() >= 2) break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_FALSE(told[0]->ranges_refined);
+    EXPECT_TRUE(told[1]->ranges_refined);
+    EXPECT_EQ(told[0]->generation, told[1]->generation);
+    EXPECT_EQ(told[0]->boxes.size(), told[1]->boxes.size());
+    for (std::size_t i = 0; i < 2; ++i) {
+        const rigorous::ParameterRange &before = told[0]->ranges[i], &after = told[1]->ranges[i];
+        EXPECT_EQ(after.min.lo, before.min.lo);
+        EXPECT_LE(after.min.hi, before.min.hi);
+        EXPECT_GE(after.max.lo, before.max.lo);
+        EXPECT_EQ(after.max.hi, before.max.hi);
+    }
+}
+
 TEST(Scenes, TheLastFrameOfAFullReplayIsTheFinishedPaving) {
     for (Arithmetic a : {Arithmetic::estimated, Arithmetic::proven}) {
         PavingRequest request = BuiltInRequest();
