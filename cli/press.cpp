@@ -127,17 +127,8 @@ int RunPress(const Press& press, PressRecord& record) {
         const PavingPlan& plan = press.form.plan;
         const MeasurementRows rows = plan.data != nullptr ? plan.data->Rows() : BuiltInMeasurements();
         if (plan.engine == Engine::model) {
-            ranges->Refine(
-                [&](const box& X, double epsilon, PavingObserver& observer, Budget& search) {
-                    model::Parameters p;
-                    for (int i = 1; i <= X.dim; ++i) p.emplace_back(Inf(X[i]), Sup(X[i]));
-                    model::PaveOptions options;
-                    options.budget = &search;
-                    options.outliers = plan.outliers;
-                    options.time_pieces = plan.time_pieces;
-                    model::Pave(*plan.program, rows, p, epsilon, observer, options);
-                },
-                o.epsilon, &StopRequested());
+            ranges->Refine(model::RepaverOf(*plan.program, rows, plan.outliers, plan.time_pieces), o.epsilon,
+                           &StopRequested());
         } else {
             ranges->Refine(rows, o.epsilon, o.outliers, &StopRequested());
         }

@@ -150,16 +150,7 @@ bool RefineRanges(PavingResult& result, const std::atomic<bool>* cancel) {
     const PavingRequest& request = result.request;
     const MeasurementRows rows(request.rows.data(), request.rows.size());
     if (request.program != nullptr) {
-        result.range_keeper->Refine(
-            [&](const box& X, double epsilon, PavingObserver& observer, Budget& budget) {
-                model::Parameters p;
-                for (int i = 1; i <= X.dim; ++i) p.emplace_back(Inf(X[i]), Sup(X[i]));
-                model::PaveOptions options;
-                options.budget = &budget;
-                options.outliers = request.outliers;
-                model::Pave(*request.program, rows, p, epsilon, observer, options);
-            },
-            request.epsilon, cancel);
+        result.range_keeper->Refine(model::RepaverOf(*request.program, rows, request.outliers), request.epsilon, cancel);
     } else {
         result.range_keeper->Refine(rows, request.epsilon, request.outliers, cancel);
     }

@@ -8,6 +8,7 @@
 #include "estimation/measurements.h"
 #include "model/program.h"
 #include "model/proven_ops.h"
+#include "rigorous/ranges.h"
 
 // A model compiled from text, paved with the proven arithmetic: the same
 // events, the same depth-first rule and the same guarantees as the built-in
@@ -62,6 +63,11 @@ struct PaveOptions {
 // (see estimation/depth_first.h); only a budget's stopping point can differ.
 StopReason Pave(const Program& program, MeasurementRows measurements, const Parameters& initial, double epsilon,
                 PavingObserver& observer, const PaveOptions& options = {});
+
+// Paves a box again as Pave does, within a budget: what refining a model's
+// certified ranges needs (see rigorous::RangeKeeper).
+rigorous::Repaver RepaverOf(const Program& program, MeasurementRows measurements, int outliers,
+                            int time_pieces = default_time_pieces);
 
 // The box in the events' vocabulary: one component a parameter.
 box ToBox(const Parameters& p);
