@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -57,7 +56,8 @@ QString IntervalText(const rigorous::Interval& x) {
     return "[" + QString::number(x.lo, 'g', 6) + ", " + QString::number(x.hi, 'g', 6) + "]";
 }
 
-int Threads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency() - 1)); }
+// Every core but one, which the window keeps (one when the count is unknown).
+int Threads() { return std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1); }
 
 const char* help_text =
     "Space\tplay or pause the replay of the paving\n"

@@ -13,7 +13,6 @@
 #include "explorer/plane_view.h"
 #include "explorer/scenes.h"
 
-class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;

@@ -6,7 +6,6 @@
 #include "estimation/box_hull.h"
 #include "estimation/budget.h"
 #include "estimation/paver.h"
-#include "estimation/state.h"
 #include "estimation/workspace.h"
 #include "model/envelope.h"
 #include "model/model_paver.h"

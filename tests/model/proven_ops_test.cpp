@@ -159,6 +159,40 @@ TEST(ProvenOps, BackwardKeepsTheOperandsThatGiveTheResult) {
     }
 }
 
+// For the increasing functions, the backward step keeps the exact preimage
+// of the result's own bounds: the inverse at z.lo and z.hi, in 200-bit
+// MPFR, lie in the narrowed operand. The bounds of z are where rounding the
+// inverse to nearest, without a step outward, would lose them.
+TEST(ProvenOps, BackwardKeepsTheExactPreimageOfTheResultsBounds) {
+    struct Row {
+        Op op;
+        double lo, hi;  // where z's bounds are drawn, within the function's range
+        int (*inverse)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+    };
+    const Row rows[] = {
+        {Op::atan, -1.5, 1.5, mpfr_tan},
+        {Op::tanh, -0.999, 0.999, mpfr_atanh},
+        {Op::exp, 1e-3, 50, mpfr_log},
+        {Op::log, -20, 20, mpfr_exp},
+    };
+    std::mt19937_64 rng(29);
+    for (const Row& row : rows) {
+        std::uniform_real_distribution<double> u(row.lo, row.hi);
+        for (int trial = 0; trial < 2000; ++trial) {
+            double z1 = u(rng), z2 = u(rng);
+            if (z1 > z2) std::swap(z1, z2);
+            Interval a = rigorous::Entire(), b(0);
+            ASSERT_TRUE(model::Backward(Of(row.op), Interval(z1, z2), a, b)) << Name(Of(row.op));
+            for (double z : {z1, z2}) {
+                Real x, exact;
+                mpfr_set_d(x.v, z, MPFR_RNDN);
+                row.inverse(exact.v, x.v, MPFR_RNDN);
+                EXPECT_TRUE(Holds(a, exact)) << Name(Of(row.op)) << " loses the preimage of " << z;
+            }
+        }
+    }
+}
+
 // Away from their extrema sin and cos are as tight as the end values; an
 // extremum inside gives its own bound exactly.
 TEST(ProvenOps, SinAndCosAreTightBetweenTheirExtrema) {

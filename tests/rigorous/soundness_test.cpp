@@ -335,10 +335,18 @@ TEST(ModelPaving, TheBuiltInModelAsText) {
     }
     // The envelope over the accepted boxes holds every solution's outputs,
     // slice by slice of every window.
+    // Each slice is the hull of the model over every accepted box, the
+    // inside ones included, and the slice's times.
     ASSERT_EQ(envelope.Count(), static_cast<int>(BuiltInMeasurements().size()));
+    std::vector<Interval> values;
     for (int i = 0; i < envelope.Count(); ++i)
         for (const model::EnvelopeKeeper::Slice& slice : envelope.Of(i)) {
             ASSERT_FALSE(IsEmpty(slice.y));
+            Interval hull_y = rigorous::Empty();
+            for (const ParameterBox& b : record.accepted)
+                hull_y = Hull(hull_y, model::ModelOver(program, {b.p1, b.p2}, slice.t, values));
+            EXPECT_EQ(slice.y.lo, hull_y.lo) << "measurement " << i;
+            EXPECT_EQ(slice.y.hi, hull_y.hi) << "measurement " << i;
             for (const ParameterPoint& p : Solutions())
                 for (int k = 0; k <= 4; ++k) {
                     const double t = slice.t.lo + (slice.t.hi - slice.t.lo) * k / 4;
@@ -354,6 +362,26 @@ TEST(ModelPaving, TheBuiltInModelAsText) {
         const ParameterPoint p{u1(rng), u2(rng)};
         EXPECT_TRUE(Consistent(p)) << "(" << p.p1 << ", " << p.p2 << ") of an inside box";
     }
+}
+
+// A box proven inside from the start is the whole paving: the envelope is
+// the model over it alone.
+TEST(ModelPaving, AnInsideBoxAloneMakesTheEnvelope) {
+    model::Program program;
+    model::CompileError error;
+    ASSERT_TRUE(model::Compile("a + t", {"a"}, program, error));
+    const std::vector<MeasurementRow> rows = {{0, 1, 0, 10}};
+    const MeasurementRows measurements(rows.data(), rows.size());
+    model::EnvelopeKeeper envelope(program, measurements);
+    CountKeeper counter;
+    ObserverList both{&envelope, &counter};
+    model::Pave(program, measurements, {Interval(2, 3)}, 0.1, both);
+    ASSERT_EQ(counter.counts.inside, 1);
+    EXPECT_EQ(counter.counts.accepted, 0);
+    const auto& slices = envelope.Of(0);
+    EXPECT_LE(slices.front().y.lo, 2);
+    EXPECT_GE(slices.back().y.hi, 4);
+    EXPECT_LT(slices.back().y.hi, 4.001);
 }
 
 // A model of three parameters on many threads tells the events of one,
