@@ -108,7 +108,9 @@ int main(int argc, char** argv) {
         event.data.data32[0] = Atom(c, "WM_DELETE_WINDOW");
         event.data.data32[1] = XCB_CURRENT_TIME;
         xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-        xcb_flush(c);
+        // A round trip: the server has handled the event before we hang up,
+        // or a disconnect right after the flush can lose it.
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     } else {
         status = Usage();
     }

@@ -30,19 +30,47 @@ done
 [ "$yellow" -gt 200 ] || fail "no accepted box painted yellow"
 "$probe" shot "$window" "$out/paved.ppm" || fail "no screenshot"
 
-# Left steps back from the end: the box being decided is outlined in red,
-# and Right steps forward to the finished paving again.
+# Counts the pixels of a colour, 0 when the window cannot be read.
+count() { "$probe" count "$window" "$1" 2>/dev/null || echo 0; }
+
+# Presses a key until `changed` (a shell test) holds, up to 30 times: a key
+# that does nothing fails the test.
+press_until() {
+  key="$1"
+  changed="$2"
+  for _ in $(seq 30); do
+    xdotool key --window "$window" "$key"
+    sleep 0.2
+    if eval "$changed"; then return 0; fi
+  done
+  fail "$key changed nothing"
+}
+
+# Left steps back from the end: the box being decided is outlined in red
+# (the legend's sample of it is a few red pixels at most).
 xdotool windowfocus --sync "$window" 2>/dev/null || true
-red=0
-for _ in $(seq 30); do
-  xdotool key --window "$window" Left
-  sleep 0.2
-  red=$("$probe" count "$window" 0x0000FF 2>/dev/null || echo 0)
-  [ "$red" -gt 20 ] && break
-done
-[ "$red" -gt 20 ] || fail "no current box after Left"
+red_at_end=$(count 0x0000FF)
+press_until Left '[ "$(count 0x0000FF)" -gt $((red_at_end + 20)) ]'
 "$probe" shot "$window" "$out/stepped.ppm" || fail "no screenshot"
-xdotool key --window "$window" f PageDown
+
+# Right steps forward to the finished paving again: the red box is gone.
+press_until Right '[ "$(count 0x0000FF)" -le "$red_at_end" ]'
+
+# The wheel zooms the parameter plane out about the cursor, and F fits it to
+# the accepted boxes again: they fill as much of it as at the start.
+yellow=$(count 0x00FFFF)
+zoomed=""
+for _ in $(seq 30); do
+  xdotool mousemove --window "$window" 250 350 click 5
+  sleep 0.2
+  if [ "$(count 0x00FFFF)" -lt $((yellow / 2)) ]; then zoomed=yes; break; fi
+done
+[ -n "$zoomed" ] || fail "the wheel did not zoom out"
+press_until f '[ "$(count 0x00FFFF)" -ge $((yellow * 9 / 10)) ]'
+
+# Next (the key X calls PageDown) halves the precision: the settings kept at
+# the close say so.
+xdotool key --window "$window" Next
 sleep 0.5
 
 for _ in $(seq 10); do
@@ -55,5 +83,7 @@ status=0
 wait "$app" || status=$?
 forget "$app"
 [ "$status" -eq 0 ] || fail "sivia-explorer exited with status $status"
-[ -s "$out/config/sivia/sivia-explorer.conf" ] || fail "no settings kept"
+conf="$out/config/sivia/sivia-explorer.conf"
+[ -s "$conf" ] || fail "no settings kept"
+grep -qx 'epsilon=0.025' "$conf" || fail "Next did not halve the precision: $(grep epsilon "$conf")"
 echo "explorer_e2e: passed"
