@@ -85,7 +85,8 @@ void BM_CertifiedRanges(benchmark::State& state) {
         ObserverList both{&keeper, &figures->both};
         rigorous::Pave({rigorous::Interval(-1000, 1000), rigorous::Interval(-1000, 1000)}, BuiltInMeasurements(),
                        epsilon, both);
-        keeper.Refine(BuiltInMeasurements(), epsilon, 0);
+        Budget unlimited;
+        keeper.Refine(rigorous::RepaverOf(BuiltInMeasurements(), 0), epsilon, unlimited);
         ranges = keeper.Brackets();
     }
     state.counters["p1_min_width"] = ranges[0].min.hi - ranges[0].min.lo;

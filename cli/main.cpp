@@ -108,7 +108,10 @@ int RunPresses(const CliOptions& o, DataSet* data, const model::Program* program
     PlanPresses(o, data, program, replay, form->plan);
     std::optional<model::EnvelopeKeeper> envelope;
     if (program != nullptr) {
-        envelope.emplace(*program, data != nullptr ? data->Rows() : BuiltInMeasurements());
+        // The band spans the data plane's times.
+        const View view = form->plan.data_view.value_or(View{-1, 30, -15, 15});
+        envelope.emplace(*program, data != nullptr ? data->Rows() : BuiltInMeasurements(),
+                         rigorous::Interval(view.x1, view.x2));
         form->plan.envelope = &*envelope;
     }
 

@@ -45,7 +45,7 @@ StopReason FitParameterView(const Press& press, Budget& budget) {
     Budget first = budget;
     silent.budget = &first;
     Run(frame, X, 0, silent);
-    press.form.plan.parameter_view = FittedToBoxes(X);
+    press.form.plan.parameter_view = FittedToBoxes(X, silent.plot_horizontal, silent.plot_vertical);
     if (first.Reason() == StopReason::max_boxes || first.Reason() == StopReason::timeout) {
         budget.max_boxes = first.BoxesContracted();
         budget.seconds = 0;
@@ -86,6 +86,7 @@ int RunPress(const Press& press, PressRecord& record) {
     }
     if (paving && o.json) record.boxes = std::make_shared<BoxJsonSpool>(json_box_indent);
     std::optional<rigorous::RangeKeeper> ranges;
+    // The JSON's ranges are the paving's own brackets; --ranges refines them.
     if (paving && o.rigorous && (o.json || o.ranges)) ranges.emplace(ParameterNames(o).size());
 
     // A part of a split paving: its first press keeps the events it owns.
@@ -123,15 +124,16 @@ int RunPress(const Press& press, PressRecord& record) {
         record.segments = split->segments;
     }
     progress.Erase();
+    const StopReason paving_stopped = budget.Reason();
     if (ranges) {
         const PavingPlan& plan = press.form.plan;
         const MeasurementRows rows = plan.data != nullptr ? plan.data->Rows() : BuiltInMeasurements();
-        if (plan.engine == Engine::model) {
-            ranges->Refine(model::RepaverOf(*plan.program, rows, plan.outliers, plan.time_pieces), o.epsilon,
-                           &StopRequested());
-        } else {
-            ranges->Refine(rows, o.epsilon, o.outliers, &StopRequested());
-        }
+        // On what the paving left of the budget, and on its threads.
+        if (o.ranges)
+            ranges->Refine(plan.engine == Engine::model
+                               ? model::RepaverOf(*plan.program, rows, plan.outliers, plan.time_pieces, plan.threads)
+                               : rigorous::RepaverOf(rows, o.outliers, plan.threads),
+                           o.epsilon, budget);
         record.ranges = ranges->Brackets();
         record.names = ParameterNames(o);
     }
@@ -146,14 +148,14 @@ int RunPress(const Press& press, PressRecord& record) {
     if (record.events && !record.events->Ok()) return Fail("cannot keep the events for the JSON", 1);
     if (StopRequested()) return 128 + CaughtSignal();
     std::optional<Decoration> axes;
-    if (o.axes) axes = LayOutAxes(AxesOfPress(o, press.form.plan, paving, budget.Reason()));
+    record.stopped = paving ? paving_stopped : StopReason::none;
+    if (record.stopped != StopReason::none && fitting_stopped != StopReason::none) record.stopped = fitting_stopped;
+    if (o.axes) axes = LayOutAxes(AxesOfPress(o, press.form.plan, paving, record.stopped));
     if (!picture.Commit(axes ? &*axes : nullptr)) return Fail("cannot write " + record.picture + ": " + QString::fromStdString(picture.Error()), 1);
 
     record.report = QString::fromStdString(press.form.Memo1->GetText());
     record.seconds = press.form.seconds;
     record.parameters = P;
     record.counts = counter.counts;
-    record.stopped = paving ? budget.Reason() : StopReason::none;
-    if (record.stopped != StopReason::none && fitting_stopped != StopReason::none) record.stopped = fitting_stopped;
     return 0;
 }

@@ -16,11 +16,15 @@ void Widen(double& lo, double& hi) {
 
 }  // namespace
 
-std::optional<View> FittedToBoxes(const box& hull) {
-    if (hull.empty || hull[1].empty || hull[2].empty) return std::nullopt;
-    View v{Inf(hull[1]), Sup(hull[1]), Inf(hull[2]), Sup(hull[2])};
+std::optional<View> FittedToBoxes(const box& hull, int horizontal, int vertical) {
+    if (hull.empty || hull[horizontal].empty || (vertical > 0 && hull[vertical].empty)) return std::nullopt;
+    View v{Inf(hull[horizontal]), Sup(hull[horizontal]), -2, 2};
     Widen(v.x1, v.x2);
-    Widen(v.y1, v.y2);
+    if (vertical > 0) {
+        v.y1 = Inf(hull[vertical]);
+        v.y2 = Sup(hull[vertical]);
+        Widen(v.y1, v.y2);
+    }
     return v;
 }
 

@@ -1,5 +1,7 @@
 #include "estimation/budget.h"
 
+#include <algorithm>
+
 void Budget::Start() {
     boxes_ = 0;
     reason_ = StopReason::none;
@@ -8,14 +10,36 @@ void Budget::Start() {
                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
 }
 
-bool Budget::Spent() {
+bool Budget::Exhausted() {
     if (reason_ != StopReason::none) return true;
     if (interrupt != nullptr && interrupt->load(std::memory_order_relaxed)) reason_ = StopReason::interrupted;
     else if (max_boxes > 0 && boxes_ >= max_boxes) reason_ = StopReason::max_boxes;
     else if (seconds > 0 && std::chrono::steady_clock::now() >= deadline_) reason_ = StopReason::timeout;
-    if (reason_ != StopReason::none) return true;
+    return reason_ != StopReason::none;
+}
+
+bool Budget::Spent() {
+    if (Exhausted()) return true;
     ++boxes_;
     return false;
+}
+
+Budget Budget::Rest(long cap) const {
+    Budget rest;
+    rest.interrupt = interrupt;
+    rest.max_boxes = cap;
+    if (max_boxes > 0) rest.max_boxes = std::min(cap > 0 ? cap : max_boxes, max_boxes - boxes_);
+    if (max_boxes > 0) rest.max_boxes = std::max(1L, rest.max_boxes);
+    // Never 0, which would mean no limit.
+    if (seconds > 0)
+        rest.seconds =
+            std::max(1e-9, std::chrono::duration<double>(deadline_ - std::chrono::steady_clock::now()).count());
+    return rest;
+}
+
+void Budget::Charge(const Budget& rest) {
+    boxes_ += rest.boxes_;
+    Exhausted();
 }
 
 const char* StopReasonName(StopReason reason) {

@@ -28,7 +28,20 @@ public:
     StopReason Reason() const { return reason_; }
     long BoxesContracted() const { return boxes_; }
 
+    // True when spent, without counting a box.
+    bool Exhausted();
+
+    // What is left of a started budget that is not exhausted, for a
+    // further paving: at most `cap` boxes (0: no cap) and the boxes not yet
+    // spent, and the seconds to the same deadline.
+    Budget Rest(long cap = 0) const;
+
+    // Counts what a Rest() of this budget spent, and is spent in turn when
+    // that used up its boxes or its time.
+    void Charge(const Budget& rest);
+
 private:
+
     long boxes_ = 0;
     std::chrono::steady_clock::time_point deadline_{};
     StopReason reason_ = StopReason::none;

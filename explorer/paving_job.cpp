@@ -1,5 +1,6 @@
 #include "explorer/paving_job.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -96,7 +97,15 @@ std::shared_ptr<PavingResult> Pave(const PavingRequest& request, const std::atom
     const bool proven = request.program != nullptr || request.arithmetic == Arithmetic::proven;
     const MeasurementRows rows(request.rows.data(), request.rows.size());
     std::optional<model::EnvelopeKeeper> envelope;
-    if (request.program != nullptr) envelope.emplace(*request.program, rows);
+    if (request.program != nullptr && !rows.empty()) {
+        double first = rows[0].t1, last = rows[0].t2;
+        for (const MeasurementRow& m : rows) {
+            first = std::min(first, m.t1);
+            last = std::max(last, m.t2);
+        }
+        const double beyond = (last - first) / 20;
+        envelope.emplace(*request.program, rows, rigorous::Interval(first - beyond, last + beyond));
+    }
     ObserverList all{&keeper, &counter, &hull, &recorder, proven ? &ranges : nullptr, envelope ? &*envelope : nullptr};
     Budget budget;
     budget.interrupt = cancel;
@@ -141,6 +150,8 @@ std::shared_ptr<PavingResult> Pave(const PavingRequest& request, const std::atom
             result->envelope.emplace_back();
             for (const model::EnvelopeKeeper::Slice& s : envelope->Of(i)) result->envelope.back().emplace_back(s.t, s.y);
         }
+    if (envelope)
+        for (const model::EnvelopeKeeper::Slice& s : envelope->Band()) result->band.emplace_back(s.t, s.y);
     return result;
 }
 
@@ -148,11 +159,12 @@ bool RefineRanges(PavingResult& result, const std::atomic<bool>* cancel) {
     if (!result.range_keeper) return true;
     const PavingRequest& request = result.request;
     const MeasurementRows rows(request.rows.data(), request.rows.size());
-    if (request.program != nullptr) {
-        result.range_keeper->Refine(model::RepaverOf(*request.program, rows, request.outliers), request.epsilon, cancel);
-    } else {
-        result.range_keeper->Refine(rows, request.epsilon, request.outliers, cancel);
-    }
+    Budget budget;
+    budget.interrupt = cancel;
+    budget.Start();
+    result.range_keeper->Refine(request.program != nullptr ? model::RepaverOf(*request.program, rows, request.outliers)
+                                                           : rigorous::RepaverOf(rows, request.outliers),
+                                request.epsilon, budget);
     if (cancel != nullptr && cancel->load()) return false;
     result.ranges = result.range_keeper->Brackets();
     result.ranges_refined = true;

@@ -54,6 +54,8 @@ struct PavingResult {
     // A model of the user's: by measurement, its envelope over the accepted
     // boxes, slice by slice of the window (time, outputs).
     std::vector<std::vector<std::pair<rigorous::Interval, rigorous::Interval>>> envelope;
+    // And its band over the measurements' times and a twentieth beyond.
+    std::vector<std::pair<rigorous::Interval, rigorous::Interval>> band;
     double seconds = 0;
 };
 

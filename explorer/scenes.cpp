@@ -115,7 +115,10 @@ Scene DataScene(const PavingRequest& request, const PavingResult* finished,
                         {times[i].lo, times[i].hi, outputs[i].lo, outputs[i].hi, clOrange, clOrange, true, 1});
     } else if (finished != nullptr && !finished->envelope.empty()) {
         // A model's envelope, held to a generous window: its bounds may be
-        // infinite.
+        // infinite. Its band first, without outlines between its slices.
+        for (const auto& [t, y] : finished->band)
+            if (!IsEmpty(y))
+                scene.rects.push_back({t.lo, t.hi, std::max(y.lo, -1e6), std::min(y.hi, 1e6), clSilver, clSilver, true, 1});
         for (const auto& row : finished->envelope)
             for (const auto& [t, y] : row)
                 if (!IsEmpty(y))

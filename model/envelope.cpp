@@ -1,28 +1,39 @@
 #include "model/envelope.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "model/model_paver.h"
 
 namespace model {
 
-EnvelopeKeeper::EnvelopeKeeper(const Program& program, MeasurementRows measurements) : program_(program) {
-    for (const MeasurementRow& m : measurements) {
-        std::vector<Slice> row;
-        const int n = m.t2 > m.t1 ? slices : 1;
-        double from = m.t1;
-        for (int k = 1; k <= n; ++k) {
-            const double to = k == n ? m.t2 : std::max(from, m.t1 + (m.t2 - m.t1) * k / n);
-            row.push_back({Interval(from, to), rigorous::Empty()});
-            from = to;
-        }
-        slices_.push_back(std::move(row));
+namespace {
+
+// [lo, hi] in n slices that meet end to end and cover it exactly.
+std::vector<EnvelopeKeeper::Slice> Sliced(double lo, double hi, int n) {
+    std::vector<EnvelopeKeeper::Slice> row;
+    double from = lo;
+    for (int k = 1; k <= n; ++k) {
+        const double to = k == n ? hi : std::max(from, lo + (hi - lo) * k / n);
+        row.push_back({Interval(from, to), rigorous::Empty()});
+        from = to;
     }
+    return row;
+}
+
+}  // namespace
+
+EnvelopeKeeper::EnvelopeKeeper(const Program& program, MeasurementRows measurements, Interval span)
+    : program_(program) {
+    for (const MeasurementRow& m : measurements) slices_.push_back(Sliced(m.t1, m.t2, m.t2 > m.t1 ? slices : 1));
+    if (!rigorous::IsEmpty(span) && std::isfinite(span.lo) && std::isfinite(span.hi))
+        band_ = Sliced(span.lo, span.hi, span.hi > span.lo ? band_slices : 1);
 }
 
 void EnvelopeKeeper::Reset() {
     for (std::vector<Slice>& row : slices_)
         for (Slice& s : row) s.y = rigorous::Empty();
+    for (Slice& s : band_) s.y = rigorous::Empty();
 }
 
 void EnvelopeKeeper::Widen(const box& X) {
@@ -30,6 +41,7 @@ void EnvelopeKeeper::Widen(const box& X) {
     for (int i = 1; i <= X.dim; ++i) p.emplace_back(Inf(X[i]), Sup(X[i]));
     for (std::vector<Slice>& row : slices_)
         for (Slice& s : row) s.y = Hull(s.y, ModelOver(program_, p, s.t, values_));
+    for (Slice& s : band_) s.y = Hull(s.y, ModelOver(program_, p, s.t, values_));
 }
 
 void EnvelopeKeeper::Accepted(const box& X, const Explained&, Acceptance, int) { Widen(X); }

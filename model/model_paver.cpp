@@ -336,15 +336,17 @@ StopReason Pave(const Program& program, MeasurementRows measurements, const Para
     return budget != nullptr ? budget->Reason() : StopReason::none;
 }
 
-rigorous::Repaver RepaverOf(const Program& program, MeasurementRows measurements, int outliers, int time_pieces) {
-    return [&program, measurements, outliers, time_pieces](const box& X, double epsilon, PavingObserver& observer,
-                                                            Budget& budget) {
+rigorous::Repaver RepaverOf(const Program& program, MeasurementRows measurements, int outliers, int time_pieces,
+                            int threads) {
+    return [&program, measurements, outliers, time_pieces, threads](const box& X, double epsilon,
+                                                                     PavingObserver& observer, Budget& budget) {
         Parameters p;
         for (int i = 1; i <= X.dim; ++i) p.emplace_back(Inf(X[i]), Sup(X[i]));
         PaveOptions options;
         options.budget = &budget;
         options.outliers = outliers;
         options.time_pieces = time_pieces;
+        options.threads = threads;
         Pave(program, measurements, p, epsilon, observer, options);
     };
 }

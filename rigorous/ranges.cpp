@@ -68,7 +68,7 @@ Ranges RangeKeeper::Brackets() const {
     return r;
 }
 
-void RangeKeeper::Refine(const Repaver& repave, double epsilon, const std::atomic<bool>* interrupt, double finer) {
+void RangeKeeper::Refine(const Repaver& repave, double epsilon, Budget& budget, double finer) {
     // Only the inside boxes the finer pavings find are kept: their other
     // boxes lie within the undetermined ones already counted.
     struct InsideOnly : PavingObserver {
@@ -84,21 +84,18 @@ void RangeKeeper::Refine(const Repaver& repave, double epsilon, const std::atomi
             const Bracket& b = extreme % 2 == 0 ? now[i].min : now[i].max;
             // A box that reaches no further than an inside box cannot help.
             if (extreme % 2 == 0 ? !(Of(X, i).lo < b.hi) : !(Of(X, i).hi > b.lo)) continue;
-            Budget budget;
-            budget.max_boxes = 4000;  // a bounded search: a bracket is sound however it ends
-            budget.interrupt = interrupt;
-            repave(X, epsilon / finer, found, budget);
+            if (budget.Exhausted()) return;
+            Budget search = budget.Rest(boxes_per_search);
+            repave(X, epsilon / finer, found, search);
+            budget.Charge(search);
         }
     }
 }
 
-void RangeKeeper::Refine(MeasurementRows measurements, double epsilon, int outliers, const std::atomic<bool>* interrupt,
-                         double finer) {
-    Refine(
-        [&](const box& X, double e, PavingObserver& observer, Budget& budget) {
-            Pave(FromBox(X), measurements, e, observer, &budget, outliers);
-        },
-        epsilon, interrupt, finer);
+Repaver RepaverOf(MeasurementRows measurements, int outliers, int threads) {
+    return [measurements, outliers, threads](const box& X, double epsilon, PavingObserver& observer, Budget& budget) {
+        Pave(FromBox(X), measurements, epsilon, observer, &budget, outliers, threads);
+    };
 }
 
 }  // namespace rigorous

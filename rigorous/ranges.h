@@ -32,6 +32,9 @@ using Ranges = std::vector<ParameterRange>;  // one a parameter, in order
 // proven paving as the one listened to, on a smaller box.
 using Repaver = std::function<void(const box& X, double epsilon, PavingObserver& observer, Budget& budget)>;
 
+// The built-in proven paving as a repaver, on `threads` threads.
+Repaver RepaverOf(MeasurementRows measurements, int outliers, int threads = 1);
+
 // Listens to a proven paving: the hull of all boxes, the hull of the inside
 // ones, and for each extreme the few undetermined boxes that reach
 // furthest, where a finer search may find inside boxes beyond.
@@ -48,14 +51,13 @@ public:
 
     // Narrows the brackets' inner ends: each of the farthest undetermined
     // boxes is paved again `finer` times more finely, and the inside boxes
-    // found there count as the paving's own.
-    void Refine(const Repaver& repave, double epsilon, const std::atomic<bool>* interrupt = nullptr, double finer = 16);
-
-    // The same with the built-in proven paving.
-    void Refine(MeasurementRows measurements, double epsilon, int outliers, const std::atomic<bool>* interrupt = nullptr,
-                double finer = 16);
+    // found there count as the paving's own. The searches spend `budget`
+    // (started: what the paving left of it), and stop when it is spent;
+    // the brackets are sound however far they got.
+    void Refine(const Repaver& repave, double epsilon, Budget& budget, double finer = 16);
 
     static constexpr int candidates = 6;  // per extreme
+    static constexpr long boxes_per_search = 4000;
 
 private:
     void Grow(std::size_t dim);

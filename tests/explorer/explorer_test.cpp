@@ -188,8 +188,20 @@ TEST(Scenes, AModelsDataPlaneShowsItsEnvelope) {
     ASSERT_TRUE(result);
     ASSERT_EQ(result->envelope.size(), request.rows.size());
     const Scene scene = DataScene(request, result.get(), std::nullopt);
-    const auto silver = std::count_if(scene.rects.begin(), scene.rects.end(), [](const SceneRect& r) { return r.fill == clSilver; });
-    EXPECT_EQ(silver, static_cast<long>(10 * model::EnvelopeKeeper::slices));
+    const auto under = std::count_if(scene.rects.begin(), scene.rects.end(),
+                                     [](const SceneRect& r) { return r.fill == clSilver && r.pen == clPurple; });
+    EXPECT_EQ(under, static_cast<long>(10 * model::EnvelopeKeeper::slices));
+    // The band: over every time of the measurements and beyond, slices that
+    // meet end to end.
+    std::vector<SceneRect> band;
+    std::copy_if(scene.rects.begin(), scene.rects.end(), std::back_inserter(band),
+                 [](const SceneRect& r) { return r.fill == clSilver && r.pen == clSilver; });
+    ASSERT_EQ(band.size(), static_cast<std::size_t>(model::EnvelopeKeeper::band_slices));
+    for (std::size_t i = 1; i < band.size(); ++i) EXPECT_EQ(band[i].x1, band[i - 1].x2);
+    for (const MeasurementRow& m : request.rows) {
+        EXPECT_LT(band.front().x1, m.t1);
+        EXPECT_GT(band.back().x2, m.t2);
+    }
 }
 
 TEST(Scenes, APointsAnswerAgreesWithTheProvenCheck) {

@@ -250,7 +250,8 @@ TEST(RigorousPaving, RandomPointsOfInsideBoxesAreConsistent) {
 TEST(RigorousPaving, CertifiedRangesBracketTheKnownSolutions) {
     rigorous::RangeKeeper keeper;
     rigorous::Pave({Interval(-1000, 1000), Interval(-1000, 1000)}, BuiltInMeasurements(), 0.001, keeper);
-    keeper.Refine(BuiltInMeasurements(), 0.001, 0);
+    Budget unlimited;
+    keeper.Refine(rigorous::RepaverOf(BuiltInMeasurements(), 0), 0.001, unlimited);
     const rigorous::Ranges r = keeper.Brackets();
     Interval s1, s2;
     for (const ParameterPoint& p : Solutions()) {

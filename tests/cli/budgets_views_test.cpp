@@ -1,0 +1,162 @@
+// What a run promises about its budget, its certified ranges and the views
+// it fits: held whatever the options and thread counts.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "tests/cli/cli_fixture.h"
+
+namespace {
+
+using namespace cli_test;
+
+QJsonObject FirstPress(const QByteArray& json) {
+    return QJsonDocument::fromJson(json).object()["presses"].toArray()[0].toObject();
+}
+
+double Hex(const QJsonValue& v) { return std::strtod(v.toString().toStdString().c_str(), nullptr); }
+
+// The brackets the boxes themselves give: for each parameter the lowest
+// bound of every box and of the inside ones, and the highest likewise.
+struct Extremes {
+    double all_lo = INFINITY, inside_lo = INFINITY, inside_hi = -INFINITY, all_hi = -INFINITY;
+};
+
+std::vector<Extremes> ExtremesOf(const QJsonArray& boxes, int dim) {
+    std::vector<Extremes> e(static_cast<std::size_t>(dim));
+    for (const QJsonValue& b : boxes) {
+        const QJsonArray c = b.toObject()["components"].toArray();
+        const bool inside = b.toObject()["inside"].toBool();
+        for (int i = 0; i < dim; ++i) {
+            const double lo = Bound(c[i].toObject(), "inf"), hi = Bound(c[i].toObject(), "sup");
+            Extremes& x = e[static_cast<std::size_t>(i)];
+            x.all_lo = std::min(x.all_lo, lo);
+            x.all_hi = std::max(x.all_hi, hi);
+            if (inside) {
+                x.inside_lo = std::min(x.inside_lo, lo);
+                x.inside_hi = std::max(x.inside_hi, hi);
+            }
+        }
+    }
+    return e;
+}
+
+// Without --ranges the JSON's brackets are exactly what the boxes give, the
+// inside ones included in the outer ends; --ranges narrows only their inner
+// ends, never past a solution.
+TEST_F(SiviaCli, CertifiedRangesComeFromThePavingAndRangesNarrowsTheirInnerEnds) {
+    struct Case {
+        QStringList arguments;
+        QStringList names;
+    };
+    const QString everything = dir.filePath("everything.csv");
+    {
+        // Every vector of the box explains this measurement: all inside.
+        QFile f(everything);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("t_lo,t_hi,y_lo,y_hi\n0,1,-100,100\n");
+    }
+    const Case cases[] = {
+        {{"--rigorous", "--epsilon", "0.01"}, {"p1", "p2"}},
+        {{"--model", "a + b*t", "--param", "a=-1,1", "--param", "b=0,2", "--data", everything, "--epsilon", "0.5"},
+         {"a", "b"}},
+    };
+    for (const Case& c : cases) {
+        const QStringList base = QStringList{"--out", Out(), "--presses", "1", "--json"} + c.arguments;
+        const Result plain = RunCli(base);
+        ASSERT_EQ(plain.status, 0) << plain.err.toStdString();
+        const QJsonObject press = FirstPress(plain.out);
+        const std::vector<Extremes> e = ExtremesOf(press["boxes"].toArray(), static_cast<int>(c.names.size()));
+        const Result refined = RunCli(base + QStringList{"--ranges"});
+        ASSERT_EQ(refined.status, 0) << refined.err.toStdString();
+        const QJsonObject narrowed = FirstPress(refined.out)["ranges"].toObject();
+        bool narrower = false;
+        for (int i = 0; i < c.names.size(); ++i) {
+            const QJsonObject r = press["ranges"].toObject()[c.names[i]].toObject();
+            const Extremes& x = e[static_cast<std::size_t>(i)];
+            const std::string where = c.arguments.join(' ').toStdString() + " " + c.names[i].toStdString();
+            EXPECT_EQ(Hex(r["min"].toArray()[0]), x.all_lo) << where;
+            EXPECT_EQ(Hex(r["min"].toArray()[1]), x.inside_lo) << where;
+            EXPECT_EQ(Hex(r["max"].toArray()[0]), x.inside_hi) << where;
+            EXPECT_EQ(Hex(r["max"].toArray()[1]), x.all_hi) << where;
+            const QJsonObject n = narrowed[c.names[i]].toObject();
+            EXPECT_EQ(Hex(n["min"].toArray()[0]), x.all_lo) << where;
+            EXPECT_EQ(Hex(n["max"].toArray()[1]), x.all_hi) << where;
+            EXPECT_LE(Hex(n["min"].toArray()[1]), x.inside_lo) << where;
+            EXPECT_GE(Hex(n["max"].toArray()[0]), x.inside_hi) << where;
+            narrower = narrower || Hex(n["min"].toArray()[1]) < x.inside_lo || Hex(n["max"].toArray()[0]) > x.inside_hi;
+        }
+        if (c.names[0] == "p1") {
+            EXPECT_TRUE(narrower) << "finer pavings find inside boxes further out";
+        }
+    }
+}
+
+// The refinement of the ranges spends what the paving left of --timeout:
+// on 100,000 measurements the whole run takes its second and a margin, not
+// the twenty seconds the refinement alone needs.
+TEST_F(SiviaCli, RangesAreRefinedWithinTheTimeout) {
+    const QString data = SimulatedData(dir.filePath("many.csv"), 100000);
+    QElapsedTimer clock;
+    clock.start();
+    const Result r = RunCli({"--out", Out(), "--rigorous", "--data", data, "--presses", "1", "--ranges", "--json",
+                             "--timeout", "1", "--threads", "2"});
+    const double seconds = clock.elapsed() / 1000.0;
+    EXPECT_EQ(r.status, 0) << "the paving itself ended: " << r.err.toStdString();
+    EXPECT_LT(seconds, 8);
+    EXPECT_TRUE(FirstPress(r.out).contains("ranges"));
+}
+
+// The caption and the JSON give one reason, at any thread count, with the
+// view fitted or not.
+TEST_F(SiviaCli, TheCaptionSaysWhatStoppedThePavingAsTheJsonDoes) {
+    for (const char* threads : {"1", "4", "15"})
+        for (const bool fitted : {false, true}) {
+            QStringList arguments = {"--out", Out(), "--rigorous", "--epsilon", "1e-9", "--timeout", "0.3", "--json",
+                                     "--axes", "--format", "svg", "--presses", "1", "--threads", threads};
+            if (fitted) arguments << "--view" << "auto";
+            const Result r = RunCli(arguments);
+            EXPECT_EQ(r.status, 3) << r.err.toStdString();
+            const QString json = FirstPress(r.out)["stopped_by"].toString();
+            const QRegularExpressionMatch caption =
+                QRegularExpression("stopped: ([a-z-]+)").match(QString::fromUtf8(Read(Out() + "/press-1.svg")));
+            ASSERT_TRUE(caption.hasMatch()) << threads;
+            EXPECT_EQ(caption.captured(1), json) << threads << (fitted ? " fitted" : "");
+        }
+}
+
+// --view auto fits the plotted parameters, whichever they are: every
+// accepted box lies in the picture, and they fill much of it.
+TEST_F(SiviaCli, ViewAutoFitsThePlottedParameters) {
+    const QString data = QString(SIVIA_SOURCE_DIR) + "/docs/decay.csv";
+    for (const char* plot : {"a,k", "k,a", "c,k"}) {
+        const Result r = RunCli({"--out", Out(), "--data", data, "--model", "a*exp(-k*t) + c", "--param", "a=0,30",
+                                 "--param", "k=0.01,2", "--param", "c=-5,5", "--plot", plot, "--view", "auto",
+                                 "--epsilon", "0.1", "--presses", "1", "--trace"});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        QByteArray brush;
+        long area = 0;
+        for (const QByteArray& line : Read(Out() + "/press-1.trace").split('\n')) {
+            if (line.startsWith("brush_color")) brush = line;
+            if (!line.startsWith("rect") || brush != "brush_color 0x00FFFF") continue;
+            const QList<QByteArray> f = line.split(' ');
+            for (int i = 1; i <= 4; ++i) {
+                EXPECT_GE(f[i].toInt(), -1) << plot << ": " << line.toStdString();
+                EXPECT_LE(f[i].toInt(), i % 2 ? 697 : 481) << plot << ": " << line.toStdString();
+            }
+            area += std::labs(static_cast<long>(f[3].toInt() - f[1].toInt()) * (f[4].toInt() - f[2].toInt()));
+        }
+        EXPECT_GT(area, 696L * 480 / 10) << plot << ": the accepted boxes fill a tenth of the plane at least";
+    }
+}
+
+}  // namespace
