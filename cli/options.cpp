@@ -199,7 +199,8 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
 
     o.model = parser.value(model_option);
     if (parser.isSet(model_option)) {
-        if (o.model.trimmed().isEmpty()) return Bad("--model '': an expression is accepted");
+        if (o.model.trimmed().isEmpty())
+            return Bad("--model: column 1: an expression is expected\n  " + o.model + "\n  ^");
         o.rigorous = true;
         for (const QString& text : parser.values(param_option)) {
             static const QRegularExpression param("^([A-Za-z_][A-Za-z0-9_]*)=([^,]+),([^,]+)$");

@@ -1,5 +1,6 @@
 #include "model/program.h"
 
+#include <algorithm>
 #include <bit>
 #include <cctype>
 #include <charconv>
@@ -22,6 +23,33 @@ constexpr Function functions[] = {
 };
 
 constexpr int max_exponent = 1000;
+// Parentheses, function calls and unary minus nested deeper than this are
+// refused: the descent is recursive, and a stack is not unbounded.
+constexpr int max_nesting = 256;
+
+// How many bytes the UTF-8 character at text[pos] takes; 0 when the bytes
+// there are not one.
+std::size_t Utf8Length(const std::string& text, std::size_t pos) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(pos);
+    const std::size_t n = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    if (n == 0 || (n == 2 && lead < 0xC2) || pos + n > text.size()) return 0;
+    for (std::size_t i = 1; i < n; ++i)
+        if ((byte(pos + i) & 0xC0) != 0x80) return 0;
+    return n;
+}
+
+// The character at text[pos] as a message may show it: whole, or escaped
+// when it is a control byte or no character at all.
+std::string Shown(const std::string& text, std::size_t pos) {
+    const std::size_t n = Utf8Length(text, pos);
+    const unsigned char c = static_cast<unsigned char>(text[pos]);
+    if (n == 0 || (n == 1 && (c < 0x20 || c == 0x7F))) {
+        static const char digits[] = "0123456789abcdef";
+        return std::string("\\x") + digits[c >> 4] + digits[c & 15];
+    }
+    return text.substr(pos, n);
+}
 
 bool IdentifierStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool IdentifierPart(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
@@ -45,12 +73,12 @@ public:
         for (const std::string& name : parameters_)
             if (!ValidParameterName(name)) return false;
         Skip();
-        if (pos_ == text_.size()) return Fail(1, "the model is empty");
+        if (pos_ == text_.size()) return Fail(1, "an expression is expected");
         const int result = Sum();
         if (result < 0) return false;
         Skip();
         if (pos_ != text_.size())
-            return Fail(Column(), std::string("unexpected '") + text_[pos_] + "' after the end of the expression");
+            return Fail(Column(), "unexpected '" + Shown(text_, pos_) + "' after the end of the expression");
         program_.result = result;
         return true;
     }
@@ -124,9 +152,18 @@ private:
     int Sum() { return LeftToRight(&Compiler::Product, '+', Op::add, '-', Op::sub); }
     int Product() { return LeftToRight(&Compiler::Unary, '*', Op::mul, '/', Op::div); }
 
+    // One level deeper, at the current column; false (and the error set)
+    // past the limit.
+    bool Deeper() {
+        if (++depth_ <= max_nesting) return true;
+        return Fail(Column(), "nested more than " + std::to_string(max_nesting) + " deep");
+    }
+
     int Unary() {
         if (Accept('-')) {
+            if (!Deeper()) return -1;
             const int operand = Unary();
+            --depth_;
             return operand < 0 ? -1 : Add({Op::neg, operand});
         }
         return Power();
@@ -137,6 +174,9 @@ private:
         if (base < 0 || !Accept('^')) return base;
         Skip();
         const int column = Column();
+        // A whole number, signed or not, in parentheses or not: p^-2, p^(-2).
+        const bool parenthesised = Accept('(');
+        Skip();
         const bool negative = pos_ < text_.size() && text_[pos_] == '-';
         if (negative) ++pos_;
         const std::size_t start = pos_;
@@ -144,7 +184,8 @@ private:
         int exponent = 0;
         const auto [end, ec] = std::from_chars(text_.data() + start, text_.data() + pos_, exponent);
         if (start == pos_ || ec != std::errc() || exponent > max_exponent ||
-            (pos_ < text_.size() && (text_[pos_] == '.' || IdentifierPart(text_[pos_]))))
+            (pos_ < text_.size() && (text_[pos_] == '.' || IdentifierPart(text_[pos_]))) ||
+            (parenthesised && !Accept(')')))
             return FailNode(column, "the exponent of ^ is a whole number from -1000 to 1000");
         static_cast<void>(end);
         Node node{Op::pow, base};
@@ -193,12 +234,14 @@ private:
         if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') return Number();
         if (c == '(') {
             ++pos_;
+            if (!Deeper()) return -1;
             const int inner = Sum();
+            --depth_;
             if (inner < 0) return -1;
             if (!Accept(')')) return FailNode(Column(), "a ')' is missing here");
             return inner;
         }
-        if (!IdentifierStart(c)) return FailNode(Column(), std::string("unexpected '") + c + "'");
+        if (!IdentifierStart(c)) return FailNode(Column(), "unexpected '" + Shown(text_, pos_) + "'");
         const int column = Column();
         const std::size_t start = pos_;
         while (pos_ < text_.size() && IdentifierPart(text_[pos_])) ++pos_;
@@ -218,7 +261,9 @@ private:
         for (const Function& f : functions) {
             if (name != f.name) continue;
             if (!Accept('(')) return FailNode(Column(), "'" + name + "' takes its argument in parentheses");
+            if (!Deeper()) return -1;
             const int argument = Sum();
+            --depth_;
             if (argument < 0) return -1;
             if (!Accept(')')) return FailNode(Column(), "a ')' is missing here");
             return Add({f.op, argument});
@@ -231,6 +276,7 @@ private:
     Program& program_;
     CompileError& error_;
     std::size_t pos_ = 0;
+    int depth_ = 0;
     bool failed_ = false;
     std::map<Key, int> seen_;
 };
@@ -251,8 +297,20 @@ bool Compile(const std::string& text, const std::vector<std::string>& parameters
 
 std::string Describe(const std::string& text, const CompileError& error) {
     if (error.column <= 0) return error.message;
-    return "column " + std::to_string(error.column) + ": " + error.message + "\n  " + text + "\n  " +
-           std::string(static_cast<std::size_t>(error.column - 1), ' ') + "^";
+    // The text shown a character at a time, control bytes and broken
+    // sequences escaped, and the caret under the character of the column.
+    std::string shown;
+    std::size_t before = 0;  // characters shown before the column
+    const std::size_t at = static_cast<std::size_t>(error.column - 1);
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::string c = Shown(text, pos);
+        if (pos < at) before += c.size() > 1 && c[0] == '\\' ? c.size() : 1;
+        shown += c;
+        pos += std::max<std::size_t>(1, Utf8Length(text, pos));
+    }
+    if (at >= text.size()) before += at - text.size();
+    return "column " + std::to_string(before + 1) + ": " + error.message + "\n  " + shown + "\n  " +
+           std::string(before, ' ') + "^";
 }
 
 double Evaluate(const Program& program, const std::vector<double>& parameters, double t) {

@@ -751,6 +751,14 @@ TEST_F(SiviaCli, ABadModelSaysWhereWithACaret) {
         EXPECT_EQ(b.status, 2) << bad.join(' ').toStdString();
         EXPECT_TRUE(b.err.startsWith("sivia-cli: ")) << b.err.toStdString();
     }
+    EXPECT_TRUE(RunCli({"--out", Out(), "--model", "", "--param", "a=0,1"})
+                    .err.startsWith("sivia-cli: --model: column 1: an expression is expected\n"));
+    // Nested 20,000 deep: an error where it goes too deep, not a crash.
+    const Result deep = RunCli({"--out", Out(), "--model", QString(20000, '(') + "a" + QString(20000, ')'), "--param",
+                                "a=0,1"});
+    EXPECT_EQ(deep.status, 2);
+    EXPECT_TRUE(deep.err.startsWith("sivia-cli: --model: column 258: nested more than 256 deep")) << deep.err.left(80).toStdString();
+    EXPECT_FALSE(QDir(Out()).exists());
 }
 
 }  // namespace

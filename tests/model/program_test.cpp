@@ -76,8 +76,8 @@ TEST(ModelProgram, BadTextSaysWhereAndWhy) {
         int column;
         const char* says;
     } rows[] = {
-        {"", 1, "the model is empty"},
-        {"   ", 1, "the model is empty"},
+        {"", 1, "an expression is expected"},
+        {"   ", 1, "an expression is expected"},
         {"p1 +", 5, "ends too soon"},
         {"q*t", 1, "unknown name 'q' (known: p1, p2, t, pi, sqrt, exp, log, sin, cos, atan, tanh, abs)"},
         {"exp p1", 5, "'exp' takes its argument in parentheses"},
@@ -104,6 +104,63 @@ TEST(ModelProgram, BadTextSaysWhereAndWhy) {
               "column 6: unknown name 'q' (known: p1, p2, t, pi, sqrt, exp, log, sin, cos, atan, tanh, abs)\n"
               "  p1 + q\n"
               "       ^");
+}
+
+// Nesting past the limit is an error with its column, not a stack
+// overflow, however it nests; up to the limit it compiles.
+TEST(ModelProgram, DeepNestingIsRefusedWhereItGoesTooDeep) {
+    const auto repeated = [](const std::string& s, int n) {
+        std::string all;
+        for (int i = 0; i < n; ++i) all += s;
+        return all;
+    };
+    for (const std::string& open : {std::string("("), std::string("sin("), std::string("-"), std::string("- (")}) {
+        const std::string close = open == "-" ? "" : ")";
+        EXPECT_DOUBLE_EQ(std::fabs(Evaluate(Compiled(repeated(open, 120) + "p1" + repeated(close, 120)), {0, 0}, 0)), 0)
+            << open;
+        for (const int n : {257, 20000}) {
+            const std::string text = repeated(open, n) + "p1" + repeated(close, n);
+            Program program;
+            CompileError error;
+            ASSERT_FALSE(Compile(text, p12, program, error)) << open << " " << n;
+            EXPECT_NE(error.message.find("nested more than 256 deep"), std::string::npos) << error.message;
+            EXPECT_GT(error.column, 256) << open;
+        }
+    }
+}
+
+// A parenthesised exponent is the exponent, signed or not.
+TEST(ModelProgram, AnExponentMayBeParenthesised) {
+    for (const char* text : {"p1^(-2)", "p1^-2", "p1 ^ ( -2 )"})
+        EXPECT_DOUBLE_EQ(Evaluate(Compiled(text), {2, 0}, 0), 0.25) << text;
+    EXPECT_DOUBLE_EQ(Evaluate(Compiled("p1^(3)"), {2, 0}, 0), 8);
+    for (const char* text : {"p1^(-2", "p1^(p2)", "p1^(1.5)", "p1^()"}) {
+        Program program;
+        CompileError error;
+        EXPECT_FALSE(Compile(text, p12, program, error)) << text;
+        EXPECT_NE(error.message.find("the exponent of ^ is a whole number"), std::string::npos) << text;
+    }
+}
+
+// The caret line shows whole characters, and escapes control bytes and
+// broken sequences: the caret stands under the character at fault.
+TEST(ModelProgram, TheCaretLineShowsWholeCharacters) {
+    const struct {
+        std::string text;
+        std::string described;
+    } rows[] = {
+        {"p1 + \xC3\xA9", "column 6: unexpected '\xC3\xA9'\n  p1 + \xC3\xA9\n       ^"},
+        {"\xC3\xA9 + q", "column 1: unexpected '\xC3\xA9'\n  \xC3\xA9 + q\n  ^"},
+        {"p1 + \x01", "column 6: unexpected '\\x01'\n  p1 + \\x01\n       ^"},
+        {"\x01 + \xC3", "column 1: unexpected '\\x01'\n  \\x01 + \\xc3\n  ^"},
+        {"p1\x7F", "column 3: unexpected '\\x7f' after the end of the expression\n  p1\\x7f\n    ^"},
+    };
+    for (const auto& row : rows) {
+        Program program;
+        CompileError error;
+        ASSERT_FALSE(Compile(row.text, p12, program, error));
+        EXPECT_EQ(Describe(row.text, error), row.described);
+    }
 }
 
 TEST(ModelProgram, ParameterNamesAreIdentifiersOfTheirOwn) {
