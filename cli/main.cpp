@@ -188,7 +188,10 @@ int Execute(const ParsedCommandLine& parsed, const MergedParts* merged) {
     if (!o.data.isEmpty()) {
         std::vector<MeasurementRow> rows;
         std::string error;
-        if (!ReadMeasurements(o.data.toStdString(), rows, error)) return Fail(QString::fromStdString(error), 2);
+        if (!ReadMeasurements(o.data.toStdString(), rows, error, &StopRequested())) {
+            if (StopRequested()) return 128 + CaughtSignal();
+            return Fail(QString::fromStdString(error), 2);
+        }
         data.emplace(std::move(rows));
     }
     if (merged != nullptr && merged->Digest() != MeasurementsDigest(data ? data->Rows() : BuiltInMeasurements()))

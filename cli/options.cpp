@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "io/measurement_csv.h"
+#include "io/number_text.h"
 
 namespace {
 
@@ -35,10 +36,11 @@ bool WholeNumber(const QString& text, int lo, int hi, int& value) {
     return value >= lo && value <= hi;
 }
 
+// The number syntax of the data files (decimal or hex float, '.' whatever
+// the locale), finite.
 bool FiniteNumber(const QString& text, double& value) {
-    bool ok = false;
-    value = text.trimmed().toDouble(&ok);  // the C locale's '.', whatever the user's
-    return ok && std::isfinite(value);
+    const std::string s = text.trimmed().toStdString();
+    return ParseNumber(s, value) && std::isfinite(value);
 }
 
 bool ParseView(const QString& text, CliOptions::ViewOption& view) {
@@ -174,10 +176,8 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     else if (format == "pdf") o.format = PictureFormat::pdf;
     else return Bad("--format '" + format + "': png, svg or pdf is accepted");
 
-    bool ok = false;
     const QString epsilon = parser.value(epsilon_option);
-    o.epsilon = epsilon.toDouble(&ok);
-    if (!ok || !std::isfinite(o.epsilon) || !(o.epsilon > 0))
+    if (!FiniteNumber(epsilon, o.epsilon) || !(o.epsilon > 0))
         return Bad("--epsilon '" + epsilon + "': a finite number greater than 0 is accepted");
     if (o.epsilon < small_epsilon)
         parsed.warning = "sivia-cli: warning: --epsilon " + epsilon +
@@ -192,8 +192,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     }
     if (parser.isSet(timeout_option)) {
         const QString text = parser.value(timeout_option);
-        o.timeout = text.toDouble(&ok);
-        if (!ok || !std::isfinite(o.timeout) || !(o.timeout > 0) || o.timeout > max_timeout)
+        if (!FiniteNumber(text, o.timeout) || !(o.timeout > 0) || o.timeout > max_timeout)
             return Bad("--timeout '" + text + "': a number of seconds above 0 and at most 10^9 is accepted");
     }
 

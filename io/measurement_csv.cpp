@@ -1,5 +1,7 @@
 #include "io/measurement_csv.h"
 
+#include "io/number_text.h"
+
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -30,25 +32,6 @@ std::vector<std::string_view> Fields(std::string_view line) {
     }
 }
 
-// A decimal or a hex float, the whole field and nothing else.
-bool ParseNumber(std::string_view text, double& value) {
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    std::chars_format format = std::chars_format::general;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        text.remove_prefix(2);
-        format = std::chars_format::hex;
-    }
-    if (text.empty() || text.front() == '+' || text.front() == '-') return false;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, format);
-    if (ec != std::errc() || end != text.data() + text.size()) return false;
-    if (negative) value = -value;
-    return true;
-}
-
 std::string Quoted(std::string_view s) { return "'" + std::string(s.substr(0, 40)) + (s.size() > 40 ? "...'" : "'"); }
 
 struct Reader {
@@ -70,7 +53,30 @@ std::string ShortestDecimal(double v) {
     return std::string(text, end);
 }
 
-bool ReadMeasurements(const std::string& path, std::vector<MeasurementRow>& rows, std::string& error) {
+namespace {
+
+enum class LineRead { line, end, too_long, nul, interrupted };
+
+// The next line into `line`, its line feed included when it has one. Stops
+// at a NUL byte, past max_line bytes, and when `interrupt` is raised.
+LineRead NextLine(std::FILE* file, std::string& line, const std::atomic<bool>* interrupt) {
+    line.clear();
+    int c;
+    while ((c = getc_unlocked(file)) != EOF) {  // one reader: no locking a byte
+        if (c == '\0') return LineRead::nul;
+        line.push_back(static_cast<char>(c));
+        if (c == '\n') return LineRead::line;
+        if (line.size() > max_line) return LineRead::too_long;
+    }
+    // A signal breaks a blocked read off (the handlers do not restart it).
+    if (interrupt != nullptr && interrupt->load()) return LineRead::interrupted;
+    return line.empty() ? LineRead::end : LineRead::line;
+}
+
+}  // namespace
+
+bool ReadMeasurements(const std::string& path, std::vector<MeasurementRow>& rows, std::string& error,
+                      const std::atomic<bool>* interrupt) {
     rows.clear();
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) {
@@ -81,11 +87,19 @@ bool ReadMeasurements(const std::string& path, std::vector<MeasurementRow>& rows
     std::array<int, 4> position{};  // the field of each column
     bool header_seen = false;
     long header_line = 0;
-    char buffer[max_line + 2];
-    while (std::fgets(buffer, sizeof buffer, file.get()) != nullptr) {
+    std::string buffer;
+    buffer.reserve(max_line + 1);
+    for (;;) {
+        const LineRead read = NextLine(file.get(), buffer, interrupt);
+        if (read == LineRead::end) break;
         ++r.line_number;
+        if (read == LineRead::nul) return r.Fail("a NUL byte: not a text file");
+        if (read == LineRead::too_long) return r.Fail("line longer than 4096 bytes");
+        if (read == LineRead::interrupted || (interrupt != nullptr && interrupt->load())) {
+            error = path + ": reading interrupted";
+            return false;
+        }
         std::string_view line(buffer);
-        if (line.size() > max_line && line.back() != '\n') return r.Fail("line longer than 4096 bytes");
         if (r.line_number == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
         line = Trim(line);
         if (line.empty() || line.front() == '#') continue;

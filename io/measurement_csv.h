@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,10 @@
 constexpr long max_measurements = 1000000;
 
 // False with `error` set to "FILE:LINE: what is wrong" (or "FILE: why it
-// cannot be read"); `rows` then holds nothing useful.
-bool ReadMeasurements(const std::string& path, std::vector<MeasurementRow>& rows, std::string& error);
+// cannot be read"); `rows` then holds nothing useful. A NUL byte is an
+// error: the file is not text. Raising `interrupt` stops a long read.
+bool ReadMeasurements(const std::string& path, std::vector<MeasurementRow>& rows, std::string& error,
+                      const std::atomic<bool>* interrupt = nullptr);
 
 // The table as CSV text that ReadMeasurements reads back exactly: shortest
 // decimals that round-trip, after a comment line and the header.

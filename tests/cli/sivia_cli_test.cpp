@@ -54,7 +54,9 @@ TEST_F(SiviaCli, BadArgumentsGiveOneLineExitTwoAndNoFile) {
         {"--out", dir.filePath("plain")}, {"--max-boxes", "0"},  {"--max-boxes", "1e3"},
         {"--timeout", "0"},     {"--timeout", "inf"},  {"--timeout", "1,5"},
         {"--outliers", "1"},    {"--ranges"},          {"--rigorous", "--outliers", "10"},
-        {"--rigorous", "--outliers", "-1"},
+        {"--rigorous", "--outliers", "-1"}, {"--epsilon", "--5"}, {"--epsilon", "+-0x1p-4"},
+        {"--epsilon", "0x"},   {"--timeout", "0x-1p2"}, {"--param", "p1=--1,1"},
+        {"--data", "/dev/zero"},
     };
     for (const QStringList& arguments : cases) {
         QStringList all = {"--out", Out()};
@@ -67,6 +69,13 @@ TEST_F(SiviaCli, BadArgumentsGiveOneLineExitTwoAndNoFile) {
         EXPECT_FALSE(QDir(Out()).exists()) << "nothing written for " << all.join(' ').toStdString();
     }
     EXPECT_EQ(Files(dir.path()), QStringList{"plain"});
+
+    // One number syntax everywhere: hex floats as in the data files.
+    const Result hex = RunCli({"--out", Out(), "--presses", "1", "--epsilon", "0x1p-4", "--json"});
+    const Result decimal = RunCli({"--out", Out(), "--presses", "1", "--epsilon", "0.0625", "--json"});
+    EXPECT_EQ(hex.status, 0) << hex.err.toStdString();
+    EXPECT_EQ(WithoutPathsAndTimes(hex.out, Out()), WithoutPathsAndTimes(decimal.out, Out()));
+    QDir(Out()).removeRecursively();
 
     const Result proc = RunCli({"--out", "/proc"});
     EXPECT_EQ(proc.status, 2) << "a folder that takes no files is bad input";
@@ -346,7 +355,7 @@ TEST_F(SiviaCli, ATraceOverTheFileSizeLimitFailsWithExitOneAndNoFile) {
 // SIGINT or SIGTERM in the middle of a long press: the exit status says
 // which, and neither the final files nor their temporary ones are left.
 TEST_F(SiviaCli, AnInterruptedRunLeavesNoFile) {
-    for (int signal : {SIGINT, SIGTERM}) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         QTemporaryDir out;
         QProcess process;
         process.start(SIVIA_CLI, {"--out", out.path(), "--presses", "1", "--epsilon", "1e-7", "--format", "svg",

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 // A file of the given bytes in a folder of its own, removed afterwards.
 class CsvFile : public ::testing::Test {
 protected:
@@ -84,6 +86,15 @@ TEST_F(CsvFile, BadFilesNameTheirLine) {
         {"too few fields", "t_lo,t_hi,y_lo,y_hi\n0,1,3\n", 2, "4 fields expected, 3 found"},
         {"not a number", "t_lo,t_hi,y_lo,y_hi\n0,1,2,3x\n", 2, "y_hi '3x' is not a number"},
         {"decimal comma", "t_lo,t_hi,y_lo,y_hi\n0;1;2;3\n", 2, "4 fields expected, 1 found"},
+        {"two signs", "t_lo,t_hi,y_lo,y_hi\n--5,1,2,3\n", 2, "t_lo '--5' is not a number"},
+        {"plus minus", "t_lo,t_hi,y_lo,y_hi\n0,+-2,2,3\n", 2, "t_hi '+-2' is not a number"},
+        {"minus plus", "t_lo,t_hi,y_lo,y_hi\n0,1,-+2,3\n", 2, "y_lo '-+2' is not a number"},
+        {"two signs, hex", "t_lo,t_hi,y_lo,y_hi\n0,1,2,--0x1p3\n", 2, "y_hi '--0x1p3' is not a number"},
+        {"plus minus, hex", "t_lo,t_hi,y_lo,y_hi\n+-0x1p3,1,2,3\n", 2, "t_lo '+-0x1p3' is not a number"},
+        {"sign after 0x", "t_lo,t_hi,y_lo,y_hi\n0x-1p3,1,2,3\n", 2, "t_lo '0x-1p3' is not a number"},
+        {"NUL in a row", "t_lo,t_hi,y_lo,y_hi\n0,1,7,12\0,,garbage\n"s, 2, "a NUL byte"},
+        {"NULs after a row", "t_lo,t_hi,y_lo,y_hi\n0,1,7,12\n" + std::string(100000, '\0'), 3, "a NUL byte"},
+        {"NUL in the header", "t_lo,t_hi\0,y_lo,y_hi\n"s, 1, "a NUL byte"},
     };
     for (const Case& c : cases) {
         std::vector<MeasurementRow> rows;
@@ -94,6 +105,23 @@ TEST_F(CsvFile, BadFilesNameTheirLine) {
         EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << c.name;
     }
+}
+
+// A file that never ends, or a read that is asked to stop: an end, with a
+// line to say why.
+TEST_F(CsvFile, AnEndlessOrInterruptedReadEnds) {
+    std::vector<MeasurementRow> rows;
+    std::string error;
+    EXPECT_FALSE(ReadMeasurements("/dev/zero", rows, error));
+    EXPECT_EQ(error, "/dev/zero:1: a NUL byte: not a text file");
+    std::string text = "t_lo,t_hi,y_lo,y_hi\n";
+    for (int i = 0; i < 1000; ++i) text += "0,1,2,3\n";
+    const std::atomic<bool> raised{true};
+    EXPECT_FALSE(ReadMeasurements(Write(text), rows, error, &raised));
+    EXPECT_EQ(error, folder + "/data.csv: reading interrupted");
+    const std::atomic<bool> lowered{false};
+    EXPECT_TRUE(ReadMeasurements(Write(text), rows, error, &lowered));
+    EXPECT_EQ(rows.size(), 1000u);
 }
 
 TEST_F(CsvFile, AMissingFileSaysWhy) {
