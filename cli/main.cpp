@@ -161,7 +161,16 @@ int RunPresses(const CliOptions& o, DataSet* data, const model::Program* program
 }
 
 // --write-data: the built-in table in the format --data reads, to start from.
+// A path to write to that the safe files would refuse: bad input.
+bool Refused(const QString& option, const QString& path, int& status) {
+    if (path.isEmpty() || ClassifyOutput(path.toStdString()) != OutputKind::refused) return false;
+    status = Fail(option + " " + path + ": not a regular file, a link or a stream (a device or a FIFO): left alone", 2);
+    return true;
+}
+
 int WriteBuiltInData(const QString& path) {
+    int status = 0;
+    if (Refused("--write-data", path, status)) return status;
     SafeFile file;
     const std::string text = MeasurementsCsv(
         BuiltInMeasurements(), "The built-in measurements of sivia: times [t_lo, t_hi], outputs [y_lo, y_hi].");
@@ -207,6 +216,8 @@ int Execute(const ParsedCommandLine& parsed, const MergedParts* merged) {
     const int count = data ? data->Count() : MeasurementCount;
     if (o.outliers >= count)
         return Fail(QString("--outliers %1: at most %2, one fewer than the measurements").arg(o.outliers).arg(count - 1), 2);
+    int status = 0;
+    if (Refused("--boxes", o.boxes, status)) return status;
     if (!parsed.warning.isEmpty()) PrintLine(stderr, parsed.warning);
     QString error;
     if (!PrepareOutput(o.out, error)) return Fail(error, 2);

@@ -33,6 +33,17 @@ mode_t NewFileMode() {
 
 }  // namespace
 
+OutputKind ClassifyOutput(const std::string& path) {
+    struct stat own {};
+    if (lstat(path.c_str(), &own) != 0) return OutputKind::replaced;  // nothing there (or unreadable: the write says)
+    if (S_ISREG(own.st_mode)) return OutputKind::replaced;
+    struct stat target {};
+    const bool reached = S_ISLNK(own.st_mode) ? stat(path.c_str(), &target) == 0 : (target = own, true);
+    if (!reached) return S_ISLNK(own.st_mode) ? OutputKind::replaced : OutputKind::refused;  // a dangling link
+    if (S_ISCHR(target.st_mode) || S_ISFIFO(target.st_mode)) return OutputKind::streamed;
+    return S_ISLNK(own.st_mode) && S_ISREG(target.st_mode) ? OutputKind::replaced : OutputKind::refused;
+}
+
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -59,6 +70,20 @@ bool SafeFile::Open(const std::string& path) {
     Discard();
     error_.clear();
     path_ = path;
+    streamed_ = false;
+    switch (ClassifyOutput(path)) {
+        case OutputKind::replaced: break;
+        case OutputKind::streamed:
+            // No O_CREAT: only what is there now, a device or a FIFO.
+            fd_ = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+            if (fd_ < 0) return Fail("");
+            streamed_ = true;
+            buffer_.reserve(buffer_size);
+            return true;
+        case OutputKind::refused:
+            error_ = "not a regular file, a link or a stream: left alone";
+            return false;
+    }
     // Hidden, in the folder as named: the rename then stays within it.
     std::string pattern = FolderOf(path) + "/." + NameOf(path) + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
@@ -94,6 +119,15 @@ bool SafeFile::Write(std::string_view bytes) {
 bool SafeFile::Commit() {
     if (fd_ < 0) return false;
     if (!Flush()) return false;
+    if (streamed_) {
+        const int fd = fd_;
+        fd_ = -1;
+        if (close(fd) != 0) {
+            error_ = std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
     if (fsync(fd_) != 0) return Fail("");
     const int fd = fd_;
     fd_ = -1;

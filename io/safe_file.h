@@ -3,12 +3,21 @@
 #include <string>
 #include <string_view>
 
+// What writing to a path does: a regular file, a link or nothing there is
+// replaced by a rename; a character device or a FIFO (standard output as
+// /dev/stdout, a pipe), the path's own or its link's target, is written
+// through, as a stream; anything else (a folder, a block device, a socket)
+// is refused and left alone.
+enum class OutputKind { replaced, streamed, refused };
+OutputKind ClassifyOutput(const std::string& path);
+
 // A file written safely: its bytes go to a temporary file created
 // exclusively in the same folder as the final name (the folder as named,
 // never a link target's folder), and Commit syncs it and renames it over the
-// final name. A link at the final name is replaced, never written through;
-// an interrupted or failed write leaves the final name as it was and removes
-// the temporary file.
+// final name. A link at the final name is replaced, never written through,
+// unless it leads to a stream (see OutputKind); an interrupted or failed
+// write leaves the final name as it was and removes the temporary file. A
+// device node is never replaced.
 class SafeFile {
 public:
     SafeFile() = default;
@@ -16,7 +25,8 @@ public:
     SafeFile& operator=(const SafeFile&) = delete;
     ~SafeFile() { Discard(); }
 
-    // Creates the temporary file for `path`. False with Error() set.
+    // Creates the temporary file for `path`, or opens the stream it names.
+    // False with Error() set, for a refused path too.
     bool Open(const std::string& path);
 
     // Buffered; false (with Error() set) from the first failure on.
@@ -37,6 +47,7 @@ private:
     bool Fail(const char* what);
 
     int fd_ = -1;
+    bool streamed_ = false;  // written through to a device or FIFO: nothing to rename
     std::string path_;
     std::string temp_;
     std::string buffer_;

@@ -9,7 +9,13 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <thread>
 #include <cmath>
 #include <limits>
 
@@ -157,6 +163,57 @@ TEST_F(SiviaCli, ViewAutoFitsThePlottedParameters) {
         }
         EXPECT_GT(area, 696L * 480 / 10) << plot << ": the accepted boxes fill a tenth of the plane at least";
     }
+}
+
+mode_t TypeOf(const QString& path) {
+    struct stat s {};
+    return lstat(path.toLocal8Bit().constData(), &s) == 0 ? (s.st_mode & S_IFMT) : 0;
+}
+
+// Outputs named by the user: a device or a FIFO, or a link to one, is
+// written through and stays what it was; what is neither a file, a link
+// nor a stream is refused as bad input, with nothing written.
+TEST_F(SiviaCli, OutputsThatAreStreamsAreWrittenThroughAndOthersLeftAlone) {
+    const QString link = dir.filePath("to-null");
+    ASSERT_TRUE(QFile::link("/dev/null", link));
+    for (const QStringList& arguments : {QStringList{"--boxes", "/dev/null"}, QStringList{"--boxes", link},
+                                         QStringList{"--write-data", link}, QStringList{"--write-data", "/dev/null"}}) {
+        const Result r = RunCli(QStringList{"--out", Out(), "--presses", "1"} + arguments);
+        EXPECT_EQ(r.status, 0) << arguments.join(' ').toStdString() << r.err.toStdString();
+        EXPECT_EQ(TypeOf("/dev/null"), static_cast<mode_t>(S_IFCHR)) << arguments.join(' ').toStdString();
+        EXPECT_EQ(TypeOf(link), static_cast<mode_t>(S_IFLNK)) << arguments.join(' ').toStdString();
+    }
+
+    const QString fifo = dir.filePath("fifo");
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    QByteArray heard;
+    std::thread reader([&] {
+        QFile f(fifo);
+        if (f.open(QIODevice::ReadOnly)) heard = f.readAll();
+    });
+    const Result piped = RunCli({"--out", Out(), "--presses", "1", "--boxes", fifo});
+    reader.join();
+    EXPECT_EQ(piped.status, 0) << piped.err.toStdString();
+    EXPECT_TRUE(heard.startsWith("p1_lo,p1_hi,p2_lo,p2_hi,inside\n")) << heard.left(60).toStdString();
+    EXPECT_EQ(TypeOf(fifo), static_cast<mode_t>(S_IFIFO));
+
+    const QString socket_path = dir.filePath("socket");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket_path.toLocal8Bit().constData());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    QDir().mkpath(dir.filePath("folder"));
+    const QString fresh = dir.filePath("fresh");
+    for (const QStringList& arguments : {QStringList{"--boxes", socket_path}, QStringList{"--write-data", socket_path},
+                                         QStringList{"--boxes", dir.filePath("folder")}}) {
+        const Result r = RunCli(QStringList{"--out", fresh, "--presses", "1"} + arguments);
+        EXPECT_EQ(r.status, 2) << arguments.join(' ').toStdString();
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        EXPECT_FALSE(QDir(fresh).exists()) << "nothing written";
+    }
+    EXPECT_EQ(TypeOf(socket_path), static_cast<mode_t>(S_IFSOCK));
+    ::close(sock);
 }
 
 }  // namespace
