@@ -148,6 +148,7 @@ int RunPresses(const CliOptions& o, DataSet* data, const model::Program* program
                 {"segments", records.isEmpty() ? 0 : records.front().segments},
                 {"arguments", QJsonArray::fromStringList(PavingArguments(o.arguments))},
                 {"measurements_sha256", MeasurementsDigest(data != nullptr ? data->Rows() : BuiltInMeasurements())},
+                {"events_sha256", records.isEmpty() ? QString() : records.front().events_digest},
             };
             document.setObject(root);
         }

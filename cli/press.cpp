@@ -122,6 +122,7 @@ int RunPress(const Press& press, PressRecord& record) {
     if (part_events) {
         record.events = std::shared_ptr<JsonArraySpool>(part_events, &part_events->Spool());
         record.segments = split->segments;
+        record.events_digest = part_events->Digest();
     }
     progress.Erase();
     const StopReason paving_stopped = budget.Reason();

@@ -31,6 +31,7 @@ struct PressRecord {
     std::shared_ptr<BoxJsonSpool> boxes;    // the accepted boxes of a paving, for --json
     std::shared_ptr<JsonArraySpool> events; // a part's events, for merging
     int segments = 0;                       // a part's paving: the segments of the whole
+    QString events_digest;                  // a part's paving: the digest of its events
     std::optional<rigorous::Ranges> ranges; // the certified ranges of a proven paving
     std::vector<std::string> names;         // the parameters', in order
 };

@@ -11,10 +11,14 @@
 
 #include "estimation/depth_first.h"
 
-PartEventSpool::PartEventSpool(int indent)
-    : spool_(indent), lines_([this](const std::string& line) { spool_.Append("\"" + line + "\""); }) {}
+PartEventSpool::PartEventSpool(int indent) : spool_(indent), lines_([this](const std::string& line) { Add(line); }) {}
 
-void PartEventSpool::BeginSegment(int segment) { spool_.Append("\"segment " + std::to_string(segment) + "\""); }
+void PartEventSpool::Add(const std::string& line) {
+    digest_.Add(line);
+    spool_.Append("\"" + line + "\"");
+}
+
+void PartEventSpool::BeginSegment(int segment) { Add("segment " + std::to_string(segment)); }
 
 QStringList PavingArguments(const QStringList& arguments) {
     // Options of the outputs and of the split, with whether they take a value.
@@ -64,14 +68,33 @@ struct Part {
     QString digest;
 };
 
+// A part is read whole: a regular file of at most this many bytes.
+constexpr qint64 max_part_bytes = qint64{1} << 30;
+
 bool ReadPart(const QString& path, Part& part, std::vector<std::vector<std::string>>& segments, QString& error) {
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        error = path + ": not a regular file";
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         error = path + ": cannot be read (" + file.errorString() + ")";
         return false;
     }
+    // Asked of the file opened: what the path named when it was checked
+    // may have changed since.
+    if (!file.isSequential() && file.size() > max_part_bytes) {
+        error = path + ": larger than a part may be (1 GiB)";
+        return false;
+    }
+    const QByteArray bytes = file.read(max_part_bytes + 1);
+    if (file.isSequential() || bytes.size() > max_part_bytes) {
+        error = path + (file.isSequential() ? QString(": not a regular file") : QString(": larger than a part may be (1 GiB)"));
+        return false;
+    }
     QJsonParseError parse;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parse);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parse);
     if (document.isNull()) {
         error = path + ": not JSON (" + parse.errorString() + " at byte " + QString::number(parse.offset) + ")";
         return false;
@@ -82,6 +105,7 @@ bool ReadPart(const QString& path, Part& part, std::vector<std::vector<std::stri
     part.segments = split["segments"].toInt();
     for (const QJsonValue& a : split["arguments"].toArray()) part.arguments << a.toString();
     part.digest = split["measurements_sha256"].toString();
+    const QString events_digest = split["events_sha256"].toString();
     const QJsonArray presses = document.object()["presses"].toArray();
     if (part.parts < 1 || part.part < 1 || part.part > part.parts || part.segments < 1 || presses.isEmpty() ||
         !presses[0].toObject()["events"].isArray()) {
@@ -109,9 +133,11 @@ bool ReadPart(const QString& path, Part& part, std::vector<std::vector<std::stri
         return false;
     }
     PavingObserver nobody;
+    EventsDigest digest;
     int current = -1, expected = part.part - 1;
     for (const QJsonValue& value : presses[0].toObject()["events"].toArray()) {
         const std::string line = value.toString().toStdString();
+        digest.Add(line);
         if (line.rfind("segment ", 0) == 0) {
             current = std::atoi(line.c_str() + 8);
             if (current != expected || current >= part.segments) {
@@ -129,6 +155,10 @@ bool ReadPart(const QString& path, Part& part, std::vector<std::vector<std::stri
     }
     if (expected < part.segments) {
         error = path + ": segment " + QString::number(expected) + " is missing";
+        return false;
+    }
+    if (QString::fromLatin1(digest.Result().toHex()) != events_digest) {
+        error = path + ": its events do not match their digest (the part was altered)";
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCryptographicHash>
 #include <QString>
 #include <QStringList>
 
@@ -15,9 +16,25 @@
 //
 // A part's JSON carries, besides its own outputs, "split": how many parts,
 // which one, how many segments in all, the arguments that say what was
-// paved and a digest of the measurements; and in its paving press,
-// "events": every event of the segments it owns, each segment opened by the
-// string "segment N", each event one line of EventLineWriter's.
+// paved, a digest of the measurements and one of its events; and in its
+// paving press, "events": every event of the segments it owns, each segment
+// opened by the string "segment N", each event one line of
+// EventLineWriter's. A part altered after the fact (a bound changed, a line
+// dropped or moved) no longer matches its digest, and is refused.
+
+// A SHA-256 of event strings in order, each ended by a line feed.
+class EventsDigest {
+public:
+    EventsDigest() : hash_(QCryptographicHash::Sha256) {}
+    void Add(const std::string& line) {
+        hash_.addData(QByteArrayView(line.data(), static_cast<qsizetype>(line.size())));
+        hash_.addData(QByteArrayView("\n", 1));
+    }
+    QByteArray Result() const { return hash_.resultView().toByteArray(); }
+
+private:
+    QCryptographicHash hash_;
+};
 
 // The events of a part, spooled for its JSON.
 class PartEventSpool : public PavingObserver {
@@ -26,6 +43,8 @@ public:
 
     void BeginSegment(int segment);
     JsonArraySpool& Spool() { return spool_; }
+    // The digest of every string spooled so far, in order.
+    QString Digest() const { return QString::fromLatin1(digest_.Result().toHex()); }
 
     void Pass(const box& X, int pass) override { lines_.Pass(X, pass); }
     void Rejected(const box& entered, int depth) override { lines_.Rejected(entered, depth); }
@@ -38,7 +57,10 @@ public:
     void Inside(const box& X, const Explained& e, int depth) override { lines_.Inside(X, e, depth); }
 
 private:
+    void Add(const std::string& line);
+
     JsonArraySpool spool_;
+    EventsDigest digest_;
     EventLineWriter lines_;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "tests/cli/cli_fixture.h"
 
@@ -82,7 +83,7 @@ TEST_F(Shared, PartsMergedGiveTheOutputsOfOneRun) {
 }
 
 TEST_F(SiviaCli, AMergeOfPartsThatDoNotMakeAWholeWritesNothing) {
-    const QStringList run = {"--rigorous", "--epsilon", "0.05"};
+    const QStringList run = {"--rigorous", "--epsilon", "0.01"};  // several segments a part
     QStringList parts;
     for (int i = 1; i <= 3; ++i) {
         parts << dir.filePath(QString("part-%1.json").arg(i));
@@ -113,11 +114,66 @@ TEST_F(SiviaCli, AMergeOfPartsThatDoNotMakeAWholeWritesNothing) {
     planting.write(text.replace("\"--rigorous\"", "\"--rigorous\", \"--write-data\", \"" +
                                                      dir.filePath("written").toUtf8() + "\""));
     planting.close();
+    // Parts altered line by line: a bound of an accepted box changed, an
+    // accepted box dropped, two swapped, two segments swapped.
+    const auto altered = [&](const char* name, const std::function<void(QList<QByteArray>&, QList<int>&)>& change) {
+        QList<QByteArray> lines = Read(parts[0]).split('\n');
+        QList<int> accepted;  // the accepted boxes' lines that a comma ends
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].trimmed().startsWith("\"A ") && lines[i].endsWith(",")) accepted << i;
+        EXPECT_GE(accepted.size(), 2) << name;
+        if (accepted.size() >= 2) change(lines, accepted);
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(lines.join('\n'));
+        return path;
+    };
+    const QString moved_bound = altered("bound.json", [](QList<QByteArray>& lines, QList<int>& a) {
+        QList<QByteArray> tokens = lines[a[0]].split(' ');
+        tokens[tokens.indexOf("0", tokens.indexOf("\"A") + 4) + 1] = "1p-9";
+        lines[a[0]] = tokens.join(' ');
+    });
+    const QString dropped = altered("dropped.json", [](QList<QByteArray>& lines, QList<int>& a) { lines.removeAt(a[0]); });
+    const QString swapped = altered("swapped.json", [](QList<QByteArray>& lines, QList<int>& a) { lines.swapItemsAt(a[0], a[1]); });
+    const QString out_of_order = altered("segments.json", [](QList<QByteArray>& lines, QList<int>&) {
+        QList<int> markers;
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].trimmed().startsWith("\"segment ")) markers << i;
+        ASSERT_GE(markers.size(), 2);
+        lines.swapItemsAt(markers[0], markers[1]);
+    });
+    // The same data file, one value changed between the parts.
+    const QString data = dir.filePath("data.csv");
+    const auto write_data = [&](const char* last) {
+        QFile f(data);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("t_lo,t_hi,y_lo,y_hi\n0,1,7,12\n1,7,0,2\n1,7,6,7\n3,4,-1,3\n5,7,-9,-3\n8,10,-5,-1\n") + last);
+    };
+    write_data("12,14,-4,3\n");
+    QStringList from_data;  // parts 1, 2 and 3, then part 3 once the value changed
+    for (int i = 1; i <= 4; ++i) {
+        if (i == 4) write_data("12,14,-4,3.5\n");
+        from_data << dir.filePath(QString("data-%1.json").arg(i));
+        ASSERT_EQ(RunCli({"--out", Out("parts"), "--split", "3", "--part", QString::number(std::min(i, 3)),
+                          "--rigorous", "--epsilon", "0.05", "--data", data},
+                         from_data.back())
+                      .status,
+                  0);
+    }
     struct Case {
         QStringList arguments;
         const char* says;
     };
     const Case cases[] = {
+        {{moved_bound, parts[1], parts[2]}, "do not match their digest"},
+        {{dropped, parts[1], parts[2]}, "do not match their digest"},
+        {{swapped, parts[1], parts[2]}, "do not match their digest"},
+        {{out_of_order, parts[1], parts[2]}, "out of place"},
+        {{from_data[0], from_data[1], from_data[3]}, "another paving"},
+        {{from_data[0], from_data[1], from_data[2]}, "the measurements read now are not those the parts paved"},
+        {{parts[0], parts[1], "/dev/zero"}, "not a regular file"},
+        {{parts[0], parts[1], dir.path()}, "not a regular file"},
         {{parts[0], parts[1]}, "part 3 of 3 is missing"},
         {{parts[0], parts[1], parts[2], parts[1]}, "given twice"},
         {{parts[0], parts[1], other}, "another paving"},
