@@ -263,9 +263,16 @@ bool ProvenInside(const Program& program, MeasurementRows measurements, const Pa
 
 namespace {
 
+// `table`: the way of leaving measurements out that the box is paved for
+// (see rigorous::PavedWayByWay), all of them (whole), or, at the root of a
+// paving way by way, none yet: the root tells nothing and has the box
+// paved once for each way, in order.
+constexpr int whole = -1, every_way = -2;
+
 struct Item {
     Parameters p;
     int depth;
+    int table = whole;
 };
 
 struct Paving {
@@ -275,6 +282,7 @@ struct Paving {
     SharedBudget& budget;
     int outliers;
     int time_pieces;
+    std::vector<rigorous::KeptTable> ways;
 
     static ExplainedStore Explain(const std::vector<Interval>& times, const std::vector<Interval>& outputs) {
         ExplainedStore e;
@@ -285,6 +293,10 @@ struct Paving {
     void operator()(Item& item, PavingObserver& observer, std::vector<Item>& halves) {
         Parameters& p = item.p;
         const int depth = item.depth;
+        if (item.table == every_way) {
+            for (std::size_t k = 0; k < ways.size(); ++k) halves.push_back({p, depth + 1, static_cast<int>(k)});
+            return;
+        }
         if (budget.Spent()) {
             observer.Accepted(ToBox(p), ExplainedStore::Measured(measurements).View(), Acceptance::unexamined, depth);
             return;
@@ -292,12 +304,23 @@ struct Paving {
         const Parameters entered = p;
         double width = 0;
         for (const Interval& x : p) width = std::max(width, rigorous::Width(x));
+        const rigorous::KeptTable* way = item.table >= 0 ? &ways[static_cast<std::size_t>(item.table)] : nullptr;
+        const MeasurementRows rows = way != nullptr ? MeasurementRows(way->rows) : measurements;
+        const int missed = way != nullptr ? 0 : outliers;
         std::vector<Interval> times, outputs;
-        if (!Contract(program, measurements, p, times, outputs, &observer, outliers, time_pieces)) {
+        if (!Contract(program, rows, p, times, outputs, &observer, missed, time_pieces)) {
             observer.Rejected(ToBox(entered), depth);
             return;
         }
-        if (ProvenInside(program, measurements, p, &times, outliers)) {
+        const bool inside = ProvenInside(program, rows, p, &times, missed);
+        if (way != nullptr) {
+            // The measurements left out explain nothing here.
+            std::vector<Interval> measured(measurements.size());
+            for (std::size_t i = 0; i < measured.size(); ++i) measured[i] = Interval(measurements[i].t1, measurements[i].t2);
+            times = rigorous::Spread(times, *way, std::move(measured));
+            outputs = rigorous::Spread(outputs, *way, std::vector<Interval>(measurements.size(), rigorous::Empty()));
+        }
+        if (inside) {
             observer.Inside(ToBox(p), Explain(times, outputs).View(), depth);
             return;
         }
@@ -318,8 +341,8 @@ struct Paving {
         lower[k].hi = c;
         upper[k].lo = c;
         observer.Bisected(ToBox(p), ToBox(lower), ToBox(upper), depth);
-        halves.push_back({std::move(lower), depth + 1});
-        halves.push_back({std::move(upper), depth + 1});
+        halves.push_back({std::move(lower), depth + 1, item.table});
+        halves.push_back({std::move(upper), depth + 1, item.table});
     }
 };
 
@@ -330,9 +353,14 @@ StopReason Pave(const Program& program, MeasurementRows measurements, const Para
     Budget* budget = options.budget;
     if (budget != nullptr) budget->Start();
     SharedBudget shared(budget);
-    Paving paving{program, measurements, epsilon, shared, options.outliers, options.time_pieces};
-    if (options.split != nullptr) depth_first::PavePart(Item{initial, 1}, paving, observer, options.threads, *options.split);
-    else depth_first::Pave(Item{initial, 1}, paving, observer, options.threads);
+    Paving paving{program, measurements, epsilon, shared, options.outliers, options.time_pieces, {}};
+    Item root{initial, 1};
+    if (rigorous::PavedWayByWay(measurements.size(), options.outliers)) {
+        paving.ways = rigorous::KeptTables(measurements, options.outliers);
+        root = {initial, 0, every_way};
+    }
+    if (options.split != nullptr) depth_first::PavePart(root, paving, observer, options.threads, *options.split);
+    else depth_first::Pave(root, paving, observer, options.threads);
     return budget != nullptr ? budget->Reason() : StopReason::none;
 }
 

@@ -3,6 +3,7 @@
 #include "estimation/depth_first.h"
 #include "estimation/explained_store.h"
 #include "rigorous/inside.h"
+#include "rigorous/relaxed.h"
 
 #include <algorithm>
 
@@ -17,9 +18,16 @@ ExplainedStore FromWindows(const Windows& windows) {
     return e;
 }
 
+// `table`: the way of leaving measurements out that the box is paved for
+// (see PavedWayByWay), all of them (whole), or, at the root of a paving
+// way by way, none yet: the root tells nothing and has the box paved once
+// for each way, in order.
+constexpr int whole = -1, every_way = -2;
+
 struct Item {
     ParameterBox x;
     int depth;
+    int table = whole;
 };
 
 struct Paving {
@@ -27,22 +35,37 @@ struct Paving {
     double epsilon;
     SharedBudget& budget;
     int outliers;
+    std::vector<KeptTable> ways;
 
     void operator()(Item& item, PavingObserver& observer, std::vector<Item>& halves) {
         ParameterBox& x = item.x;
         const int depth = item.depth;
+        if (item.table == every_way) {
+            for (std::size_t k = 0; k < ways.size(); ++k) halves.push_back({x, depth + 1, static_cast<int>(k)});
+            return;
+        }
         if (budget.Spent()) {
             observer.Accepted(ToBox(x), ExplainedStore::Measured(measurements).View(), Acceptance::unexamined, depth);
             return;
         }
         const ParameterBox entered = x;
         const double w = std::max(Width(x.p1), Width(x.p2));
+        const KeptTable* way = item.table >= 0 ? &ways[static_cast<std::size_t>(item.table)] : nullptr;
+        const MeasurementRows rows = way != nullptr ? MeasurementRows(way->rows) : measurements;
+        const int missed = way != nullptr ? 0 : outliers;
         Windows windows;
-        if (!Contract(x, measurements, windows, &observer, outliers)) {
+        if (!Contract(x, rows, windows, &observer, missed)) {
             observer.Rejected(ToBox(entered), depth);
             return;
         }
-        if (ProvenInside(x, measurements, outliers, &windows)) {
+        const bool inside = ProvenInside(x, rows, missed, &windows);
+        if (way != nullptr) {
+            // The measurements left out explain nothing here.
+            Windows all(measurements.size(), MeasurementWindow{Empty(), Empty()});
+            for (std::size_t i = 0; i < all.size(); ++i) all[i].t = Interval(measurements[i].t1, measurements[i].t2);
+            windows = Spread(windows, *way, std::move(all));
+        }
+        if (inside) {
             observer.Inside(ToBox(x), FromWindows(windows).View(), depth);
             return;
         }
@@ -61,8 +84,8 @@ struct Paving {
         (along_p2 ? lower.p2 : lower.p1).hi = c;
         (along_p2 ? upper.p2 : upper.p1).lo = c;
         observer.Bisected(ToBox(x), ToBox(lower), ToBox(upper), depth);
-        halves.push_back({lower, depth + 1});
-        halves.push_back({upper, depth + 1});
+        halves.push_back({lower, depth + 1, item.table});
+        halves.push_back({upper, depth + 1, item.table});
     }
 };
 
@@ -76,9 +99,14 @@ StopReason Pave(const ParameterBox& x, MeasurementRows measurements, double epsi
                 Budget* budget, int outliers, int threads, depth_first::Split* split) {
     if (budget != nullptr) budget->Start();
     SharedBudget shared(budget);
-    Paving paving{measurements, epsilon, shared, outliers};
-    if (split != nullptr) depth_first::PavePart(Item{x, 1}, paving, observer, threads, *split);
-    else depth_first::Pave(Item{x, 1}, paving, observer, threads);
+    Paving paving{measurements, epsilon, shared, outliers, {}};
+    Item root{x, 1};
+    if (PavedWayByWay(measurements.size(), outliers)) {
+        paving.ways = KeptTables(measurements, outliers);
+        root = {x, 0, every_way};
+    }
+    if (split != nullptr) depth_first::PavePart(root, paving, observer, threads, *split);
+    else depth_first::Pave(root, paving, observer, threads);
     return budget != nullptr ? budget->Reason() : StopReason::none;
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "estimation/measurements.h"
 #include "rigorous/interval.h"
 
 // What measurements left out (outliers) need of any proven contractor.
@@ -44,6 +45,51 @@ inline bool NextLeftOut(std::vector<std::size_t>& left_out, std::size_t count) {
     ++left_out[k - 1];
     for (std::size_t j = k; j < left_out.size(); ++j) left_out[j] = left_out[j - 1] + 1;
     return true;
+}
+
+// A paving that leaves measurements out is, while the ways are few, the
+// union of the plain pavings of each way: exactly the vectors that explain
+// all but `outliers` measurements explain all the measurements of one way.
+// Each such paving contracts a wide box as well as a paving without
+// outliers, where the q-relaxed intersection cuts nothing.
+inline bool PavedWayByWay(std::size_t count, int outliers) {
+    return outliers > 0 && Subsets(static_cast<long>(count), outliers) <= max_subsets;
+}
+
+// One way of leaving measurements out: the measurements kept, and where
+// each stands in the whole table.
+struct KeptTable {
+    std::vector<MeasurementRow> rows;
+    std::vector<std::size_t> places;
+};
+
+// Every way of leaving `outliers` of the measurements out, in
+// lexicographic order of those left out.
+inline std::vector<KeptTable> KeptTables(MeasurementRows measurements, int outliers) {
+    std::vector<KeptTable> tables;
+    std::vector<std::size_t> left_out(static_cast<std::size_t>(outliers));
+    for (std::size_t k = 0; k < left_out.size(); ++k) left_out[k] = k;
+    do {
+        KeptTable table;
+        for (std::size_t i = 0, next = 0; i < measurements.size(); ++i) {
+            if (next < left_out.size() && left_out[next] == i) {
+                ++next;
+                continue;
+            }
+            table.rows.push_back(measurements[i]);
+            table.places.push_back(i);
+        }
+        tables.push_back(std::move(table));
+    } while (NextLeftOut(left_out, measurements.size()));
+    return tables;
+}
+
+// What a way's paving found for each measurement it kept, in its place in
+// `all`, which holds what stands for the others.
+template <class T>
+std::vector<T> Spread(const std::vector<T>& kept, const KeptTable& table, std::vector<T> all) {
+    for (std::size_t i = 0; i < kept.size() && i < table.places.size(); ++i) all[table.places[i]] = kept[i];
+    return all;
 }
 
 }  // namespace rigorous

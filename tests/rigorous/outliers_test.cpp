@@ -1,0 +1,127 @@
+// Pavings that leave measurements out: way by way while the ways are few,
+// by the q-relaxed intersection beyond.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "estimation/box_hull.h"
+#include "rigorous/inside.h"
+#include "rigorous/paver.h"
+#include "rigorous/relaxed.h"
+#include "tests/support/event_text.h"
+
+namespace {
+
+using rigorous::Interval;
+using rigorous::ParameterBox;
+
+// What a paving decided, box by box, with the depth: the events without
+// what each box explains (a way's paving knows only the measurements it
+// keeps).
+struct Decisions : PavingObserver {
+    std::string text;
+    void Line(char kind, const box& X, int depth) {
+        char s[160];
+        std::snprintf(s, sizeof s, "%c%d %a %a %a %a\n", kind, depth, Inf(X[1]), Sup(X[1]), Inf(X[2]), Sup(X[2]));
+        text += s;
+    }
+    void Rejected(const box& X, int depth) override { Line('R', X, depth); }
+    void Bisected(const box& X, const box&, const box&, int depth) override { Line('S', X, depth); }
+    void Accepted(const box& X, const Explained&, Acceptance, int depth) override { Line('A', X, depth); }
+    void Inside(const box& X, const Explained&, int depth) override { Line('I', X, depth); }
+};
+
+// The built-in table with measurement 6 moved far away, to y in [20, 25].
+std::vector<MeasurementRow> Moved() {
+    std::vector<MeasurementRow> moved(std::begin(MeasurementTable), std::end(MeasurementTable));
+    moved[5].y1 = 20;
+    moved[5].y2 = 25;
+    return moved;
+}
+
+// With few ways of leaving measurements out, the paving is exactly the
+// plain pavings of the ways one after the other, in order, on any number
+// of threads.
+TEST(Outliers, AFewWaysArePavedOneByOne) {
+    const std::vector<MeasurementRow> moved = Moved();
+    const ParameterBox x{Interval(-2, 2), Interval(-2, 2)};
+    for (const int outliers : {1, 2}) {
+        ASSERT_TRUE(rigorous::PavedWayByWay(moved.size(), outliers));
+        std::string expected;
+        int ways = 0;
+        for (const rigorous::KeptTable& way : rigorous::KeptTables(moved, outliers)) {
+            Decisions plain;
+            rigorous::Pave(x, way.rows, 0.02, plain);
+            expected += plain.text;
+            ++ways;
+        }
+        EXPECT_EQ(ways, outliers == 1 ? 10 : 45);
+        Decisions union_of_ways;
+        rigorous::Pave(x, moved, 0.02, union_of_ways, nullptr, outliers);
+        EXPECT_TRUE(union_of_ways.text == expected) << outliers << " outliers";
+        std::string one;
+        for (const int threads : {1, 2, 4}) {
+            EventText text;
+            rigorous::Pave(x, moved, 0.02, text, nullptr, outliers, threads);
+            if (threads == 1) one = text.text;
+            else EXPECT_TRUE(text.text == one) << threads << " threads, " << outliers << " outliers";
+        }
+    }
+}
+
+// 20 measurements of the built-in model at p = (0.35, 0.08), two of them
+// moved far away: 190 ways of leaving two out, left to the q-relaxed
+// intersection. Its paving holds every vector that explains the 18 others,
+// and no more than a little beyond them.
+TEST(Outliers, ManyWaysAreLeftToTheRelaxedIntersection) {
+    std::vector<MeasurementRow> rows, clean;
+    for (int i = 0; i < 20; ++i) {
+        const double t = 0.5 + 1.3 * i;
+        const double y = 20 * std::exp(-0.35 * t) - 8 * std::exp(-0.08 * t);
+        rows.push_back({t - 0.2, t + 0.2, y - 0.6, y + 0.6});
+        if (i == 4 || i == 13) rows.back().y1 += 30, rows.back().y2 += 30;
+        else clean.push_back(rows.back());
+    }
+    ASSERT_FALSE(rigorous::PavedWayByWay(rows.size(), 2));
+    const ParameterBox x{Interval(-2, 2), Interval(-2, 2)};
+    BoxHull known, relaxed;
+    struct Insides : PavingObserver {
+        std::vector<ParameterBox> boxes;
+        void Inside(const box& X, const Explained&, int) override { boxes.push_back(rigorous::FromBox(X)); }
+    } clean_inside;
+    ObserverList clean_all{&known, &clean_inside};
+    rigorous::Pave(x, clean, 0.01, clean_all);
+    struct Kept : PavingObserver {
+        std::vector<ParameterBox> boxes;
+        void Accepted(const box& X, const Explained&, Acceptance, int) override { boxes.push_back(rigorous::FromBox(X)); }
+        void Inside(const box& X, const Explained&, int) override { boxes.push_back(rigorous::FromBox(X)); }
+    } kept;
+    ObserverList relaxed_all{&relaxed, &kept};
+    rigorous::Pave(x, rows, 0.01, relaxed_all, nullptr, 2);
+    ASSERT_TRUE(known.Any() && relaxed.Any());
+    ASSERT_FALSE(clean_inside.boxes.empty());
+    for (int c = 1; c <= 2; ++c) {
+        EXPECT_LE(Sup(relaxed.Component(c)) - Inf(relaxed.Component(c)),
+                  3 * (Sup(known.Component(c)) - Inf(known.Component(c))) + 0.05)
+            << "component " << c << ": the outliers are left out, not everything";
+        EXPECT_LE(Inf(relaxed.Component(c)), Inf(known.Component(c)));
+        EXPECT_GE(Sup(relaxed.Component(c)), Sup(known.Component(c)));
+    }
+    // Points that explain the 18 (those of their proven inside boxes) lie
+    // in the relaxed paving's boxes.
+    std::mt19937_64 rng(5);
+    for (const ParameterBox& b : clean_inside.boxes)
+        for (int k = 0; k < 4; ++k) {
+            const double p1 = std::uniform_real_distribution<double>(b.p1.lo, b.p1.hi)(rng);
+            const double p2 = std::uniform_real_distribution<double>(b.p2.lo, b.p2.hi)(rng);
+            bool covered = false;
+            for (const ParameterBox& a : kept.boxes) covered = covered || (Contains(a.p1, p1) && Contains(a.p2, p2));
+            EXPECT_TRUE(covered) << p1 << ", " << p2;
+        }
+}
+
+}  // namespace
