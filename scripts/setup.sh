@@ -8,7 +8,7 @@ packages="
   libgtest-dev libbenchmark-dev libmpfr-dev libmpfi-dev
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   xvfb xauth xdotool x11-utils openbox libxcb1-dev locales time
-  help2man dpkg-dev file
+  help2man dpkg-dev file desktop-file-utils
 "
 
 missing=""

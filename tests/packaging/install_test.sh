@@ -25,10 +25,19 @@ for page in sivia sivia-cli sivia-explorer; do
   grep -q "^\.TH \"*$(echo "$page" | tr a-z A-Z)" "$work/prefix/share/man/man1/$page.1" ||
     fail "$page.1 is not the manual page of $page"
 done
+# Each page tells the exit statuses and gives examples; sivia-cli's the
+# format of its data files.
+for page in sivia sivia-cli sivia-explorer; do
+  for section in 'EXIT STATUS' 'EXAMPLES'; do
+    grep -q "^\.SH \"*$section" "$work/prefix/share/man/man1/$page.1" || fail "$page.1 has no $section"
+  done
+done
+grep -q '^\.SH "*DATA FILES' "$work/prefix/share/man/man1/sivia-cli.1" || fail "sivia-cli.1 has no DATA FILES"
+grep -q 't_lo,t_hi,y_lo,y_hi' "$work/prefix/share/man/man1/sivia-cli.1" || fail "sivia-cli.1 shows no data file"
 grep -q '^Exec=sivia-explorer$' "$work/prefix/share/applications/sivia-explorer.desktop" || fail "explorer entry"
-if command -v desktop-file-validate >/dev/null 2>&1; then
-  desktop-file-validate "$work/prefix/share/applications/"*.desktop
-fi
+# Valid menu entries: not an error, not even a hint.
+validated=$(desktop-file-validate "$work/prefix/share/applications/"*.desktop 2>&1) || fail "desktop entries: $validated"
+[ -z "$validated" ] || fail "desktop entries: $validated"
 "$work/prefix/bin/sivia" --version | grep -q '^sivia ' || fail "sivia --version"
 
 # The package, made in a build tree of its own so the main one stays clean.
