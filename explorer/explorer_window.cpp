@@ -6,6 +6,7 @@
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -241,6 +242,10 @@ void ExplorerWindow::BuildControls() {
 
     status_ = new QLabel;
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Long statuses (many parameters, certified ranges) wrap onto more
+    // lines rather than run past the window's edge.
+    status_->setWordWrap(true);
+    status_->setMinimumWidth(100);
     progress_ = new QProgressBar;
     progress_->setRange(0, 0);
     progress_->setMaximumWidth(160);
@@ -259,7 +264,7 @@ void ExplorerWindow::BuildControls() {
         const std::optional<PavingRequest> request = Request(error);
         if (!request) {
             error_ = error;
-            status_->setText(error);
+            SetStatus(error);
             return;
         }
         error_.clear();
@@ -397,7 +402,7 @@ bool ExplorerWindow::PaveNow() {
     const std::optional<PavingRequest> request = Request(error);
     if (!request) {
         error_ = error;
-        status_->setText(error);
+        SetStatus(error);
         return false;
     }
     std::shared_ptr<PavingResult> result = Pave(*request, nullptr, Threads());
@@ -416,7 +421,7 @@ void ExplorerWindow::Show(std::shared_ptr<PavingResult> result) {
     if (result_ && result->generation == result_->generation && result->ranges_refined) {
         result_->ranges = result->ranges;
         result_->ranges_refined = true;
-        status_->setText(Status());
+        SetStatus(Status());
         emit ResultShown();
         return;
     }
@@ -436,13 +441,26 @@ QString ExplorerWindow::Status() const {
     if (!error_.isEmpty()) return error_;
     if (!result_) return "paving…";
     const PavingResult& r = *result_;
-    const PavingCounts& c = r.counts;
-    QString text = QString("%1 contractions: %2 accepted, %3 inside, %4 rejected; %5 s")
-                       .arg(c.contractions)
-                       .arg(c.accepted)
-                       .arg(c.inside)
-                       .arg(c.rejected)
-                       .arg(r.seconds, 0, 'f', 4);
+    // Replaying: which event of how many, and the counts so far.
+    const bool stepping = r.events && replayed_ < EventCount(r);
+    const PavingCounts c = stepping ? CountsAfter(r, replayed_) : r.counts;
+    QString text = stepping ? QString("event %1 of %2: ").arg(replayed_).arg(EventCount(r)) : QString();
+    text += QString("%1 contractions: %2 accepted, %3 inside, %4 rejected")
+                .arg(c.contractions)
+                .arg(c.accepted)
+                .arg(c.inside)
+                .arg(c.rejected);
+    text += stepping ? QString(" so far") : QString("; %1 s").arg(r.seconds, 0, 'f', 4);
+    if (answer_) {
+        QStringList at;
+        for (std::size_t i = 0; i < answer_->parameters.size() && i < r.request.names.size(); ++i)
+            at << QString("%1 = %2").arg(QString::fromStdString(r.request.names[i])).arg(answer_->parameters[i], 0, 'g', 6);
+        QStringList missed;
+        for (int m : answer_->missed) missed << QString::number(m + 1);
+        text += "; asked " + at.join(", ") +
+                (answer_->explains_all ? QString(": explains every measurement (proven)")
+                                       : ": misses measurement" + QString(missed.size() > 1 ? "s " : " ") + missed.join(", "));
+    }
     for (std::size_t i = 0; i < r.hull.size(); ++i)
         text += QString("; %1 in %2").arg(QString::fromStdString(r.request.names[i]), IntervalText(r.hull[i]));
     if (!r.ranges.empty()) text += r.ranges_refined ? "; certified ranges" : "; certified ranges (refining)";
@@ -455,20 +473,36 @@ QString ExplorerWindow::Status() const {
                         .arg(r.ranges[i].max.lo, 0, 'g', 6)
                         .arg(r.ranges[i].max.hi, 0, 'g', 6);
     if (!r.events) text += "; too many events to replay";
-    else if (replayed_ < EventCount(r)) text += QString("; event %1 of %2").arg(replayed_).arg(EventCount(r));
     return text;
+}
+
+void ExplorerWindow::SetStatus(const QString& text) {
+    status_->setText(text);
+    FitStatus();
+}
+
+void ExplorerWindow::FitStatus() {
+    // The status bar does not ask a wrapping label how tall it wants to be.
+    status_->setMinimumHeight(status_->heightForWidth(std::max(100, status_->width())));
+}
+
+void ExplorerWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    FitStatus();
 }
 
 void ExplorerWindow::Redraw() {
     if (!result_) return;
     const PavingRequest& request = result_->request;
     const int vertical = request.names.size() >= 2 ? 2 : 0;
-    parameter_->SetScene(ParameterScene(*result_, replayed_, 1, vertical));
+    Scene parameters = ParameterScene(*result_, replayed_, 1, vertical);
+    if (answer_) AddAskedPoint(parameters, *answer_, parameter_->CurrentView());
+    parameter_->SetScene(std::move(parameters));
     const bool finished = replayed_ >= EventCount(*result_);
     Scene data = DataScene(request, finished ? result_.get() : nullptr, CurrentBox(*result_, replayed_));
     if (answer_) AddAnswer(data, request, *answer_, data_->CurrentView().x1, data_->CurrentView().x2);
     data_->SetScene(std::move(data));
-    status_->setText(Status());
+    SetStatus(Status());
 }
 
 void ExplorerWindow::Step() {
@@ -556,9 +590,30 @@ bool ExplorerWindow::SaveData(const QString& path, QString& error) const {
     return true;
 }
 
+QString ExplorerWindow::Caption() const {
+    QString text = "precision " + Number(Epsilon());
+    if (!result_) return text;
+    const PavingRequest& r = result_->request;
+    const bool proven = r.program != nullptr || r.arithmetic == Arithmetic::proven;
+    text += proven ? ", proven arithmetic" : ", the window's arithmetic (estimated)";
+    text += QString(", %1 measurements").arg(r.rows.size());
+    if (r.outliers > 0) text += QString(", up to %1 left out").arg(r.outliers);
+    if (!model_->text().trimmed().isEmpty()) text += ", model y(t) = " + model_->text().trimmed();
+    return text + "; " + Status();
+}
+
 bool ExplorerWindow::Export(const QString& path, QString& error) const {
     const int w = parameter_->width() + data_->width(), h = std::max(parameter_->height(), data_->height());
     const QRectF left(0, 0, parameter_->width(), h), right(parameter_->width(), 0, data_->width(), h);
+    // The caption under both planes: what was paved, and what came of it.
+    const QString caption = Caption();
+    QFont caption_font = font();
+    caption_font.setPixelSize(12);
+    const QRectF caption_area(8, h + 4, w - 16,
+                              QFontMetricsF(caption_font)
+                                  .boundingRect(QRectF(0, 0, w - 16, 1e4), Qt::TextWordWrap, caption)
+                                  .height());
+    const int total = h + static_cast<int>(std::ceil(caption_area.height())) + 8;
     const QString suffix = QFileInfo(path).suffix().toLower();
     // Drawn in memory, then written as any file is: complete or not at all.
     QBuffer bytes;
@@ -568,24 +623,27 @@ bool ExplorerWindow::Export(const QString& path, QString& error) const {
         if (!painter.begin(&device)) return false;
         parameter_->Render(painter, left);
         data_->Render(painter, right);
+        painter.setFont(caption_font);
+        painter.setPen(Qt::black);
+        painter.drawText(caption_area, Qt::TextWordWrap, caption);
         return painter.end();
     };
     bool drawn = false;
     if (suffix == "png") {
         constexpr int scale = 2;  // crisp on high-density screens
-        QImage image(w * scale, h * scale, QImage::Format_RGB32);
+        QImage image(w * scale, total * scale, QImage::Format_RGB32);
         image.setDevicePixelRatio(scale);
         image.fill(Qt::white);
         drawn = draw(image) && image.save(&bytes, "PNG");
     } else if (suffix == "svg") {
         QSvgGenerator svg;
         svg.setOutputDevice(&bytes);
-        svg.setSize(QSize(w, h));
-        svg.setViewBox(QRect(0, 0, w, h));
+        svg.setSize(QSize(w, total));
+        svg.setViewBox(QRect(0, 0, w, total));
         drawn = draw(svg);
     } else if (suffix == "pdf") {
         QPdfWriter pdf(&bytes);
-        pdf.setPageSize(QPageSize(QSizeF(w, h), QPageSize::Point));
+        pdf.setPageSize(QPageSize(QSizeF(w, total), QPageSize::Point));
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         pdf.setResolution(72);
         drawn = draw(pdf);

@@ -57,6 +57,9 @@ public:
     const PavingResult* Result() const { return result_.get(); }
     std::size_t Replayed() const { return replayed_; }
     QString Status() const;
+    // The export's caption: the precision, the arithmetic, the data and
+    // model, then the status.
+    QString Caption() const;
     void SetEpsilon(double epsilon);
     double Epsilon() const;
     std::uint64_t LatestGeneration() const { return worker_.Latest(); }
@@ -75,7 +78,12 @@ public:
 signals:
     void ResultShown();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void SetStatus(const QString& text);
+    void FitStatus();
     void BuildControls();
     void BuildMenus();
     void Repave();

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "explorer/explorer_window.h"
+#include "io/measurement_csv.h"
 
 namespace {
 
@@ -68,6 +69,12 @@ int main(int argc, char** argv) {
     }
     if (parser.isSet(rigorous_option)) start.proven = true;
     start.data = parser.value(data_option);
+    // A data file that cannot be read is bad input, said before any window.
+    if (!start.data.isEmpty()) {
+        std::vector<MeasurementRow> rows;
+        std::string error;
+        if (!ReadMeasurements(start.data.toStdString(), rows, error)) return Bad(QString::fromStdString(error));
+    }
     start.model = parser.value(model_option);
     if (parser.isSet(param_option)) start.parameters = parser.values(param_option).join(' ');
 

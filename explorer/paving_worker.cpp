@@ -2,7 +2,8 @@
 
 namespace explorer {
 
-PavingWorker::PavingWorker(Done done, int threads) : done_(std::move(done)), threads_(threads), thread_([this] { Loop(); }) {}
+PavingWorker::PavingWorker(Done done, int threads, Paver paver)
+    : done_(std::move(done)), threads_(threads), paver_(std::move(paver)), thread_([this] { Loop(); }) {}
 
 PavingWorker::~PavingWorker() {
     {
@@ -39,7 +40,7 @@ void PavingWorker::Loop() {
             generation = latest_;
             cancel_ = false;
         }
-        std::shared_ptr<PavingResult> result = Pave(request, &cancel_, threads_);
+        std::shared_ptr<PavingResult> result = paver_(request, &cancel_, threads_);
         if (!result || generation != latest_) continue;
         result->generation = generation;
         done_(result);

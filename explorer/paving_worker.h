@@ -21,8 +21,10 @@ namespace explorer {
 class PavingWorker {
 public:
     using Done = std::function<void(std::shared_ptr<PavingResult>)>;
+    // What paves a request: Pave, or a stand-in for the tests.
+    using Paver = std::function<std::shared_ptr<PavingResult>(const PavingRequest&, const std::atomic<bool>*, int)>;
 
-    explicit PavingWorker(Done done, int threads = 1);
+    explicit PavingWorker(Done done, int threads = 1, Paver paver = Pave);
     ~PavingWorker();
     PavingWorker(const PavingWorker&) = delete;
     PavingWorker& operator=(const PavingWorker&) = delete;
@@ -38,6 +40,7 @@ private:
 
     Done done_;
     int threads_;
+    Paver paver_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::optional<PavingRequest> waiting_;

@@ -25,6 +25,17 @@ struct Mapping {
     double Y(double y) const { return area.bottom() - (y - view.y1) / (view.y2 - view.y1) * area.height(); }
 };
 
+// A tick's number as print sets it: a minus sign, not a hyphen.
+QString Printed(const std::string& number) { return QString::fromStdString(number).replace('-', QChar(0x2212)); }
+
+// Whether the scene holds what a legend item stands for: a legend lists
+// only what the picture shows.
+bool Shows(const Scene& scene, const LegendItem& item) {
+    for (const SceneRect& r : scene.rects)
+        if (item.filled ? r.filled && r.fill == item.fill : !r.filled && r.pen == item.pen) return true;
+    return false;
+}
+
 QRectF PlotAreaOf(const QRectF& whole, bool with_legend) {
     return QRectF(whole.left() + left_margin, whole.top() + top_margin + (with_legend ? legend_height : 0),
                   std::max(10.0, whole.width() - left_margin - right_margin),
@@ -135,13 +146,13 @@ void PlaneView::Render(QPainter& painter, const QRectF& whole) const {
     for (double x : Ticks(view_.x1, view_.x2, step, std::max(2, static_cast<int>(area.width() / 90)))) {
         const double px = m.X(x);
         painter.drawLine(QPointF(px, area.bottom()), QPointF(px, area.bottom() + 5));
-        const QString label = QString::fromStdString(TickLabel(x, step));
+        const QString label = Printed(TickLabel(x, step));
         painter.drawText(QPointF(px - metrics.horizontalAdvance(label) / 2, area.bottom() + 18), label);
     }
     for (double y : Ticks(view_.y1, view_.y2, step, std::max(2, static_cast<int>(area.height() / 60)))) {
         const double py = m.Y(y);
         painter.drawLine(QPointF(area.left() - 5, py), QPointF(area.left(), py));
-        const QString label = QString::fromStdString(TickLabel(y, step));
+        const QString label = Printed(TickLabel(y, step));
         painter.drawText(QPointF(area.left() - 8 - metrics.horizontalAdvance(label), py + 4), label);
     }
     painter.drawText(QPointF(area.center().x() - metrics.horizontalAdvance(x_name_) / 2, area.bottom() + 36), x_name_);
@@ -153,6 +164,7 @@ void PlaneView::Render(QPainter& painter, const QRectF& whole) const {
 
     double x = area.left();
     for (const LegendItem& item : legend_) {
+        if (!Shows(scene_, item)) continue;
         const QRectF swatch(x, whole.top() + top_margin, 14, 10);
         if (item.filled) painter.fillRect(swatch, Color(item.fill));
         painter.setPen(QPen(Color(item.pen), 1));

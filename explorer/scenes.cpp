@@ -93,6 +93,14 @@ Scene ParameterScene(const PavingResult& result, std::size_t replayed, int horiz
     return painter.scene;
 }
 
+PavingCounts CountsAfter(const PavingResult& result, std::size_t replayed) {
+    CountKeeper counter;
+    if (!result.events) return counter.counts;
+    Prefix prefix(counter, replayed);
+    result.events->ReplayTo(prefix);
+    return counter.counts;
+}
+
 std::optional<std::vector<rigorous::Interval>> CurrentBox(const PavingResult& result, std::size_t replayed) {
     if (!result.events || replayed == 0 || replayed >= EventCount(result)) return std::nullopt;
     PavingObserver nobody;
@@ -161,6 +169,17 @@ void AddAnswer(Scene& scene, const PavingRequest& request, const PointAnswer& an
         const MeasurementRow& m = request.rows[static_cast<std::size_t>(i)];
         scene.rects.push_back({m.t1, m.t2, m.y1, m.y2, clWhite, clRed, false, 3});
     }
+}
+
+void AddAskedPoint(Scene& scene, const PointAnswer& answer, const View& view) {
+    if (answer.parameters.empty()) return;
+    const double x = answer.parameters[0];
+    const double y = answer.parameters.size() >= 2 ? answer.parameters[1] : (view.y1 + view.y2) / 2;
+    const double dx = (view.x2 - view.x1) / 50, dy = (view.y2 - view.y1) / 50;
+    const TColor colour = answer.explains_all ? clGreen : clRed;
+    scene.curves.push_back({{x - dx, x + dx, x + dx, x - dx, x - dx}, {y - dy, y - dy, y + dy, y + dy, y - dy}, colour, 2});
+    scene.curves.push_back({{x - 2 * dx, x + 2 * dx}, {y, y}, colour, 2});
+    scene.curves.push_back({{x, x}, {y - 2 * dy, y + 2 * dy}, colour, 2});
 }
 
 View Fitted(const Scene& scene, const View& fallback) {

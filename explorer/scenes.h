@@ -52,6 +52,9 @@ std::size_t EventCount(const PavingResult& result);
 // replay is short of the end. All of them: the finished paving.
 Scene ParameterScene(const PavingResult& result, std::size_t replayed, int horizontal, int vertical);
 
+// The counts of the first `replayed` events.
+PavingCounts CountsAfter(const PavingResult& result, std::size_t replayed);
+
 // The box the last of `replayed` events was about, as its components; none
 // at the start or past the end.
 std::optional<std::vector<rigorous::Interval>> CurrentBox(const PavingResult& result, std::size_t replayed);
@@ -76,6 +79,13 @@ PointAnswer AskPoint(const PavingRequest& request, const std::vector<double>& pa
 // Adds the answer to a data scene: the curve over [t1, t2], green or red,
 // and each missed measurement outlined in red.
 void AddAnswer(Scene& scene, const PavingRequest& request, const PointAnswer& answer, double t1, double t2);
+
+// Marks the asked point in a parameter scene shown through `view`: a cross
+// in a square a fiftieth of the view across (lines, not rects, so that no
+// legend takes it for a box), green when the vector
+// explains every measurement, red when not. With one parameter, at the
+// view's middle height.
+void AddAskedPoint(Scene& scene, const PointAnswer& answer, const View& view);
 
 // The world window that shows every rect of a scene, with a margin; the
 // fallback when there is none.

@@ -12,6 +12,13 @@ mkdir -p "$out/config"
 
 name=explorer_e2e
 . "$(dirname "$0")/../support/x_display.sh"
+
+# A data file that cannot be read: one line and exit 2, before any window.
+status=0
+XDG_CONFIG_HOME="$out/config" QT_QPA_PLATFORM=offscreen "$explorer" --data /dev/zero >"$out/bad.log" 2>&1 || status=$?
+[ "$status" -eq 2 ] || fail "--data /dev/zero: exit $status, not 2"
+grep -q '^sivia-explorer: /dev/zero:1: a NUL byte' "$out/bad.log" || fail "--data /dev/zero: $(cat "$out/bad.log")"
+
 start_display "$out" 1400x900x24
 
 XDG_CONFIG_HOME="$out/config" QT_QPA_PLATFORM=xcb "$explorer" --epsilon 0.05 >"$out/explorer.log" 2>&1 &

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QStatusBar>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <condition_variable>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -26,6 +31,14 @@
 namespace {
 
 using namespace explorer;
+
+namespace cli_like {
+QByteArray Read(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+}  // namespace cli_like
 
 TEST(PlaneView, ZoomKeepsThePointUnderTheCursorAndPanMovesTheWorld) {
     PlaneView view;
@@ -119,6 +132,54 @@ TEST(PavingWorker, AProvenPavingIsToldAgainWithItsRangesRefined) {
         EXPECT_GE(after.max.lo, before.max.lo);
         EXPECT_EQ(after.max.hi, before.max.hi);
     }
+}
+
+// A paving that finishes after a newer request came is out of date: it is
+// never told, though nothing stopped it.
+TEST(PavingWorker, AFinishedButOutOfDateResultIsNeverTold) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool started = false, released = false;
+    std::vector<double> told;
+    {
+        // The first request's paving waits until the test lets it finish,
+        // whatever the cancellation says.
+        const auto paver = [&](const PavingRequest& request, const std::atomic<bool>* cancel, int threads) {
+            if (request.epsilon == 0.1) {
+                std::unique_lock lock(mutex);
+                started = true;
+                changed.notify_all();
+                changed.wait(lock, [&] { return released; });
+                return Pave(request, nullptr, threads);
+            }
+            return Pave(request, cancel, threads);
+        };
+        PavingWorker worker(
+            [&](std::shared_ptr<PavingResult> r) {
+                std::lock_guard lock(mutex);
+                told.push_back(r->request.epsilon);
+                changed.notify_all();
+            },
+            1, paver);
+        PavingRequest first = BuiltInRequest(), second = BuiltInRequest();
+        first.epsilon = 0.1;
+        second.epsilon = 0.2;
+        worker.Submit(first);
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return started; });
+        }
+        worker.Submit(second);
+        {
+            std::lock_guard lock(mutex);
+            released = true;
+        }
+        changed.notify_all();
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(20), [&] { return !told.empty(); });
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], 0.2);
 }
 
 TEST(Scenes, TheLastFrameOfAFullReplayIsTheFinishedPaving) {
@@ -246,6 +307,82 @@ TEST(ExplorerWindow, AChangeRepavesAndOnlyTheNewestResultIsShown) {
     EXPECT_EQ(window.ParameterPlane().CurrentScene().rects.back().pen, clCurrent);
     window.Step();
     EXPECT_EQ(window.Replayed(), EventCount(*window.Result()));
+}
+
+// The status says which event of how many is shown and the counts so far;
+// an asked point is marked and answered; a long status wraps rather than
+// run past the window's edge.
+TEST(ExplorerWindow, TheStatusTellsTheReplayTheAskedPointAndAllTheRanges) {
+    StartUp start;
+    start.epsilon = 0.02;
+    start.proven = true;
+    ExplorerWindow window(start);
+    window.resize(700, 500);
+    window.show();
+    ASSERT_TRUE(window.PaveNow());
+    const PavingResult& result = *window.Result();
+    const QString finished = window.Status();
+    EXPECT_TRUE(finished.contains(QString("%1 contractions").arg(result.counts.contractions))) << finished.toStdString();
+    EXPECT_TRUE(finished.contains("p2 min in")) << finished.toStdString();
+    QCoreApplication::processEvents();
+    QLabel* status = window.statusBar()->findChild<QLabel*>();
+    ASSERT_NE(status, nullptr);
+    const QRect needed = status->fontMetrics().boundingRect(QRect(0, 0, status->width(), 100000),
+                                                            Qt::TextWordWrap, status->text());
+    EXPECT_LE(needed.width(), status->width());
+    EXPECT_LE(needed.height(), status->height()) << "the status is cut: " << status->text().toStdString();
+
+    window.ReplayTo(20);
+    const QString stepping = window.Status();
+    EXPECT_TRUE(stepping.startsWith(QString("event 20 of %1: ").arg(EventCount(result)))) << stepping.toStdString();
+    const PavingCounts so_far = CountsAfter(result, 20);
+    EXPECT_LT(so_far.contractions, result.counts.contractions);
+    EXPECT_TRUE(stepping.contains(QString("%1 contractions").arg(so_far.contractions))) << stepping.toStdString();
+
+    window.ReplayTo(EventCount(result));
+    const std::size_t curves = window.ParameterPlane().CurrentScene().curves.size();
+    window.AskAt(0.35, 0.07);
+    EXPECT_TRUE(window.Status().contains("asked p1 = 0.35, p2 = 0.07: explains every measurement"))
+        << window.Status().toStdString();
+    const Scene& marked = window.ParameterPlane().CurrentScene();
+    ASSERT_EQ(marked.curves.size(), curves + 3) << "a square and a cross";
+    for (std::size_t i = curves; i < marked.curves.size(); ++i) EXPECT_EQ(marked.curves[i].color, clGreen);
+    window.AskAt(1, 1);
+    EXPECT_TRUE(window.Status().contains("asked p1 = 1, p2 = 1: misses measurement")) << window.Status().toStdString();
+    EXPECT_EQ(window.ParameterPlane().CurrentScene().curves.back().color, clRed);
+}
+
+// The export: a caption with the precision and what came of it, tick
+// numbers with a minus sign, and a legend of only what the figure shows.
+TEST(ExplorerWindow, TheExportIsCaptionedAndItsLegendListsWhatItShows) {
+    StartUp start;
+    start.epsilon = 0.05;
+    ExplorerWindow window(start);
+    window.resize(1200, 600);
+    window.show();
+    ASSERT_TRUE(window.PaveNow());
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(window.Export(dir.filePath("estimated.svg"), error)) << error.toStdString();
+    const QString estimated = QString::fromUtf8(cli_like::Read(dir.filePath("estimated.svg")));
+    EXPECT_TRUE(estimated.contains("precision 0.05, the window")) << "the caption";
+    EXPECT_TRUE(estimated.contains(QChar(0x2212))) << "a minus sign";
+    EXPECT_FALSE(estimated.contains(QRegularExpression(">\\s*-[0-9]"))) << "no hyphen before a number";
+    EXPECT_TRUE(estimated.contains("undetermined"));
+    EXPECT_FALSE(estimated.contains("proven inside")) << "the estimate proves nothing inside";
+    EXPECT_FALSE(estimated.contains("current box")) << "no box is being decided";
+
+    start.proven = true;
+    ExplorerWindow proven(start);
+    proven.resize(1200, 600);
+    proven.show();
+    ASSERT_TRUE(proven.PaveNow());
+    proven.ReplayTo(EventCount(*proven.Result()) - 1);
+    ASSERT_TRUE(proven.Export(dir.filePath("proven.svg"), error)) << error.toStdString();
+    const QString stepped = QString::fromUtf8(cli_like::Read(dir.filePath("proven.svg")));
+    EXPECT_TRUE(stepped.contains("precision 0.05, proven arithmetic"));
+    EXPECT_TRUE(stepped.contains("current box"));
+    EXPECT_TRUE(stepped.contains("current box predicts"));
 }
 
 TEST(ExplorerWindow, TheViewIsExportedInEveryFormat) {
