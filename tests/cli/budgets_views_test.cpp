@@ -19,6 +19,7 @@
 #include <cmath>
 #include <limits>
 
+#include "cli/views.h"
 #include "tests/cli/cli_fixture.h"
 
 namespace {
@@ -162,6 +163,27 @@ TEST_F(SiviaCli, ViewAutoFitsThePlottedParameters) {
             area += std::labs(static_cast<long>(f[3].toInt() - f[1].toInt()) * (f[4].toInt() - f[2].toInt()));
         }
         EXPECT_GT(area, 696L * 480 / 10) << plot << ": the accepted boxes fill a tenth of the plane at least";
+    }
+}
+
+// --data-view auto shows every measurement box whole, with room around it,
+// wherever in the table the extremes lie.
+TEST(FittedViews, EveryMeasurementLiesInsideTheFittedDataView) {
+    const std::vector<std::vector<MeasurementRow>> tables = {
+        {MeasurementTable, MeasurementTable + MeasurementCount},
+        {{0, 0, 5, 5}},
+        {{3, 4, -1, 9}, {0, 1, 2, 3}, {1, 2, -7, 0}},
+        {{-5, -4, 100, 200}, {10, 12, -300, -250}, {2, 2, 0, 1}},
+        {{1e6, 1e6 + 1, 1e-3, 2e-3}, {1e6 + 2, 1e6 + 3, 5e-4, 1e-3}},
+    };
+    for (const std::vector<MeasurementRow>& rows : tables) {
+        const View v = FittedToMeasurements(MeasurementRows(rows.data(), rows.size()));
+        for (const MeasurementRow& m : rows) {
+            EXPECT_LT(v.x1, m.t1);
+            EXPECT_GT(v.x2, m.t2);
+            EXPECT_LT(v.y1, m.y1);
+            EXPECT_GT(v.y2, m.y2) << "the top of " << m.y2 << " cut off";
+        }
     }
 }
 

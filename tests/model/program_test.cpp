@@ -106,6 +106,31 @@ TEST(ModelProgram, BadTextSaysWhereAndWhy) {
               "       ^");
 }
 
+// Subexpressions are one node only when they are equal: different
+// exponents, parameters, constants, functions or operand orders are not.
+TEST(ModelProgram, OnlyEqualSubexpressionsAreMerged) {
+    const struct {
+        const char* text;
+        double value;  // at p1 = 2, p2 = 5, t = 3
+    } rows[] = {
+        {"p1^2 + p1^3", 12},
+        {"p1^-1 + p1^-2", 0.75},
+        {"p1*t + p2*t", 21},
+        {"2*t + 3*t", 15},
+        {"0.1 + 0.2 + 0.1", 0.1 + 0.2 + 0.1},
+        {"sin(t) - cos(t)", std::sin(3.0) - std::cos(3.0)},
+        {"exp(p1) - exp(p2)", std::exp(2.0) - std::exp(5.0)},
+        {"(p1 - p2) + (p2 - p1)", 0},
+        {"(p1 / p2) * (p2 / p1)", 1},
+        {"-p1 + p1", 0},
+        {"abs(p1 - p2) + (p1 - p2)", 0},
+    };
+    for (const auto& row : rows) EXPECT_DOUBLE_EQ(Evaluate(Compiled(row.text), {2, 5}, 3), row.value) << row.text;
+    // Equal ones are: p1*p2 twice is one product.
+    EXPECT_EQ(Compiled("p1*p2 + p1*p2").nodes.size(), 4u);
+    EXPECT_EQ(Compiled("p1*p2 + p2*p1").nodes.size(), 5u) << "operands in another order are another node";
+}
+
 // Nesting past the limit is an error with its column, not a stack
 // overflow, however it nests; up to the limit it compiles.
 TEST(ModelProgram, DeepNestingIsRefusedWhereItGoesTooDeep) {

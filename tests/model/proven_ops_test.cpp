@@ -245,6 +245,38 @@ TEST(ProvenOps, BackwardRejectsResultsOutOfReach) {
     EXPECT_EQ(a.hi, 5);
 }
 
+// A product whose factor and result both hold 0: the other factor may be
+// anything (0 times it is in the result), and is left whole; without 0 in
+// the factor it is narrowed.
+TEST(ProvenOps, AProductWithZeroInAFactorAndTheResultKeepsTheOtherWhole) {
+    const struct {
+        Interval a, b, z;
+        Interval a_kept, b_kept;  // what must be left, at least
+        bool b_whole;
+    } rows[] = {
+        {Interval(0, 2), Interval(-5, 5), Interval(0, 1), Interval(0, 2), Interval(-5, 5), true},
+        {Interval(-1, 2), Interval(-5, 5), Interval(0), Interval(0), Interval(-5, 5), true},
+        {Interval(-2, 0), Interval(-5, 5), Interval(-1, 0), Interval(-2, 0), Interval(-5, 5), true},
+        {Interval(1, 2), Interval(-5, 5), Interval(0, 1), Interval(1, 2), Interval(0, 1), false},
+    };
+    for (const auto& row : rows)
+        for (const bool swapped : {false, true}) {
+            Interval a = swapped ? row.b : row.a, b = swapped ? row.a : row.b;
+            ASSERT_TRUE(model::Backward(Of(Op::mul), row.z, a, b));
+            const Interval& factor = swapped ? b : a;
+            const Interval& other = swapped ? a : b;
+            EXPECT_TRUE(IsSubset(row.a_kept, factor)) << row.a.lo << " " << row.a.hi;
+            EXPECT_TRUE(IsSubset(row.b_kept, other)) << row.a.lo << " " << row.a.hi;
+            if (row.b_whole) {
+                EXPECT_EQ(other.lo, row.b.lo) << "the other factor is left whole";
+                EXPECT_EQ(other.hi, row.b.hi);
+            } else {
+                EXPECT_LT(other.hi, 1.0001) << "without 0 in the factor, the other is narrowed";
+                EXPECT_GT(other.lo, -0.0001);
+            }
+        }
+}
+
 // A random expression of depth at most `depth` in p1, p2 and t, with every
 // operation of the language.
 std::string RandomExpression(std::mt19937_64& rng, int depth) {

@@ -50,6 +50,27 @@ TEST(RepereMapping, ScaleAndOffsetAreSinglePrecision) {
     EXPECT_EQ(PixelY(m, -9), 159) << "a double-precision scale would give 160";
 }
 
+// At every height from 100 to 1000 the vertical mapping is the one of the
+// single-precision scale and offset, the offset made from the rounded
+// scale; at many heights a double-precision offset would move a pixel.
+TEST(RepereMapping, EveryHeightMapsWithTheSinglePrecisionOffset) {
+    int differing = 0;
+    for (int h = 100; h <= 1000; ++h) {
+        RecordingForm f(696, h);
+        const repere frame(&f.form, -1, 30, -15, 15);
+        const PixelMapping m = MappingOf(frame);
+        const float sy = static_cast<float>(h / -30.0);
+        const float oy = static_cast<float>(15 * -static_cast<double>(sy));
+        const float oy_double = static_cast<float>(15.0 * h / 30.0);
+        for (const double y : {-15.0, -9.0, -2.5, 0.0, 7.5, 15.0}) {
+            const int expected = static_cast<int>(y * sy + oy);
+            EXPECT_EQ(PixelY(m, y), expected) << "height " << h << ", y " << y;
+            differing += static_cast<int>(y * sy + oy_double) != expected;
+        }
+    }
+    EXPECT_GT(differing, 10) << "heights where the offset's precision shows";
+}
+
 TEST(RepereMapping, FarCoordinatesAreHeldWithinInt) {
     EXPECT_EQ(TruncToPixel(1e300), INT_MAX);
     EXPECT_EQ(TruncToPixel(-1e300), INT_MIN);

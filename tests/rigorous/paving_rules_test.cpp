@@ -1,0 +1,101 @@
+// The proven pavings' rules at their edges: boxes that cannot be split at
+// machine resolution, and which parameter a model's paving splits.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "estimation/counts.h"
+#include "model/model_paver.h"
+#include "rigorous/paver.h"
+
+namespace {
+
+using rigorous::Interval;
+
+// Every box accepted as unsplittable, checked against the rule: along the
+// side the paving would split (the widest; the first on a tie), no double
+// lies strictly between its bounds and its midpoint... in short, the two
+// bounds are neighbours or equal.
+struct Unsplittable : PavingObserver {
+    long seen = 0, wrong = 0;
+    bool first_on_tie;  // the rule of both engines
+    void Accepted(const box& X, const Explained&, Acceptance why, int) override {
+        if (why != Acceptance::unsplittable) return;
+        ++seen;
+        int k = 1;
+        for (int i = 2; i <= X.dim; ++i)
+            if (Sup(X[i]) - Inf(X[i]) > Sup(X[k]) - Inf(X[k])) k = i;
+        const double lo = Inf(X[k]), hi = Sup(X[k]);
+        wrong += !(lo == hi || std::nextafter(lo, INFINITY) == hi);
+    }
+};
+
+// At a precision no box reaches, a budget stops the pavings; on the way
+// they meet boxes at machine resolution, counted as unsplittable, each a
+// box whose widest side is two neighbouring doubles.
+TEST(PavingRules, BoxesAtMachineResolutionAreCountedUnsplittable) {
+    for (const bool model_engine : {false, true}) {
+        CountKeeper counter;
+        Unsplittable check;
+        ObserverList all{&counter, &check};
+        Budget budget;
+        budget.max_boxes = 3000;
+        if (model_engine) {
+            model::Program program;
+            model::CompileError error;
+            ASSERT_TRUE(model::Compile("20*exp(-p1*t) - 8*exp(-p2*t)", {"p1", "p2"}, program, error));
+            model::PaveOptions options;
+            options.budget = &budget;
+            model::Pave(program, BuiltInMeasurements(), {Interval(0, 1), Interval(0, 1)}, 1e-300, all, options);
+        } else {
+            rigorous::Pave({Interval(-1000, 1000), Interval(-1000, 1000)}, BuiltInMeasurements(), 1e-300, all, &budget);
+        }
+        EXPECT_EQ(budget.Reason(), StopReason::max_boxes);
+        EXPECT_GT(check.seen, 50) << (model_engine ? "model" : "built-in");
+        EXPECT_EQ(check.wrong, 0);
+        EXPECT_EQ(counter.counts.unsplittable, check.seen);
+        EXPECT_GT(counter.counts.unexamined, 0);
+    }
+}
+
+// A model's paving splits its widest parameter, the first of them on a
+// tie, at the midpoint, and paves the lower half first.
+TEST(PavingRules, AModelSplitsItsWidestParameterTheFirstOnATie) {
+    model::Program program;
+    model::CompileError error;
+    ASSERT_TRUE(model::Compile("a + b + c", {"a", "b", "c"}, program, error));
+    // The box's sum is [0, 3]: undetermined, and nothing to contract.
+    const std::vector<MeasurementRow> rows = {{0, 0, 1.4, 1.6}};
+    struct Splits : PavingObserver {
+        int splits = 0, ties = 0;
+        void Bisected(const box& X, const box& lower, const box& upper, int) override {
+            ++splits;
+            int widest = 1, tied = 0;
+            for (int i = 2; i <= X.dim; ++i) {
+                const double w = Sup(X[i]) - Inf(X[i]), best = Sup(X[widest]) - Inf(X[widest]);
+                if (w > best) widest = i, tied = 0;
+                else if (w == best) ++tied;
+            }
+            ties += tied > 0;
+            for (int i = 1; i <= X.dim; ++i) {
+                const bool split = Sup(lower[i]) != Sup(X[i]);
+                EXPECT_EQ(split, i == widest) << "component " << i << " at split " << splits;
+                if (split) {
+                    EXPECT_EQ(Sup(lower[i]), Inf(upper[i]));
+                    const double c = Sup(lower[i]), w = Sup(X[i]) - Inf(X[i]);
+                    EXPECT_NEAR(c, (Inf(X[i]) + Sup(X[i])) / 2, 1e-15 * w) << "at the midpoint";
+                }
+            }
+        }
+    } splits;
+    Budget budget;
+    budget.max_boxes = 200;
+    model::PaveOptions options;
+    options.budget = &budget;
+    model::Pave(program, rows, {Interval(0, 1), Interval(0, 1), Interval(0, 1)}, 0.01, splits, options);
+    EXPECT_GT(splits.splits, 50);
+    EXPECT_GT(splits.ties, 5) << "ties met, the first of the widest split";
+}
+
+}  // namespace
