@@ -16,6 +16,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -309,17 +310,25 @@ TEST(ExplorerWindow, AChangeRepavesAndOnlyTheNewestResultIsShown) {
     EXPECT_EQ(window.Replayed(), EventCount(*window.Result()));
 }
 
+// A window shown at `size` with its first paving made on this thread.
+std::unique_ptr<ExplorerWindow> PavedWindow(double epsilon, bool proven, QSize size = QSize(1200, 600)) {
+    StartUp start;
+    start.epsilon = epsilon;
+    start.proven = proven;
+    auto window = std::make_unique<ExplorerWindow>(start);
+    window->resize(size);
+    window->show();
+    EXPECT_TRUE(window->PaveNow());
+    return window;
+}
+
 // The status says which event of how many is shown and the counts so far;
 // an asked point is marked and answered; a long status wraps rather than
 // run past the window's edge.
 TEST(ExplorerWindow, TheStatusTellsTheReplayTheAskedPointAndAllTheRanges) {
-    StartUp start;
-    start.epsilon = 0.02;
-    start.proven = true;
-    ExplorerWindow window(start);
-    window.resize(700, 500);
-    window.show();
-    ASSERT_TRUE(window.PaveNow());
+    const std::unique_ptr<ExplorerWindow> shown = PavedWindow(0.02, true, QSize(700, 500));
+    ExplorerWindow& window = *shown;
+    ASSERT_TRUE(window.Result());
     const PavingResult& result = *window.Result();
     const QString finished = window.Status();
     EXPECT_TRUE(finished.contains(QString("%1 contractions").arg(result.counts.contractions))) << finished.toStdString();
@@ -355,15 +364,10 @@ TEST(ExplorerWindow, TheStatusTellsTheReplayTheAskedPointAndAllTheRanges) {
 // The export: a caption with the precision and what came of it, tick
 // numbers with a minus sign, and a legend of only what the figure shows.
 TEST(ExplorerWindow, TheExportIsCaptionedAndItsLegendListsWhatItShows) {
-    StartUp start;
-    start.epsilon = 0.05;
-    ExplorerWindow window(start);
-    window.resize(1200, 600);
-    window.show();
-    ASSERT_TRUE(window.PaveNow());
+    const std::unique_ptr<ExplorerWindow> estimate = PavedWindow(0.05, false);
     QTemporaryDir dir;
     QString error;
-    ASSERT_TRUE(window.Export(dir.filePath("estimated.svg"), error)) << error.toStdString();
+    ASSERT_TRUE(estimate->Export(dir.filePath("estimated.svg"), error)) << error.toStdString();
     const QString estimated = QString::fromUtf8(cli_like::Read(dir.filePath("estimated.svg")));
     EXPECT_TRUE(estimated.contains("precision 0.05, the window")) << "the caption";
     EXPECT_TRUE(estimated.contains(QChar(0x2212))) << "a minus sign";
@@ -372,13 +376,10 @@ TEST(ExplorerWindow, TheExportIsCaptionedAndItsLegendListsWhatItShows) {
     EXPECT_FALSE(estimated.contains("proven inside")) << "the estimate proves nothing inside";
     EXPECT_FALSE(estimated.contains("current box")) << "no box is being decided";
 
-    start.proven = true;
-    ExplorerWindow proven(start);
-    proven.resize(1200, 600);
-    proven.show();
-    ASSERT_TRUE(proven.PaveNow());
-    proven.ReplayTo(EventCount(*proven.Result()) - 1);
-    ASSERT_TRUE(proven.Export(dir.filePath("proven.svg"), error)) << error.toStdString();
+    const std::unique_ptr<ExplorerWindow> proven = PavedWindow(0.05, true);
+    ASSERT_TRUE(proven->Result());
+    proven->ReplayTo(EventCount(*proven->Result()) - 1);
+    ASSERT_TRUE(proven->Export(dir.filePath("proven.svg"), error)) << error.toStdString();
     const QString stepped = QString::fromUtf8(cli_like::Read(dir.filePath("proven.svg")));
     EXPECT_TRUE(stepped.contains("precision 0.05, proven arithmetic"));
     EXPECT_TRUE(stepped.contains("current box"));
@@ -386,13 +387,8 @@ TEST(ExplorerWindow, TheExportIsCaptionedAndItsLegendListsWhatItShows) {
 }
 
 TEST(ExplorerWindow, TheViewIsExportedInEveryFormat) {
-    StartUp start;
-    start.epsilon = 0.05;
-    start.proven = true;
-    ExplorerWindow window(start);
-    window.resize(1200, 600);
-    window.show();
-    ASSERT_TRUE(window.PaveNow());
+    const std::unique_ptr<ExplorerWindow> shown = PavedWindow(0.05, true);
+    ExplorerWindow& window = *shown;
     QTemporaryDir dir;
     for (const char* name : {"view.png", "view.svg", "view.pdf"}) {
         QString error;
