@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
 
 #include "cli/box_lists.h"
@@ -42,13 +44,20 @@ StopReason FitParameterView(const Press& press, Budget& budget) {
     PavingPlan silent = press.form.plan;
     silent.observer = nullptr;
     silent.parameter_view.reset();
+    // With a timeout, the fitting paving has half of it and the drawn one
+    // the rest: the whole press ends within it.
     Budget first = budget;
+    if (budget.seconds > 0) first.seconds = budget.seconds / 2;
     silent.budget = &first;
+    const auto start = std::chrono::steady_clock::now();
     Run(frame, X, 0, silent);
     press.form.plan.parameter_view = FittedToBoxes(X, silent.plot_horizontal, silent.plot_vertical);
     if (first.Reason() == StopReason::max_boxes || first.Reason() == StopReason::timeout) {
         budget.max_boxes = first.BoxesContracted();
         budget.seconds = 0;
+    } else if (budget.seconds > 0) {
+        const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        budget.seconds = std::max(budget.seconds - spent, budget.seconds / 2);
     }
     return first.Reason();
 }

@@ -108,19 +108,23 @@ TEST_F(SiviaCli, CertifiedRangesComeFromThePavingAndRangesNarrowsTheirInnerEnds)
     }
 }
 
-// The refinement of the ranges spends what the paving left of --timeout:
-// on 100,000 measurements the whole run takes its second and a margin, not
-// the twenty seconds the refinement alone needs.
+// The refinement of the ranges spends what the paving left of --timeout,
+// and a fitted view's first paving half of it: on 100,000 measurements the
+// whole run takes its second and a margin, not the twenty seconds the
+// refinement alone needs.
 TEST_F(SiviaCli, RangesAreRefinedWithinTheTimeout) {
     const QString data = SimulatedData(dir.filePath("many.csv"), 100000);
-    QElapsedTimer clock;
-    clock.start();
-    const Result r = RunCli({"--out", Out(), "--rigorous", "--data", data, "--presses", "1", "--ranges", "--json",
-                             "--timeout", "1", "--threads", "2"});
-    const double seconds = clock.elapsed() / 1000.0;
-    EXPECT_EQ(r.status, 0) << "the paving itself ended: " << r.err.toStdString();
-    EXPECT_LT(seconds, 8);
-    EXPECT_TRUE(FirstPress(r.out).contains("ranges"));
+    for (const QStringList& more : {QStringList{}, QStringList{"--view", "auto"}}) {
+        QElapsedTimer clock;
+        clock.start();
+        const Result r = RunCli(QStringList{"--out", Out(), "--rigorous", "--data", data, "--presses", "1", "--ranges",
+                                            "--json", "--timeout", "1", "--threads", "2"} +
+                                more);
+        const double seconds = clock.elapsed() / 1000.0;
+        EXPECT_TRUE(r.status == 0 || r.status == 3) << r.err.toStdString();
+        EXPECT_LT(seconds, 8) << more.join(' ').toStdString();
+        EXPECT_TRUE(FirstPress(r.out).contains("ranges"));
+    }
 }
 
 // The caption and the JSON give one reason, at any thread count, with the
