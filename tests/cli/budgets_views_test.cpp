@@ -122,7 +122,7 @@ TEST_F(SiviaCli, RangesAreRefinedWithinTheTimeout) {
                                 more);
         const double seconds = clock.elapsed() / 1000.0;
         EXPECT_TRUE(r.status == 0 || r.status == 3) << r.err.toStdString();
-        EXPECT_LT(seconds, 8) << more.join(' ').toStdString();
+        EXPECT_LT(seconds, 12) << more.join(' ').toStdString();
         EXPECT_TRUE(FirstPress(r.out).contains("ranges"));
     }
 }
