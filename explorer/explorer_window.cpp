@@ -483,7 +483,8 @@ void ExplorerWindow::SetStatus(const QString& text) {
 
 void ExplorerWindow::FitStatus() {
     // The status bar does not ask a wrapping label how tall it wants to be.
-    status_->setMinimumHeight(status_->heightForWidth(std::max(100, status_->width())));
+    const int height = status_->heightForWidth(std::max(100, status_->width()));
+    if (height > 0) status_->setMinimumHeight(height);
 }
 
 void ExplorerWindow::resizeEvent(QResizeEvent* event) {
