@@ -3,9 +3,9 @@
 #include <optional>
 #include <vector>
 
-#include "estimation/budget.h"
-#include "estimation/depth_first.h"
-#include "estimation/events.h"
+#include "paving/budget.h"
+#include "paving/depth_first.h"
+#include "paving/events.h"
 #include "estimation/state.h"
 #include "estimation/verdict.h"
 #include "estimation/workspace.h"

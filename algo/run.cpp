@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "estimation/box_hull.h"
+#include "paving/box_hull.h"
 #include "estimation/hull_keeper.h"
 #include "estimation/paver.h"
 #include "model/model_paver.h"

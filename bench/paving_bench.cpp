@@ -5,7 +5,7 @@
 
 #include "algo/algo.h"
 #include "estimation/contractor.h"
-#include "estimation/counts.h"
+#include "paving/counts.h"
 #include "platform/custom_form.h"
 #include "platform/null_canvas.h"
 #include "platform/recording_canvas.h"

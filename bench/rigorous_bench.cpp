@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "algo/algo.h"
-#include "estimation/box_hull.h"
-#include "estimation/counts.h"
+#include "paving/box_hull.h"
+#include "paving/counts.h"
 #include "platform/custom_form.h"
 #include "platform/null_canvas.h"
 #include "model/model_paver.h"

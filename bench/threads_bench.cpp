@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "estimation/box_hull.h"
-#include "estimation/counts.h"
+#include "paving/box_hull.h"
+#include "paving/counts.h"
 #include "model/model_paver.h"
 
 namespace {

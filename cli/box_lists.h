@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/json_spool.h"
-#include "estimation/events.h"
+#include "paving/events.h"
 #include "io/safe_file.h"
 
 // Lists of the accepted boxes of a paving, written as the paving runs so

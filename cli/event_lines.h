@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "estimation/events.h"
+#include "paving/events.h"
 
 // Each event of a paving as one line of text that reads back exactly:
 //   KIND NUMBER WHY DIM EXPLAINED EMPTY-BOXES, then every interval as

@@ -20,7 +20,7 @@
 #include "cli/views.h"
 #include "model/model_paver.h"
 #include "rigorous/ranges.h"
-#include "estimation/counts.h"
+#include "paving/counts.h"
 #include "platform/custom_form.h"
 #include "platform/null_canvas.h"
 

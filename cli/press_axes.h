@@ -3,7 +3,7 @@
 #include "algo/algo.h"
 #include "cli/axes.h"
 #include "cli/options.h"
-#include "estimation/budget.h"
+#include "paving/budget.h"
 
 // What --axes writes around a press's picture: the world window it shows,
 // the names of its axes, what its colours mean and what it computed.

@@ -12,8 +12,8 @@
 
 #include "cli/box_lists.h"
 #include "cli/json_spool.h"
-#include "estimation/budget.h"
-#include "estimation/counts.h"
+#include "paving/budget.h"
+#include "paving/counts.h"
 #include "rigorous/ranges.h"
 #include "interval/box.h"
 

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "estimation/events.h"
+#include "paving/events.h"
 
 // One line on a terminal, kept up to date while a paving runs longer than a
 // second: boxes done, boxes waiting, the rate and the time so far. Redrawn at

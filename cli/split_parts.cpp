@@ -9,7 +9,7 @@
 
 #include <charconv>
 
-#include "estimation/depth_first.h"
+#include "paving/depth_first.h"
 
 PartEventSpool::PartEventSpool(int indent) : spool_(indent), lines_([this](const std::string& line) { Add(line); }) {}
 

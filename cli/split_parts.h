@@ -9,8 +9,8 @@
 
 #include "cli/event_lines.h"
 #include "cli/json_spool.h"
-#include "estimation/events.h"
-#include "estimation/measurements.h"
+#include "paving/events.h"
+#include "paving/measurements.h"
 
 // A paving split into parts for many machines, and the parts merged.
 //

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "algo/algo.h"
-#include "estimation/measurements.h"
+#include "paving/measurements.h"
 
 // World windows fitted to what a picture shows, with a margin of a twentieth
 // of each side (a side of no width gets one of its own).

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "estimation/events.h"
+#include "paving/events.h"
 #include "estimation/verdict.h"
 #include "estimation/workspace.h"
 #include "interval/box.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "estimation/events.h"
+#include "paving/events.h"
 
 // Widens the hull accumulators of the global state with every accepted box:
 // P1Hull and P2Hull with its components, and for each measurement YmHull

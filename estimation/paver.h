@@ -1,7 +1,7 @@
 #pragma once
 
-#include "estimation/budget.h"
-#include "estimation/events.h"
+#include "paving/budget.h"
+#include "paving/events.h"
 #include "estimation/workspace.h"
 #include "interval/box.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "estimation/measurements.h"
+#include "paving/measurements.h"
 #include "estimation/verdict.h"
 #include "interval/box.h"
 #include "interval/interval.h"

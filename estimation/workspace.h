@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "estimation/measurements.h"
+#include "paving/measurements.h"
 #include "interval/interval.h"
 
 // The arrays a contraction reads and writes, numbered from 1 to `count` as

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <optional>
 
-#include "estimation/box_hull.h"
-#include "estimation/budget.h"
+#include "paving/box_hull.h"
+#include "paving/budget.h"
 #include "estimation/paver.h"
 #include "estimation/workspace.h"
 #include "model/envelope.h"

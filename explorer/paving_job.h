@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "estimation/counts.h"
-#include "estimation/event_recorder.h"
-#include "estimation/measurements.h"
+#include "paving/counts.h"
+#include "paving/event_recorder.h"
+#include "paving/measurements.h"
 #include "model/program.h"
 #include "rigorous/interval.h"
 #include "rigorous/ranges.h"

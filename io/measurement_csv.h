@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "estimation/measurements.h"
+#include "paving/measurements.h"
 
 // Measurement tables as CSV. The first line that is neither blank nor a
 // comment (starting with #) names the four columns t_lo, t_hi, y_lo, y_hi in

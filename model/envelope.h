@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "estimation/events.h"
-#include "estimation/measurements.h"
+#include "paving/events.h"
+#include "paving/measurements.h"
 #include "model/program.h"
 #include "model/proven_ops.h"
 

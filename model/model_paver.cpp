@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "estimation/depth_first.h"
-#include "estimation/explained_store.h"
+#include "paving/depth_first.h"
+#include "paving/explained_store.h"
 #include "rigorous/relaxed.h"
 
 namespace model {

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "estimation/budget.h"
-#include "estimation/depth_first.h"
-#include "estimation/events.h"
-#include "estimation/measurements.h"
+#include "paving/budget.h"
+#include "paving/depth_first.h"
+#include "paving/events.h"
+#include "paving/measurements.h"
 #include "model/program.h"
 #include "model/proven_ops.h"
 #include "rigorous/ranges.h"
@@ -60,7 +60,7 @@ struct PaveOptions {
 // with the events of every engine: Rejected, Inside, Bisected, Accepted
 // (narrow, unsplittable at machine resolution, or unexamined when the
 // budget is spent). On many threads the events come in the same order
-// (see estimation/depth_first.h); only a budget's stopping point can differ.
+// (see paving/depth_first.h); only a budget's stopping point can differ.
 StopReason Pave(const Program& program, MeasurementRows measurements, const Parameters& initial, double epsilon,
                 PavingObserver& observer, const PaveOptions& options = {});
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "estimation/events.h"
+#include "paving/events.h"
 #include "plot/repere.h"
 
 // Draws a paving through a frame as it happens: the outline of the box in

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "estimation/measurements.h"
+#include "paving/measurements.h"
 #include "rigorous/model_contractor.h"
 
 namespace rigorous {

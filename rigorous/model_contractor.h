@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "estimation/events.h"
-#include "estimation/measurements.h"
+#include "paving/events.h"
+#include "paving/measurements.h"
 #include "rigorous/interval.h"
 
 // A proven contractor for y(t) = 20·exp(-p1·t) - 8·exp(-p2·t) and a table of

@@ -1,7 +1,7 @@
 #include "rigorous/paver.h"
 
-#include "estimation/depth_first.h"
-#include "estimation/explained_store.h"
+#include "paving/depth_first.h"
+#include "paving/explained_store.h"
 #include "rigorous/inside.h"
 #include "rigorous/relaxed.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "estimation/budget.h"
-#include "estimation/depth_first.h"
-#include "estimation/events.h"
+#include "paving/budget.h"
+#include "paving/depth_first.h"
+#include "paving/events.h"
 #include "rigorous/model_contractor.h"
 
 namespace rigorous {
@@ -21,7 +21,7 @@ StopReason Pave(const ParameterBox& x, double epsilon, PavingObserver& observer,
 
 // The same against any table of measurements, allowing `outliers` of them
 // to be missed, on `threads` threads: the events come in the same order
-// however many (see estimation/depth_first.h); only a budget's stopping
+// however many (see paving/depth_first.h); only a budget's stopping
 // point can differ.
 StopReason Pave(const ParameterBox& x, MeasurementRows measurements, double epsilon, PavingObserver& observer,
                 Budget* budget = nullptr, int outliers = 0, int threads = 1, depth_first::Split* split = nullptr);

@@ -5,9 +5,9 @@
 #include <functional>
 #include <vector>
 
-#include "estimation/budget.h"
-#include "estimation/events.h"
-#include "estimation/measurements.h"
+#include "paving/budget.h"
+#include "paving/events.h"
+#include "paving/measurements.h"
 #include "rigorous/interval.h"
 
 // Certified ranges: for each parameter, its smallest and its largest value

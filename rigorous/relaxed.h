@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "estimation/measurements.h"
+#include "paving/measurements.h"
 #include "rigorous/interval.h"
 
 // What measurements left out (outliers) need of any proven contractor.

@@ -8,7 +8,7 @@
 #include <new>
 
 #include "algo/algo.h"
-#include "estimation/counts.h"
+#include "paving/counts.h"
 #include "platform/custom_form.h"
 #include "platform/null_canvas.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "estimation/measurements.h"
+#include "paving/measurements.h"
 #include "tests/rigorous/mpfr_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "estimation/box_hull.h"
+#include "paving/box_hull.h"
 #include "rigorous/inside.h"
 #include "rigorous/paver.h"
 #include "rigorous/relaxed.h"

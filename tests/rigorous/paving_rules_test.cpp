@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "estimation/counts.h"
+#include "paving/counts.h"
 #include "model/model_paver.h"
 #include "rigorous/paver.h"
 

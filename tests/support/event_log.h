@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "estimation/counts.h"
-#include "estimation/events.h"
+#include "paving/counts.h"
+#include "paving/events.h"
 
 // Every event of a paving, kept in order, with the counts.
 struct EventLog : CountKeeper {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "estimation/events.h"
+#include "paving/events.h"
 
 // Every field of every event as text, so that two runs compare exactly.
 struct EventText : PavingObserver {

@@ -1,4 +1,4 @@
-#include "estimation/event_recorder.h"
+#include "paving/event_recorder.h"
 
 void EventRecorder::Begin(Kind kind, int number, int dim, int explained, Acceptance why) {
     records_.push_back({kind, why, 0, number, dim, explained, intervals_.size()});

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "estimation/events.h"
+#include "paving/events.h"
 
 // Events kept as they came, to be told later to another observer exactly
 // as they were told here: every interval with its four fields as stored,

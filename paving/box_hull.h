@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "estimation/events.h"
+#include "paving/events.h"
 
 // The hull of every box accepted or proven inside, of any number of
 // components, whatever engine paved.

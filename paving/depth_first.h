@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "estimation/event_recorder.h"
-#include "estimation/events.h"
+#include "paving/event_recorder.h"
+#include "paving/events.h"
 
 // Depth-first paving, lower half first, on one thread or many, with the
 // events told in the same order either way.

@@ -1,4 +1,4 @@
-#include "estimation/budget.h"
+#include "paving/budget.h"
 
 #include <algorithm>
 

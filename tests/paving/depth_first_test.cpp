@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "estimation/depth_first.h"
-#include "estimation/event_recorder.h"
+#include "paving/depth_first.h"
+#include "paving/event_recorder.h"
 #include "tests/support/event_text.h"
 
 namespace {

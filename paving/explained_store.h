@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "estimation/events.h"
-#include "estimation/measurements.h"
+#include "paving/events.h"
+#include "paving/measurements.h"
 
 // What an accepted box explains, kept for the event that reports it: the
 // Explained of the event points into it. Bounds are taken as they are.

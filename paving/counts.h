@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "estimation/events.h"
+#include "paving/events.h"
 
 // The figures that explain a paving's work and its picture.
 struct PavingCounts {
