@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "paving/depth_first.h"
 #include "paving/explained_store.h"
+#include "paving/step.h"
 #include "rigorous/relaxed.h"
 
 namespace model {
@@ -263,86 +263,60 @@ bool ProvenInside(const Program& program, MeasurementRows measurements, const Pa
 
 namespace {
 
-// `table`: the way of leaving measurements out that the box is paved for
-// (see rigorous::PavedWayByWay), all of them (whole), or, at the root of a
-// paving way by way, none yet: the root tells nothing and has the box
-// paved once for each way, in order.
-constexpr int whole = -1, every_way = -2;
+// A model's side of the paving step.
+struct Engine {
+    using Box = Parameters;
 
-struct Item {
-    Parameters p;
-    int depth;
-    int table = whole;
-};
-
-struct Paving {
     const Program& program;
     MeasurementRows measurements;
-    double epsilon;
-    SharedBudget& budget;
     int outliers;
     int time_pieces;
-    std::vector<rigorous::KeptTable> ways;
+    std::vector<rigorous::KeptTable> ways;  // when paved way by way
 
-    static ExplainedStore Explain(const std::vector<Interval>& times, const std::vector<Interval>& outputs) {
-        ExplainedStore e;
-        for (std::size_t i = 0; i < times.size(); ++i) e.Add(times[i].lo, times[i].hi, outputs[i].lo, outputs[i].hi);
-        return e;
-    }
+    struct Contraction {
+        bool inside = false;
+        std::vector<Interval> times, outputs;
+        ExplainedStore Explained() const {
+            ExplainedStore e;
+            for (std::size_t i = 0; i < times.size(); ++i) e.Add(times[i].lo, times[i].hi, outputs[i].lo, outputs[i].hi);
+            return e;
+        }
+    };
 
-    void operator()(Item& item, PavingObserver& observer, std::vector<Item>& halves) {
-        Parameters& p = item.p;
-        const int depth = item.depth;
-        if (item.table == every_way) {
-            for (std::size_t k = 0; k < ways.size(); ++k) halves.push_back({p, depth + 1, static_cast<int>(k)});
-            return;
-        }
-        if (budget.Spent()) {
-            observer.Accepted(ToBox(p), ExplainedStore::Measured(measurements).View(), Acceptance::unexamined, depth);
-            return;
-        }
-        const Parameters entered = p;
+    box ToBox(const Box& p) const { return model::ToBox(p); }
+    double Width(const Box& p) const {
         double width = 0;
         for (const Interval& x : p) width = std::max(width, rigorous::Width(x));
-        const rigorous::KeptTable* way = item.table >= 0 ? &ways[static_cast<std::size_t>(item.table)] : nullptr;
-        const MeasurementRows rows = way != nullptr ? MeasurementRows(way->rows) : measurements;
-        const int missed = way != nullptr ? 0 : outliers;
-        std::vector<Interval> times, outputs;
-        if (!Contract(program, rows, p, times, outputs, &observer, missed, time_pieces)) {
-            observer.Rejected(ToBox(entered), depth);
-            return;
-        }
-        const bool inside = ProvenInside(program, rows, p, &times, missed);
-        if (way != nullptr) {
+        return width;
+    }
+    ExplainedStore Measured() const { return ExplainedStore::Measured(measurements); }
+
+    bool Contract(Box& p, int table, PavingObserver& observer, Contraction& c) const {
+        const rigorous::PavedAgainst against = rigorous::Against(measurements, ways, table, outliers);
+        if (!model::Contract(program, against.rows, p, c.times, c.outputs, &observer, against.outliers, time_pieces))
+            return false;
+        c.inside = ProvenInside(program, against.rows, p, &c.times, against.outliers);
+        if (const rigorous::KeptTable* way = against.way) {
             // The measurements left out explain nothing here.
             std::vector<Interval> measured(measurements.size());
             for (std::size_t i = 0; i < measured.size(); ++i) measured[i] = Interval(measurements[i].t1, measurements[i].t2);
-            times = rigorous::Spread(times, *way, std::move(measured));
-            outputs = rigorous::Spread(outputs, *way, std::vector<Interval>(measurements.size(), rigorous::Empty()));
+            c.times = rigorous::Spread(c.times, *way, std::move(measured));
+            c.outputs = rigorous::Spread(c.outputs, *way, std::vector<Interval>(measurements.size(), rigorous::Empty()));
         }
-        if (inside) {
-            observer.Inside(ToBox(p), Explain(times, outputs).View(), depth);
-            return;
-        }
-        if (!(width >= epsilon)) {
-            observer.Accepted(ToBox(p), Explain(times, outputs).View(), Acceptance::narrow, depth);
-            return;
-        }
-        // The widest parameter, the first on a tie.
+        return true;
+    }
+
+    // Along the widest parameter, the first on a tie.
+    std::optional<std::pair<Box, Box>> Halves(const Box& p) const {
         std::size_t k = 0;
         for (std::size_t i = 1; i < p.size(); ++i)
             if (rigorous::Width(p[i]) > rigorous::Width(p[k])) k = i;
         const double c = rigorous::Midpoint(p[k]);
-        if (!(p[k].lo < c && c < p[k].hi)) {
-            observer.Accepted(ToBox(p), Explain(times, outputs).View(), Acceptance::unsplittable, depth);
-            return;
-        }
-        Parameters lower = p, upper = p;
-        lower[k].hi = c;
-        upper[k].lo = c;
-        observer.Bisected(ToBox(p), ToBox(lower), ToBox(upper), depth);
-        halves.push_back({std::move(lower), depth + 1, item.table});
-        halves.push_back({std::move(upper), depth + 1, item.table});
+        if (!(p[k].lo < c && c < p[k].hi)) return std::nullopt;
+        std::pair<Box, Box> halves{p, p};
+        halves.first[k].hi = c;
+        halves.second[k].lo = c;
+        return halves;
     }
 };
 
@@ -350,18 +324,11 @@ struct Paving {
 
 StopReason Pave(const Program& program, MeasurementRows measurements, const Parameters& initial, double epsilon,
                 PavingObserver& observer, const PaveOptions& options) {
-    Budget* budget = options.budget;
-    if (budget != nullptr) budget->Start();
-    SharedBudget shared(budget);
-    Paving paving{program, measurements, epsilon, shared, options.outliers, options.time_pieces, {}};
-    Item root{initial, 1};
-    if (rigorous::PavedWayByWay(measurements.size(), options.outliers)) {
-        paving.ways = rigorous::KeptTables(measurements, options.outliers);
-        root = {initial, 0, every_way};
-    }
-    if (options.split != nullptr) depth_first::PavePart(root, paving, observer, options.threads, *options.split);
-    else depth_first::Pave(root, paving, observer, options.threads);
-    return budget != nullptr ? budget->Reason() : StopReason::none;
+    Engine engine{program, measurements, options.outliers, options.time_pieces, {}};
+    if (rigorous::PavedWayByWay(measurements.size(), options.outliers))
+        engine.ways = rigorous::KeptTables(measurements, options.outliers);
+    return paving::Pave(engine, initial, epsilon, observer, options.budget, engine.ways.size(), options.threads,
+                        options.split);
 }
 
 rigorous::Repaver RepaverOf(const Program& program, MeasurementRows measurements, int outliers, int time_pieces,

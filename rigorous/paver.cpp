@@ -1,11 +1,11 @@
 #include "rigorous/paver.h"
 
-#include "paving/depth_first.h"
+#include <algorithm>
+
 #include "paving/explained_store.h"
+#include "paving/step.h"
 #include "rigorous/inside.h"
 #include "rigorous/relaxed.h"
-
-#include <algorithm>
 
 namespace rigorous {
 namespace {
@@ -18,74 +18,47 @@ ExplainedStore FromWindows(const Windows& windows) {
     return e;
 }
 
-// `table`: the way of leaving measurements out that the box is paved for
-// (see PavedWayByWay), all of them (whole), or, at the root of a paving
-// way by way, none yet: the root tells nothing and has the box paved once
-// for each way, in order.
-constexpr int whole = -1, every_way = -2;
+// The built-in model's side of the paving step.
+struct Engine {
+    using Box = ParameterBox;
 
-struct Item {
-    ParameterBox x;
-    int depth;
-    int table = whole;
-};
-
-struct Paving {
     MeasurementRows measurements;
-    double epsilon;
-    SharedBudget& budget;
     int outliers;
-    std::vector<KeptTable> ways;
+    std::vector<KeptTable> ways;  // when paved way by way
 
-    void operator()(Item& item, PavingObserver& observer, std::vector<Item>& halves) {
-        ParameterBox& x = item.x;
-        const int depth = item.depth;
-        if (item.table == every_way) {
-            for (std::size_t k = 0; k < ways.size(); ++k) halves.push_back({x, depth + 1, static_cast<int>(k)});
-            return;
-        }
-        if (budget.Spent()) {
-            observer.Accepted(ToBox(x), ExplainedStore::Measured(measurements).View(), Acceptance::unexamined, depth);
-            return;
-        }
-        const ParameterBox entered = x;
-        const double w = std::max(Width(x.p1), Width(x.p2));
-        const KeptTable* way = item.table >= 0 ? &ways[static_cast<std::size_t>(item.table)] : nullptr;
-        const MeasurementRows rows = way != nullptr ? MeasurementRows(way->rows) : measurements;
-        const int missed = way != nullptr ? 0 : outliers;
+    struct Contraction {
+        bool inside = false;
         Windows windows;
-        if (!Contract(x, rows, windows, &observer, missed)) {
-            observer.Rejected(ToBox(entered), depth);
-            return;
-        }
-        const bool inside = ProvenInside(x, rows, missed, &windows);
-        if (way != nullptr) {
+        ExplainedStore Explained() const { return FromWindows(windows); }
+    };
+
+    box ToBox(const Box& x) const { return rigorous::ToBox(x); }
+    double Width(const Box& x) const { return std::max(rigorous::Width(x.p1), rigorous::Width(x.p2)); }
+    ExplainedStore Measured() const { return ExplainedStore::Measured(measurements); }
+
+    bool Contract(Box& x, int table, PavingObserver& observer, Contraction& c) const {
+        const PavedAgainst against = Against(measurements, ways, table, outliers);
+        if (!rigorous::Contract(x, against.rows, c.windows, &observer, against.outliers)) return false;
+        c.inside = ProvenInside(x, against.rows, against.outliers, &c.windows);
+        if (const KeptTable* way = against.way) {
             // The measurements left out explain nothing here.
             Windows all(measurements.size(), MeasurementWindow{Empty(), Empty()});
             for (std::size_t i = 0; i < all.size(); ++i) all[i].t = Interval(measurements[i].t1, measurements[i].t2);
-            windows = Spread(windows, *way, std::move(all));
+            c.windows = Spread(c.windows, *way, std::move(all));
         }
-        if (inside) {
-            observer.Inside(ToBox(x), FromWindows(windows).View(), depth);
-            return;
-        }
-        if (!(w >= epsilon)) {
-            observer.Accepted(ToBox(x), FromWindows(windows).View(), Acceptance::narrow, depth);
-            return;
-        }
-        const bool along_p2 = Width(x.p2) > Width(x.p1);
-        Interval& side = along_p2 ? x.p2 : x.p1;
+        return true;
+    }
+
+    // Along p2 when it is wider, else p1.
+    std::optional<std::pair<Box, Box>> Halves(const Box& x) const {
+        const bool along_p2 = rigorous::Width(x.p2) > rigorous::Width(x.p1);
+        const Interval& side = along_p2 ? x.p2 : x.p1;
         const double c = Midpoint(side);
-        if (!(side.lo < c && c < side.hi)) {
-            observer.Accepted(ToBox(x), FromWindows(windows).View(), Acceptance::unsplittable, depth);
-            return;
-        }
-        ParameterBox lower = x, upper = x;
+        if (!(side.lo < c && c < side.hi)) return std::nullopt;
+        Box lower = x, upper = x;
         (along_p2 ? lower.p2 : lower.p1).hi = c;
         (along_p2 ? upper.p2 : upper.p1).lo = c;
-        observer.Bisected(ToBox(x), ToBox(lower), ToBox(upper), depth);
-        halves.push_back({lower, depth + 1, item.table});
-        halves.push_back({upper, depth + 1, item.table});
+        return std::pair{lower, upper};
     }
 };
 
@@ -97,17 +70,9 @@ StopReason Pave(const ParameterBox& x, double epsilon, PavingObserver& observer,
 
 StopReason Pave(const ParameterBox& x, MeasurementRows measurements, double epsilon, PavingObserver& observer,
                 Budget* budget, int outliers, int threads, depth_first::Split* split) {
-    if (budget != nullptr) budget->Start();
-    SharedBudget shared(budget);
-    Paving paving{measurements, epsilon, shared, outliers, {}};
-    Item root{x, 1};
-    if (PavedWayByWay(measurements.size(), outliers)) {
-        paving.ways = KeptTables(measurements, outliers);
-        root = {x, 0, every_way};
-    }
-    if (split != nullptr) depth_first::PavePart(root, paving, observer, threads, *split);
-    else depth_first::Pave(root, paving, observer, threads);
-    return budget != nullptr ? budget->Reason() : StopReason::none;
+    Engine engine{measurements, outliers, {}};
+    if (PavedWayByWay(measurements.size(), outliers)) engine.ways = KeptTables(measurements, outliers);
+    return paving::Pave(engine, x, epsilon, observer, budget, engine.ways.size(), threads, split);
 }
 
 }  // namespace rigorous

@@ -84,6 +84,20 @@ inline std::vector<KeptTable> KeptTables(MeasurementRows measurements, int outli
     return tables;
 }
 
+// The measurements a box is paved against for its `table` (see
+// paving/step.h): a way's kept ones, none to miss; or all of them, up to
+// `outliers` to miss.
+struct PavedAgainst {
+    const KeptTable* way;  // null: all of them
+    MeasurementRows rows;
+    int outliers;
+};
+inline PavedAgainst Against(MeasurementRows all, const std::vector<KeptTable>& ways, int table, int outliers) {
+    if (table < 0) return {nullptr, all, outliers};
+    const KeptTable& way = ways[static_cast<std::size_t>(table)];
+    return {&way, MeasurementRows(way.rows), 0};
+}
+
 // What a way's paving found for each measurement it kept, in its place in
 // `all`, which holds what stands for the others.
 template <class T>
