@@ -15,6 +15,7 @@
 #include "model/program.h"
 #include "rigorous/interval.h"
 #include "plot/repere.h"
+#include "plot/view.h"
 
 // The estimation as the window drives it: contraction, paving and the run
 // routine, each drawing through a plot frame as it goes. Thin adapters over
@@ -34,11 +35,6 @@ void Sivia(repere& frame, box& X);
 // budget, other measurements, another initial box and other world windows.
 // The default plan is the window's.
 enum class Engine { estimated, proven, model };
-
-// A world window: x from x1 to x2, y from y1 to y2.
-struct View {
-    double x1, x2, y1, y2;
-};
 
 struct PavingPlan {
     Engine engine = Engine::estimated;

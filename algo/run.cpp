@@ -110,9 +110,7 @@ void DrawEnvelope(repere& frame, const DataPlane& d, const model::EnvelopeKeeper
 // envelope instead.
 void RunDataPlane(repere& frame, const DataPlane& d, const std::optional<View>& view,
                   const model::EnvelopeKeeper* envelope) {
-    frame.xrange = interval(-1, 30);
-    frame.yrange = interval(-15, 15);
-    if (view) MoveTo(frame, *view);
+    MoveTo(frame, view.value_or(data_plane));
     box B(2, true);
     B[1] = frame.xrange;
     B[2] = frame.yrange;

@@ -109,7 +109,7 @@ int RunPresses(const CliOptions& o, DataSet* data, const model::Program* program
     std::optional<model::EnvelopeKeeper> envelope;
     if (program != nullptr) {
         // The band spans the data plane's times.
-        const View view = form->plan.data_view.value_or(View{-1, 30, -15, 15});
+        const View view = form->plan.data_view.value_or(data_plane);
         envelope.emplace(*program, data != nullptr ? data->Rows() : BuiltInMeasurements(),
                          rigorous::Interval(view.x1, view.x2));
         form->plan.envelope = &*envelope;

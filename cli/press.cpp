@@ -37,10 +37,10 @@ std::string OutputPath(const QString& out, const QString& name) {
 StopReason FitParameterView(const Press& press, Budget& budget) {
     NullCanvas nothing;
     CanvasForm unseen(nothing, press.options.width, press.options.height);
-    repere frame(&unseen, -2, 2, -2, 2);
+    repere frame(&unseen, parameter_plane.x1, parameter_plane.x2, parameter_plane.y1, parameter_plane.y2);
     box X(2, true);
-    X[1] = interval(-1000, 1000);
-    X[2] = interval(-1000, 1000);
+    X[1] = interval(-initial_bound, initial_bound);
+    X[2] = interval(-initial_bound, initial_bound);
     PavingPlan silent = press.form.plan;
     silent.observer = nullptr;
     silent.parameter_view.reset();

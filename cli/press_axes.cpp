@@ -19,7 +19,7 @@ AxesRequest AxesOfPress(const CliOptions& o, const PavingPlan& plan, bool paving
     r.plot_height = o.height;
     const std::string precision = "precision " + Short(o.epsilon) + (o.rigorous ? ", proven" : "");
     if (paving) {
-        r.view = plan.parameter_view.value_or(View{-2, 2, -2, 2});
+        r.view = plan.parameter_view.value_or(parameter_plane);
         const std::vector<std::string> names = ParameterNames(o);
         r.x_name = names[static_cast<std::size_t>(plan.plot_horizontal - 1)];
         r.y_name = plan.plot_vertical > 0 ? names[static_cast<std::size_t>(plan.plot_vertical - 1)] : "";
@@ -35,7 +35,7 @@ AxesRequest AxesOfPress(const CliOptions& o, const PavingPlan& plan, bool paving
                              ", " + Short(Sup(P[i])) + "]";
         if (stopped != StopReason::none) r.caption += std::string(" (stopped: ") + StopReasonName(stopped) + ")";
     } else {
-        r.view = plan.data_view.value_or(View{-1, 30, -15, 15});
+        r.view = plan.data_view.value_or(data_plane);
         r.x_name = "t";
         r.y_name = "y";
         r.legend = {{clWhite, clBlue, false, "a measurement"},

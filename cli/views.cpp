@@ -1,30 +1,14 @@
 #include "cli/views.h"
 
 #include <algorithm>
-#include <cmath>
-
-namespace {
-
-constexpr double margin = 0.05;
-
-void Widen(double& lo, double& hi) {
-    double side = hi - lo;
-    if (!(side > 0)) side = std::max(1e-6, 1e-6 * std::fabs(lo));
-    lo -= margin * side;
-    hi += margin * side;
-}
-
-}  // namespace
 
 std::optional<View> FittedToBoxes(const box& hull, int horizontal, int vertical) {
     if (hull.empty || hull[horizontal].empty || (vertical > 0 && hull[vertical].empty)) return std::nullopt;
-    View v{Inf(hull[horizontal]), Sup(hull[horizontal]), -2, 2};
-    Widen(v.x1, v.x2);
-    if (vertical > 0) {
-        v.y1 = Inf(hull[vertical]);
-        v.y2 = Sup(hull[vertical]);
-        Widen(v.y1, v.y2);
-    }
+    const bool two = vertical > 0;
+    View v = WithMargin({Inf(hull[horizontal]), Sup(hull[horizontal]), two ? Inf(hull[vertical]) : 0,
+                         two ? Sup(hull[vertical]) : 0});
+    // One component against the whole height: the height stays the plane's.
+    if (!two) v.y1 = parameter_plane.y1, v.y2 = parameter_plane.y2;
     return v;
 }
 
@@ -36,7 +20,5 @@ View FittedToMeasurements(MeasurementRows measurements) {
         v.y1 = std::min(v.y1, m.y1);
         v.y2 = std::max(v.y2, m.y2);
     }
-    Widen(v.x1, v.x2);
-    Widen(v.y1, v.y2);
-    return v;
+    return WithMargin(v);
 }

@@ -2,11 +2,12 @@
 
 #include <optional>
 
-#include "algo/algo.h"
+#include "interval/box.h"
 #include "paving/measurements.h"
+#include "plot/view.h"
 
-// World windows fitted to what a picture shows, with a margin of a twentieth
-// of each side (a side of no width gets one of its own).
+// World windows fitted to what a picture shows, with the margin of
+// WithMargin (plot/view.h).
 
 // The hull of the accepted boxes on the plotted components `horizontal` and
 // `vertical` (numbered from 1; a vertical 0 plots one component against the

@@ -123,8 +123,8 @@ void ExplorerWindow::BuildControls() {
                       {clSilver, clPurple, true, "explained"},
                       {clOrange, clOrange, true, "current box predicts"}});
     data_->SetNames("t", "y");
-    data_->SetView({-1, 30, -15, 15});
-    parameter_->SetView({-2, 2, -2, 2});
+    data_->SetView(data_plane);
+    parameter_->SetView(parameter_plane);
     connect(parameter_, &PlaneView::PointAsked, this, [this](double x, double y) { AskAt(x, y); });
 
     auto* planes = new QSplitter(Qt::Horizontal);
@@ -540,8 +540,8 @@ void ExplorerWindow::TogglePlay() {
 void ExplorerWindow::Fit() {
     if (!result_) return;
     Scene accepted = ParameterScene(*result_, EventCount(*result_), 1, result_->request.names.size() >= 2 ? 2 : 0);
-    parameter_->SetView(Fitted(accepted, {-2, 2, -2, 2}));
-    data_->SetView(Fitted(DataScene(result_->request, nullptr, std::nullopt), {-1, 30, -15, 15}));
+    parameter_->SetView(Fitted(accepted, parameter_plane));
+    data_->SetView(Fitted(DataScene(result_->request, nullptr, std::nullopt), data_plane));
     Redraw();
 }
 

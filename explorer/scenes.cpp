@@ -191,9 +191,8 @@ View Fitted(const Scene& scene, const View& fallback) {
         v.y1 = std::min(v.y1, r.y1);
         v.y2 = std::max(v.y2, r.y2);
     }
-    const double w = std::max(v.x2 - v.x1, 1e-9), h = std::max(v.y2 - v.y1, 1e-9);
-    if (!std::isfinite(w) || !std::isfinite(h)) return fallback;
-    return {v.x1 - w * 0.05, v.x2 + w * 0.05, v.y1 - h * 0.05, v.y2 + h * 0.05};
+    if (!std::isfinite(v.x2 - v.x1) || !std::isfinite(v.y2 - v.y1)) return fallback;
+    return WithMargin(v);
 }
 
 }  // namespace explorer

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "algo/algo.h"
+#include "plot/view.h"
 #include "explorer/paving_job.h"
 #include "platform/colors.h"
 
