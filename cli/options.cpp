@@ -7,6 +7,8 @@
 
 #include "io/measurement_csv.h"
 #include "io/number_text.h"
+#include "io/parameter_range.h"
+#include "model/program.h"
 
 namespace {
 
@@ -16,7 +18,6 @@ constexpr int max_side = 8192;
 // Below this the number of boxes, and the time, grow quickly.
 constexpr double small_epsilon = 0.001;
 constexpr long max_boxes = 1000000000000;
-constexpr int max_parameters = 6;
 constexpr double max_timeout = 1e9;
 constexpr int max_threads = 1024;
 constexpr int max_parts = 4096;
@@ -202,17 +203,16 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
             return Bad("--model: column 1: an expression is expected\n  " + o.model + "\n  ^");
         o.rigorous = true;
         for (const QString& text : parser.values(param_option)) {
-            static const QRegularExpression param("^([A-Za-z_][A-Za-z0-9_]*)=([^,]+),([^,]+)$");
-            const QRegularExpressionMatch p = param.match(text);
-            double lo = 0, hi = 0;
-            if (!p.hasMatch() || !FiniteNumber(p.captured(2), lo) || !FiniteNumber(p.captured(3), hi) || !(lo <= hi))
+            ParameterRange p;
+            if (!ParseParameterRange(text.trimmed().toStdString(), p))
                 return Bad("--param '" + text + "': NAME=LO,HI with a name and finite LO <= HI is accepted");
+            const QString name = QString::fromStdString(p.name);
             for (const CliOptions::ModelParameter& other : o.parameters)
-                if (other.name == p.captured(1)) return Bad("--param '" + text + "': " + other.name + " is given twice");
-            o.parameters.push_back({p.captured(1), lo, hi});
+                if (other.name == name) return Bad("--param '" + text + "': " + other.name + " is given twice");
+            o.parameters.push_back({name, p.lo, p.hi});
         }
-        if (o.parameters.isEmpty() || o.parameters.size() > max_parameters)
-            return Bad("--model: name 1 to 6 parameters with --param NAME=LO,HI");
+        if (o.parameters.isEmpty() || o.parameters.size() > model::max_parameters)
+            return Bad(QString("--model: name 1 to %1 parameters with --param NAME=LO,HI").arg(model::max_parameters));
         if (parser.isSet(plot_option)) {
             o.plot = parser.value(plot_option).split(',');
             QStringList names;
@@ -230,18 +230,11 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
         return Bad(QString(parser.isSet(plot_option) ? "--plot" : "--time-pieces") + ": only with --model");
     }
     for (const QString& text : (parser.isSet(model_option) ? QStringList() : parser.values(param_option))) {
-        static const QRegularExpression param("^(p1|p2)=([^,]+),([^,]+)$");
-        const QRegularExpressionMatch p = param.match(text);
-        double lo = 0, hi = 0;
-        if (!p.hasMatch() || !FiniteNumber(p.captured(2), lo) || !FiniteNumber(p.captured(3), hi) || !(lo <= hi))
+        ParameterRange p;
+        if (!ParseParameterRange(text.trimmed().toStdString(), p) || (p.name != "p1" && p.name != "p2"))
             return Bad("--param '" + text + "': p1=LO,HI or p2=LO,HI with finite LO <= HI is accepted");
-        if (p.captured(1) == "p1") {
-            o.p1_lo = lo;
-            o.p1_hi = hi;
-        } else {
-            o.p2_lo = lo;
-            o.p2_hi = hi;
-        }
+        (p.name == "p1" ? o.p1_lo : o.p2_lo) = p.lo;
+        (p.name == "p1" ? o.p1_hi : o.p2_hi) = p.hi;
     }
     if (parser.isSet(view_option) && !ParseView(parser.value(view_option), o.view))
         return Bad("--view '" + parser.value(view_option) + "': X1,X2,Y1,Y2 with finite X1 < X2 and Y1 < Y2, or auto, is accepted");

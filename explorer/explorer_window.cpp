@@ -20,7 +20,6 @@
 #include <QPdfWriter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QShortcut>
 #include <QSlider>
@@ -36,6 +35,8 @@
 #include <thread>
 
 #include "io/measurement_csv.h"
+#include "io/number_text.h"
+#include "io/parameter_range.h"
 #include "io/safe_file.h"
 
 namespace explorer {
@@ -338,9 +339,9 @@ std::optional<PavingRequest> ExplorerWindow::Request(QString& error) const {
     for (int i = 0; i < table_->rowCount(); ++i) {
         double v[4];
         for (int c = 0; c < 4; ++c) {
-            bool ok = false;
             const QTableWidgetItem* item = table_->item(i, c);
-            v[c] = item != nullptr ? item->text().trimmed().toDouble(&ok) : 0;
+            // The numbers of the data files: decimals with a point, or hex floats.
+            const bool ok = item != nullptr && ParseNumber(item->text().trimmed().toStdString(), v[c]);
             if (!ok || !std::isfinite(v[c])) {
                 error = QString("row %1, column %2: not a finite number").arg(i + 1).arg(c + 1);
                 return std::nullopt;
@@ -356,17 +357,14 @@ std::optional<PavingRequest> ExplorerWindow::Request(QString& error) const {
         error = "no measurement";
         return std::nullopt;
     }
-    static const QRegularExpression item("^([A-Za-z_][A-Za-z0-9_]*)=([^,]+),([^,]+)$");
     for (const QString& text : parameters_->text().split(' ', Qt::SkipEmptyParts)) {
-        const QRegularExpressionMatch m = item.match(text);
-        bool ok1 = false, ok2 = false;
-        const double lo = m.hasMatch() ? m.captured(2).toDouble(&ok1) : 0, hi = m.hasMatch() ? m.captured(3).toDouble(&ok2) : 0;
-        if (!ok1 || !ok2 || !(lo <= hi) || !std::isfinite(lo) || !std::isfinite(hi) || m.captured(1) == "t") {
+        ParameterRange p;
+        if (!ParseParameterRange(text.toStdString(), p) || p.name == "t") {
             error = "initial box: '" + text + "' is not NAME=LO,HI with LO <= HI";
             return std::nullopt;
         }
-        r.names.push_back(m.captured(1).toStdString());
-        r.initial.emplace_back(lo, hi);
+        r.names.push_back(p.name);
+        r.initial.emplace_back(p.lo, p.hi);
     }
     const QString model = model_->text().trimmed();
     if (model.isEmpty()) {
@@ -375,8 +373,8 @@ std::optional<PavingRequest> ExplorerWindow::Request(QString& error) const {
             return std::nullopt;
         }
     } else {
-        if (r.names.empty() || r.names.size() > 6) {
-            error = "initial box: name 1 to 6 parameters";
+        if (r.names.empty() || r.names.size() > static_cast<std::size_t>(model::max_parameters)) {
+            error = QString("initial box: name 1 to %1 parameters").arg(model::max_parameters);
             return std::nullopt;
         }
         auto program = std::make_shared<model::Program>();

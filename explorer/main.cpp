@@ -10,6 +10,7 @@
 
 #include "explorer/explorer_window.h"
 #include "io/measurement_csv.h"
+#include "io/number_text.h"
 
 namespace {
 
@@ -62,8 +63,7 @@ int main(int argc, char** argv) {
     start.epsilon = std::clamp(settings.value("epsilon", start.epsilon).toDouble(), 1e-5, 0.5);
     start.proven = settings.value("proven", false).toBool();
     if (parser.isSet(epsilon_option)) {
-        bool ok = false;
-        start.epsilon = parser.value(epsilon_option).toDouble(&ok);
+        const bool ok = ParseNumber(parser.value(epsilon_option).trimmed().toStdString(), start.epsilon);
         if (!ok || !(start.epsilon >= 1e-5 && start.epsilon <= 0.5))
             return Bad("--epsilon '" + parser.value(epsilon_option) + "': a number from 0.00001 to 0.5 is accepted");
     }

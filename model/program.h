@@ -49,6 +49,10 @@ struct Program {
 };
 
 // Where and why a text is not a model. `column` counts from 1.
+// A model names 1 to this many parameters: the engines pave boxes of as
+// many components, and each more multiplies the work.
+inline constexpr int max_parameters = 6;
+
 struct CompileError {
     int column = 0;
     std::string message;
