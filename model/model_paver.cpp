@@ -5,6 +5,7 @@
 
 #include "paving/explained_store.h"
 #include "paving/step.h"
+#include "rigorous/measurement_passes.h"
 #include "rigorous/relaxed.h"
 
 namespace model {
@@ -39,39 +40,13 @@ struct Scratch {
     std::vector<Interval> values, piece, joined;
 };
 
-// The measurement over the pieces of its window, each from the same box:
-// the hull of what the pieces leave.
+// The measurement over the pieces of its window (rigorous/measurement_passes.h).
 bool ReviseOverPieces(const Program& program, Parameters& p, Interval& t, Interval& y, const Interval& measured,
                       Scratch& scratch) {
-    if (!(t.hi > t.lo)) {
-        y = measured;
-        return Revise(program, p, t, y, scratch.values);
-    }
-    Parameters& joined = scratch.joined;
-    joined.assign(p.size(), rigorous::Empty());
-    Interval joined_t = rigorous::Empty(), joined_y = rigorous::Empty();
-    const double lo = t.lo, hi = t.hi, width = hi - lo;
-    double from = lo;
-    const int pieces = scratch.pieces;
-    for (int k = 1; k <= pieces; ++k) {
-        const double to = k == pieces ? hi : std::min(hi, std::max(from, lo + width * k / pieces));
-        Parameters& piece_p = scratch.piece;
-        piece_p.assign(p.begin(), p.end());
-        Interval piece_t(from, to), piece_y = measured;
-        from = to;
-        if (!Revise(program, piece_p, piece_t, piece_y, scratch.values)) continue;
-        for (std::size_t i = 0; i < p.size(); ++i) joined[i] = Hull(joined[i], piece_p[i]);
-        joined_t = Hull(joined_t, piece_t);
-        joined_y = Hull(joined_y, piece_y);
-    }
-    if (IsEmpty(joined_t)) return false;
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        p[i] = Intersect(p[i], joined[i]);
-        if (IsEmpty(p[i])) return false;
-    }
-    t = joined_t;
-    y = joined_y;
-    return true;
+    return rigorous::OverPieces(p, t, y, measured, scratch.pieces, scratch.joined, scratch.piece,
+                                [&](Parameters& q, Interval& qt, Interval& qy) {
+                                    return Revise(program, q, qt, qy, scratch.values);
+                                });
 }
 
 }  // namespace
@@ -143,28 +118,15 @@ namespace {
 // but `outliers` of them keep. False when more than `outliers` reject it.
 bool RelaxedPass(const Program& program, MeasurementRows measurements, Parameters& p, std::vector<Interval>& times,
                  std::vector<Interval>& outputs, int outliers, Scratch& values) {
-    std::vector<std::vector<double>> lows(p.size()), highs(p.size());
-    int rejected = 0;
-    for (std::size_t i = 0; i < measurements.size(); ++i) {
-        Parameters own = p;
-        Interval t = times[i], y;
-        const Interval measured(measurements[i].y1, measurements[i].y2);
-        if (!ReviseOverPieces(program, own, t, y, measured, values)) {
-            if (++rejected > outliers) return false;
-            continue;
-        }
-        times[i] = t;
-        outputs[i] = y;
-        for (std::size_t c = 0; c < p.size(); ++c) {
-            lows[c].push_back(own[c].lo);
-            highs[c].push_back(own[c].hi);
-        }
-    }
-    for (std::size_t c = 0; c < p.size(); ++c) {
-        p[c] = Intersect(p[c], rigorous::Relaxed(lows[c], highs[c], outliers - rejected));
-        if (IsEmpty(p[c])) return false;
-    }
-    return true;
+    return rigorous::QRelaxedPass(
+        p, measurements.size(), outliers, [&](std::size_t i) { return times[i]; },
+        [&](Parameters& own, std::size_t i, Interval& t, Interval& y) {
+            return ReviseOverPieces(program, own, t, y, Interval(measurements[i].y1, measurements[i].y2), values);
+        },
+        [&](std::size_t i, const Interval& t, const Interval& y) {
+            times[i] = t;
+            outputs[i] = y;
+        });
 }
 
 // Every way of leaving `outliers` measurements out, the others in turn from

@@ -1,5 +1,6 @@
 #include "rigorous/model_contractor.h"
 
+#include "rigorous/measurement_passes.h"
 #include "rigorous/relaxed.h"
 
 #include <algorithm>
@@ -91,60 +92,39 @@ bool Link(Variables& v) {
     return !IsEmpty(v.d) && !IsEmpty(v.p1) && !IsEmpty(v.p2);
 }
 
-// One measurement over the pieces of its time window in turn, each from the
-// same variables: the hull of what the pieces leave. Adjacent pieces share
-// a bound computed once, so together they cover the window.
+// The variables as a state of the measurement passes.
+std::size_t Size(const Variables&) { return 3; }
+Interval& At(Variables& v, std::size_t c) { return c == 0 ? v.p1 : c == 1 ? v.p2 : v.d; }
+const Interval& At(const Variables& v, std::size_t c) { return c == 0 ? v.p1 : c == 1 ? v.p2 : v.d; }
+
+// One measurement over the pieces of its time window (measurement_passes.h).
 bool NarrowOverPieces(Variables& v, MeasurementWindow& w, const Interval& measured, int pieces) {
-    if (pieces <= 1 || !(w.t.hi > w.t.lo)) return Narrow(v, w, measured) && Link(v);
-    const double lo = w.t.lo, hi = w.t.hi, width = hi - lo;
-    Variables joined{Empty(), Empty(), Empty()};
-    MeasurementWindow window{Empty(), Empty()};
-    double from = lo;
-    for (int k = 1; k <= pieces; ++k) {
-        const double to = k == pieces ? hi : std::min(hi, std::max(from, lo + width * k / pieces));
-        Variables piece_v = v;
-        MeasurementWindow piece{Interval(from, to), Empty()};
-        from = to;
-        if (!Narrow(piece_v, piece, measured) || !Link(piece_v)) continue;
-        joined.p1 = Hull(joined.p1, piece_v.p1);
-        joined.p2 = Hull(joined.p2, piece_v.p2);
-        joined.d = Hull(joined.d, piece_v.d);
-        window.t = Hull(window.t, piece.t);
-        window.y = Hull(window.y, piece.y);
-    }
-    if (IsEmpty(joined.p1) || IsEmpty(joined.p2) || IsEmpty(joined.d)) return false;
-    v = {Intersect(v.p1, joined.p1), Intersect(v.p2, joined.p2), Intersect(v.d, joined.d)};
-    w = window;
-    return true;
+    Variables joined, piece;
+    return OverPieces(v, w.t, w.y, measured, pieces, joined, piece, [](Variables& s, Interval& t, Interval& y) {
+        MeasurementWindow narrowed{t, Empty()};
+        const bool kept = Narrow(s, narrowed, y) && Link(s);
+        t = narrowed.t;
+        y = narrowed.y;
+        return kept;
+    });
 }
 
-// One pass of the q-relaxed intersection: every measurement contracts the
-// same variables on its own, and what is kept is what all but `outliers` of
-// them keep. False when more than `outliers` measurements reject the box.
+// One pass of the q-relaxed intersection, the variables linked before and
+// after.
 bool RelaxedPass(Variables& v, MeasurementRows measurements, Windows& windows, int outliers) {
     if (!Link(v)) return false;
-    std::vector<double> lows[3], highs[3];
-    int rejected = 0;
-    for (std::size_t i = 0; i < measurements.size(); ++i) {
-        Variables own = v;
-        MeasurementWindow window = windows[i];
-        const Interval measured(measurements[i].y1, measurements[i].y2);
-        if (!NarrowOverPieces(own, window, measured, time_pieces)) {
-            if (++rejected > outliers) return false;
-            continue;
-        }
-        windows[i] = window;
-        const Interval* parts[3] = {&own.p1, &own.p2, &own.d};
-        for (int c = 0; c < 3; ++c) {
-            lows[c].push_back(parts[c]->lo);
-            highs[c].push_back(parts[c]->hi);
-        }
-    }
-    const int slack = outliers - rejected;
-    v.p1 = Intersect(v.p1, Relaxed(lows[0], highs[0], slack));
-    v.p2 = Intersect(v.p2, Relaxed(lows[1], highs[1], slack));
-    v.d = Intersect(v.d, Relaxed(lows[2], highs[2], slack));
-    return !IsEmpty(v.p1) && !IsEmpty(v.p2) && !IsEmpty(v.d) && Link(v);
+    const bool kept = QRelaxedPass(
+        v, measurements.size(), outliers, [&](std::size_t i) { return windows[i].t; },
+        [&](Variables& own, std::size_t i, Interval& t, Interval& y) {
+            MeasurementWindow w{t, y};
+            const bool narrowed =
+                NarrowOverPieces(own, w, Interval(measurements[i].y1, measurements[i].y2), time_pieces);
+            t = w.t;
+            y = w.y;
+            return narrowed;
+        },
+        [&](std::size_t i, const Interval& t, const Interval& y) { windows[i] = {t, y}; });
+    return kept && Link(v);
 }
 
 // One pass over every way of leaving `outliers` measurements out: the

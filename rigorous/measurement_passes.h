@@ -1,0 +1,106 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include "rigorous/interval.h"
+#include "rigorous/relaxed.h"
+
+// What both proven contractors do around their revise of one measurement,
+// written once: a time window taken in pieces, and the q-relaxed pass over
+// all the measurements.
+//
+// A state is what a contraction narrows (the parameters, and whatever else
+// an engine keeps beside them). For its state type S an engine gives
+//   std::size_t Size(const S&);
+//   Interval& At(S&, std::size_t);  const Interval& At(const S&, std::size_t);
+// and a revise: revise(S&, Interval& t, Interval& y), which narrows the
+// state and the times t of one measurement from y, its measured outputs,
+// leaves in y what it predicts, and is false when nothing is left.
+namespace rigorous {
+
+// The parameters of a model as a state.
+inline std::size_t Size(const std::vector<Interval>& p) { return p.size(); }
+inline Interval& At(std::vector<Interval>& p, std::size_t c) { return p[c]; }
+inline const Interval& At(const std::vector<Interval>& p, std::size_t c) { return p[c]; }
+
+template <class S>
+void HullInto(S& joined, const S& s) {
+    for (std::size_t c = 0; c < Size(s); ++c) At(joined, c) = Hull(At(joined, c), At(s, c));
+}
+
+// False when a component is left empty.
+template <class S>
+bool IntersectInto(S& s, const S& by) {
+    for (std::size_t c = 0; c < Size(s); ++c) {
+        At(s, c) = Intersect(At(s, c), At(by, c));
+        if (IsEmpty(At(s, c))) return false;
+    }
+    return true;
+}
+
+// One measurement over the `pieces` pieces of its time window, each revised
+// from the same state: the hull of what the pieces leave. Adjacent pieces
+// share a bound computed once, so together they cover the window. A window
+// of one time, or one piece, is revised whole. `joined` and `piece` are
+// scratch of the state's size.
+template <class S, class Revise>
+bool OverPieces(S& s, Interval& t, Interval& y, const Interval& measured, int pieces, S& joined, S& piece,
+                Revise&& revise) {
+    if (pieces <= 1 || !(t.hi > t.lo)) {
+        y = measured;
+        return revise(s, t, y);
+    }
+    joined = s;
+    for (std::size_t c = 0; c < Size(joined); ++c) At(joined, c) = Empty();
+    Interval joined_t = Empty(), joined_y = Empty();
+    const double lo = t.lo, hi = t.hi, width = hi - lo;
+    double from = lo;
+    for (int k = 1; k <= pieces; ++k) {
+        const double to = k == pieces ? hi : std::min(hi, std::max(from, lo + width * k / pieces));
+        piece = s;
+        Interval piece_t(from, to), piece_y = measured;
+        from = to;
+        if (!revise(piece, piece_t, piece_y)) continue;
+        HullInto(joined, piece);
+        joined_t = Hull(joined_t, piece_t);
+        joined_y = Hull(joined_y, piece_y);
+    }
+    if (IsEmpty(joined_t) || !IntersectInto(s, joined)) return false;
+    t = joined_t;
+    y = joined_y;
+    return true;
+}
+
+// One pass of the q-relaxed intersection: each of the `count` measurements
+// revises the same state on its own, `revise_at(S&, i, Interval& t,
+// Interval& y)` from its times t; what is kept is what all but `outliers`
+// of them keep, and each one that kept anything leaves its times and
+// predicted outputs through `keep(i, t, y)`. False when more than
+// `outliers` measurements reject the state.
+template <class S, class ReviseAt, class Times, class Keep>
+bool QRelaxedPass(S& s, std::size_t count, int outliers, Times&& times_of, ReviseAt&& revise_at, Keep&& keep) {
+    std::vector<std::vector<double>> lows(Size(s)), highs(Size(s));
+    int rejected = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        S own = s;
+        Interval t = times_of(i), y;
+        if (!revise_at(own, i, t, y)) {
+            if (++rejected > outliers) return false;
+            continue;
+        }
+        keep(i, t, y);
+        for (std::size_t c = 0; c < Size(s); ++c) {
+            lows[c].push_back(At(own, c).lo);
+            highs[c].push_back(At(own, c).hi);
+        }
+    }
+    for (std::size_t c = 0; c < Size(s); ++c) {
+        At(s, c) = Intersect(At(s, c), Relaxed(lows[c], highs[c], outliers - rejected));
+        if (IsEmpty(At(s, c))) return false;
+    }
+    return true;
+}
+
+}  // namespace rigorous
