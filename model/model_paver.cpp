@@ -130,43 +130,23 @@ bool RelaxedPass(const Program& program, MeasurementRows measurements, Parameter
 }
 
 // Every way of leaving `outliers` measurements out, the others in turn from
-// the same box: the hull of what the ways keep.
+// the same box (rigorous/measurement_passes.h).
 bool SubsetsPass(const Program& program, MeasurementRows measurements, Parameters& p, std::vector<Interval>& times,
                  std::vector<Interval>& outputs, int outliers, Scratch& values) {
-    const std::size_t count = measurements.size();
-    std::vector<std::size_t> left_out(static_cast<std::size_t>(outliers));
-    for (std::size_t k = 0; k < left_out.size(); ++k) left_out[k] = k;
-    Parameters joined(p.size(), rigorous::Empty());
-    std::vector<Interval> joined_t(count, rigorous::Empty()), joined_y(count, rigorous::Empty());
-    do {
-        Parameters own = p;
-        std::vector<Interval> own_t = times, own_y = outputs;
-        bool consistent = true;
-        for (std::size_t i = 0, next = 0; consistent && i < count; ++i) {
-            if (next < left_out.size() && left_out[next] == i) {
-                ++next;
-                continue;
-            }
-            const Interval measured(measurements[i].y1, measurements[i].y2);
-            consistent = ReviseOverPieces(program, own, own_t[i], own_y[i], measured, values);
-        }
-        if (!consistent) continue;
-        for (std::size_t c = 0; c < p.size(); ++c) joined[c] = Hull(joined[c], own[c]);
-        for (std::size_t i = 0; i < count; ++i) {
-            joined_t[i] = Hull(joined_t[i], own_t[i]);
-            joined_y[i] = Hull(joined_y[i], own_y[i]);
-        }
-    } while (rigorous::NextLeftOut(left_out, count));
-    for (std::size_t c = 0; c < p.size(); ++c) {
-        p[c] = Intersect(p[c], joined[c]);
-        if (IsEmpty(p[c])) return false;
-    }
-    for (std::size_t i = 0; i < count; ++i)
-        if (!IsEmpty(joined_t[i]) && !IsEmpty(joined_y[i])) {
-            times[i] = joined_t[i];
-            outputs[i] = joined_y[i];
-        }
-    return true;
+    struct Windows {
+        std::vector<Interval> times, outputs;
+    } windows{times, outputs};
+    const bool kept = rigorous::SubsetsPass(
+        p, windows, measurements.size(), outliers, [](Parameters&) { return true; },
+        [&](Parameters& own, Windows& own_windows, std::size_t i) {
+            return ReviseOverPieces(program, own, own_windows.times[i], own_windows.outputs[i],
+                                    Interval(measurements[i].y1, measurements[i].y2), values);
+        },
+        [](Windows& w, std::size_t i) -> Interval& { return w.times[i]; },
+        [](Windows& w, std::size_t i) -> Interval& { return w.outputs[i]; });
+    times = std::move(windows.times);
+    outputs = std::move(windows.outputs);
+    return kept;
 }
 
 }  // namespace

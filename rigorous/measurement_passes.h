@@ -103,4 +103,48 @@ bool QRelaxedPass(S& s, std::size_t count, int outliers, Times&& times_of, Revis
     return true;
 }
 
+// One pass over every way of leaving `outliers` of the `count` measurements
+// out: from the same state and windows, `start(S&)` (false: the way keeps
+// nothing) and then each measurement the way keeps, `revise_at(S&, W&, i)`,
+// narrow them in turn; the hull of what the ways keep is kept, and so are
+// the hulls of each measurement's times and outputs, `times(W&, i)` and
+// `outputs(W&, i)`, where any way kept them. Exactly the vectors that
+// explain all but `outliers` measurements lie in one of the ways. False
+// when no way keeps anything.
+template <class S, class W, class Start, class ReviseAt, class Times, class Outputs>
+bool SubsetsPass(S& s, W& windows, std::size_t count, int outliers, Start&& start, ReviseAt&& revise_at,
+                 Times&& times, Outputs&& outputs) {
+    std::vector<std::size_t> left_out(static_cast<std::size_t>(outliers));
+    for (std::size_t k = 0; k < left_out.size(); ++k) left_out[k] = k;
+    S joined = s;
+    for (std::size_t c = 0; c < Size(joined); ++c) At(joined, c) = Empty();
+    W joined_windows = windows;
+    for (std::size_t i = 0; i < count; ++i) times(joined_windows, i) = outputs(joined_windows, i) = Empty();
+    do {
+        S own = s;
+        W own_windows = windows;
+        bool consistent = start(own);
+        for (std::size_t i = 0, next = 0; consistent && i < count; ++i) {
+            if (next < left_out.size() && left_out[next] == i) {
+                ++next;
+                continue;
+            }
+            consistent = revise_at(own, own_windows, i);
+        }
+        if (!consistent) continue;
+        HullInto(joined, own);
+        for (std::size_t i = 0; i < count; ++i) {
+            times(joined_windows, i) = Hull(times(joined_windows, i), times(own_windows, i));
+            outputs(joined_windows, i) = Hull(outputs(joined_windows, i), outputs(own_windows, i));
+        }
+    } while (NextLeftOut(left_out, count));
+    if (!IntersectInto(s, joined)) return false;
+    for (std::size_t i = 0; i < count; ++i)
+        if (!IsEmpty(times(joined_windows, i)) && !IsEmpty(outputs(joined_windows, i))) {
+            times(windows, i) = times(joined_windows, i);
+            outputs(windows, i) = outputs(joined_windows, i);
+        }
+    return true;
+}
+
 }  // namespace rigorous

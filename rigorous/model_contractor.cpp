@@ -127,44 +127,16 @@ bool RelaxedPass(Variables& v, MeasurementRows measurements, Windows& windows, i
     return kept && Link(v);
 }
 
-// One pass over every way of leaving `outliers` measurements out: the
-// others contract the variables in turn, as without outliers, and the hull
-// of what each way keeps is kept. Exactly the vectors that explain all but
-// `outliers` measurements lie in one of them.
+// One pass over every way of leaving `outliers` measurements out
+// (measurement_passes.h), each way's variables linked first.
 bool SubsetsPass(Variables& v, MeasurementRows measurements, Windows& windows, int outliers) {
-    const std::size_t count = measurements.size();
-    std::vector<std::size_t> left_out(static_cast<std::size_t>(outliers));
-    for (std::size_t k = 0; k < left_out.size(); ++k) left_out[k] = k;
-    Variables joined{Empty(), Empty(), Empty()};
-    Windows joined_windows(count, MeasurementWindow{Empty(), Empty()});
-    while (true) {
-        Variables own = v;
-        Windows own_windows = windows;
-        bool consistent = Link(own);
-        for (std::size_t i = 0, next = 0; consistent && i < count; ++i) {
-            if (next < left_out.size() && left_out[next] == i) {
-                ++next;
-                continue;
-            }
-            const Interval measured(measurements[i].y1, measurements[i].y2);
-            consistent = NarrowOverPieces(own, own_windows[i], measured, time_pieces);
-        }
-        if (consistent) {
-            joined.p1 = Hull(joined.p1, own.p1);
-            joined.p2 = Hull(joined.p2, own.p2);
-            joined.d = Hull(joined.d, own.d);
-            for (std::size_t i = 0; i < count; ++i) {
-                joined_windows[i].t = Hull(joined_windows[i].t, own_windows[i].t);
-                joined_windows[i].y = Hull(joined_windows[i].y, own_windows[i].y);
-            }
-        }
-        if (!NextLeftOut(left_out, count)) break;
-    }
-    if (IsEmpty(joined.p1) || IsEmpty(joined.p2) || IsEmpty(joined.d)) return false;
-    v = {Intersect(v.p1, joined.p1), Intersect(v.p2, joined.p2), Intersect(v.d, joined.d)};
-    for (std::size_t i = 0; i < count; ++i)
-        if (!IsEmpty(joined_windows[i].t) && !IsEmpty(joined_windows[i].y)) windows[i] = joined_windows[i];
-    return true;
+    return rigorous::SubsetsPass(
+        v, windows, measurements.size(), outliers, [](Variables& own) { return Link(own); },
+        [&](Variables& own, Windows& own_windows, std::size_t i) {
+            return NarrowOverPieces(own, own_windows[i], Interval(measurements[i].y1, measurements[i].y2), time_pieces);
+        },
+        [](Windows& w, std::size_t i) -> Interval& { return w[i].t; },
+        [](Windows& w, std::size_t i) -> Interval& { return w[i].y; });
 }
 
 double Movement(const ParameterBox& before, const ParameterBox& after) {

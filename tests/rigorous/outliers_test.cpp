@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "paving/box_hull.h"
+#include "model/model_paver.h"
 #include "rigorous/inside.h"
+#include "rigorous/model_contractor.h"
 #include "rigorous/paver.h"
 #include "rigorous/relaxed.h"
 #include "tests/support/event_text.h"
@@ -70,6 +72,45 @@ TEST(Outliers, AFewWaysArePavedOneByOne) {
             if (threads == 1) one = text.text;
             else EXPECT_TRUE(text.text == one) << threads << " threads, " << outliers << " outliers";
         }
+    }
+}
+
+// One contraction that leaves a measurement out, both engines: it keeps what
+// every way of leaving it out keeps (the hull of the ways' own
+// contractions), and narrows the box all the same.
+TEST(Outliers, AContractionLeavingMeasurementsOutHoldsWhatEveryWayKeeps) {
+    // Measurement 6 moved: one way is consistent; the table as it is: every
+    // way is, each keeping a box of its own.
+    const std::vector<MeasurementRow> tables[] = {Moved(), {std::begin(MeasurementTable), std::end(MeasurementTable)}};
+    model::Program program;
+    model::CompileError error;
+    ASSERT_TRUE(model::Compile("20*exp(-p1*t) - 8*exp(-p2*t)", {"p1", "p2"}, program, error));
+    const ParameterBox x{Interval(0, 1), Interval(0, 0.5)};
+    for (const std::vector<MeasurementRow>& moved : tables)
+    for (const bool model_engine : {false, true}) {
+        const auto contracted = [&](MeasurementRows rows, int outliers, ParameterBox& b) {
+            if (!model_engine) {
+                rigorous::Windows windows;
+                return rigorous::Contract(b, rows, windows, nullptr, outliers);
+            }
+            model::Parameters p = {b.p1, b.p2};
+            std::vector<Interval> times, outputs;
+            const bool kept = model::Contract(program, rows, p, times, outputs, nullptr, outliers);
+            b = {p[0], p[1]};
+            return kept;
+        };
+        ParameterBox all = x;
+        ASSERT_TRUE(contracted(moved, 1, all));
+        Interval p1, p2;
+        for (const rigorous::KeptTable& way : rigorous::KeptTables(moved, 1)) {
+            ParameterBox own = x;
+            if (!contracted(way.rows, 0, own)) continue;
+            p1 = Hull(p1, own.p1);
+            p2 = Hull(p2, own.p2);
+        }
+        ASSERT_FALSE(IsEmpty(p1)) << "some way is consistent";
+        EXPECT_TRUE(IsSubset(p1, all.p1) && IsSubset(p2, all.p2)) << (model_engine ? "model" : "built-in");
+        EXPECT_LT(Width(all.p1) + Width(all.p2), 0.5 * (Width(x.p1) + Width(x.p2))) << "and it narrows";
     }
 }
 
