@@ -77,22 +77,9 @@ if [ -z "$framed" ]; then
   [ "$("$probe" pixel "$window" 221 300)" = "0x000000" ] || fail "no outline of the first contraction"
 fi
 
-# Asked again if need be: now and then Qt under Xvfb drops the first request
-# (a bare QWidget with a QPlainTextEdit child does the same).
-# Under load (many tests at once) a request can take seconds to be served:
-# each is given up to three seconds, for up to ten requests.
-for _ in $(seq 10); do
-  if [ -n "$framed" ]; then
-    xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null || true
-  else
-    "$probe" close "$window" 2>/dev/null || true
-  fi
-  for _ in $(seq 30); do kill -0 "$sivia_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$sivia_pid" 2>/dev/null || break
-done
-kill -0 "$sivia_pid" 2>/dev/null && fail "the window did not close"
-status=0
-wait "$sivia_pid" || status=$?
-forget "$sivia_pid"
-[ "$status" -eq 0 ] || fail "sivia exited with status $status"
+if [ -n "$framed" ]; then
+  close_and_wait "$sivia_pid" 'xdotool windowactivate --sync "$window" key alt+F4'
+else
+  close_and_wait "$sivia_pid" '"$probe" close "$window"'
+fi
 echo "window_e2e: passed"

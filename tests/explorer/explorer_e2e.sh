@@ -80,16 +80,7 @@ press_until f '[ "$(count 0x00FFFF)" -ge $((yellow * 9 / 10)) ]'
 xdotool key --window "$window" Next
 sleep 0.5
 
-for _ in $(seq 10); do
-  "$probe" close "$window" 2>/dev/null || true
-  for _ in $(seq 30); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$app" 2>/dev/null || break
-done
-kill -0 "$app" 2>/dev/null && fail "the window did not close"
-status=0
-wait "$app" || status=$?
-forget "$app"
-[ "$status" -eq 0 ] || fail "sivia-explorer exited with status $status"
+close_and_wait "$app" '"$probe" close "$window"'
 conf="$out/config/sivia/sivia-explorer.conf"
 [ -s "$conf" ] || fail "no settings kept"
 grep -qx 'epsilon=0.025' "$conf" || fail "Next did not halve the precision: $(grep epsilon "$conf")"

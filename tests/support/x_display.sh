@@ -45,3 +45,21 @@ find_window() {
   done
   fail "no window named $1"
 }
+
+# Closes the program $1 as a user would, by `$2` (a command asking its
+# window to close), asked again if need be: now and then Qt under Xvfb
+# drops the first request, and under load a request can take seconds to be
+# served; each is given up to three seconds, for up to ten requests. Fails
+# unless the program exits with status 0.
+close_and_wait() {
+  for _ in $(seq 10); do
+    eval "$2" 2>/dev/null || true
+    for _ in $(seq 30); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$1" 2>/dev/null || break
+  done
+  kill -0 "$1" 2>/dev/null && fail "the window did not close"
+  status=0
+  wait "$1" || status=$?
+  forget "$1"
+  [ "$status" -eq 0 ] || fail "the program exited with status $status"
+}
