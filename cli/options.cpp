@@ -59,6 +59,207 @@ bool ParseView(const QString& text, CliOptions::ViewOption& view) {
     return true;
 }
 
+// The options of sivia-cli, as --help lists them.
+struct Options {
+    const QCommandLineOption help_option{QStringList{"h", "help"}, "Shows this help."};
+    const QCommandLineOption version_option{"version", "Shows the version."};
+    const QCommandLineOption presses_option{"presses", "Number of presses of Go, 1 to 1000 (default 2).", "N", "2"};
+    const QCommandLineOption out_option{"out", "Folder of the pictures, created if missing (default .).", "DIR", "."};
+    const QCommandLineOption size_option{"size", "Client area in pixels, each side 16 to 8192 (default 696x480).",
+                                         "WxH", "696x480"};
+    const QCommandLineOption format_option{"format", "Picture format: png, svg or pdf (default png).", "FORMAT", "png"};
+    const QCommandLineOption trace_option{"trace", "Also writes the drawing calls of each press to OUT/press-K.trace."};
+    const QCommandLineOption json_option{"json", "Writes one JSON document instead of the plain reports."};
+    const QCommandLineOption epsilon_option{"epsilon", "Precision of the paving, a number above 0 (default 0.2).", "E",
+                                            "0.2"};
+    const QCommandLineOption rigorous_option{
+        "rigorous", "Paves with outward rounding and true infinities: a proof, not an estimate."};
+    const QCommandLineOption max_boxes_option{
+        "max-boxes", "Stops a press after contracting N boxes, 1 to 10^12; what waits is accepted as undetermined.",
+        "N"};
+    const QCommandLineOption timeout_option{
+        "timeout", "Stops a press after SECONDS, a number above 0; what waits is accepted as undetermined.", "SECONDS"};
+    const QCommandLineOption data_option{
+        "data", "Reads the measurements from a CSV file with the columns t_lo,t_hi,y_lo,y_hi.", "FILE"};
+    const QCommandLineOption write_data_option{
+        "write-data", "Writes the built-in measurements to FILE in the format of --data, and nothing else.", "FILE"};
+    const QCommandLineOption param_option{
+        "param", "The initial range of a parameter, p1 or p2 (default -1000,1000 each); repeatable.", "NAME=LO,HI"};
+    const QCommandLineOption view_option{
+        "view", "World window of the parameter plane, or auto to fit the accepted boxes (default -2,2,-2,2).",
+        "X1,X2,Y1,Y2|auto"};
+    const QCommandLineOption data_view_option{
+        "data-view", "World window of the data plane, or auto to fit the measurements (default -1,30,-15,15).",
+        "X1,X2,Y1,Y2|auto"};
+    const QCommandLineOption boxes_option{
+        "boxes", "Writes the accepted boxes of each paving to FILE as CSV (p1_lo,p1_hi,p2_lo,p2_hi,inside).", "FILE"};
+    const QCommandLineOption outliers_option{
+        "outliers", "With --rigorous: a solution may miss up to Q of the measurements (default 0).", "Q"};
+    const QCommandLineOption ranges_option{
+        "ranges", "With --rigorous: after each report, the proven brackets of each parameter's extremes."};
+    const QCommandLineOption model_option{
+        "model", "A model of your own, y(t) in the parameters named by --param and t; always paved with the proven "
+                 "arithmetic.",
+        "EXPR"};
+    const QCommandLineOption time_pieces_option{
+        "time-pieces", "With --model: each measurement's time window is contracted in N pieces, 1 to 256 (default "
+                       "16); 1 is the classic forward-backward revise, more converge closer to the solutions.",
+        "N"};
+    const QCommandLineOption plot_option{"plot", "With --model: the two parameters the parameter plane shows.",
+                                         "NAME,NAME"};
+    const QCommandLineOption threads_option{
+        "threads", "Threads that pave with the proven arithmetic, 1 to 1024 (default: every core); the outputs are "
+                   "the same for any number.",
+        "N"};
+    const QCommandLineOption split_option{
+        "split", "Paves only one of K parts (1 to 4096) of a proven paving, for many machines; the JSON of every part "
+                 "goes to 'sivia-cli merge'.",
+        "K"};
+    const QCommandLineOption part_option{"part", "With --split: the part to pave, 1 to K.", "I"};
+    const QCommandLineOption axes_option{
+        "axes", "Draws axes with ticks, their names, a legend and a caption around the client area."};
+
+    QList<QCommandLineOption> All() const {
+        return {help_option, version_option, presses_option, out_option, size_option, format_option,
+                trace_option, json_option, epsilon_option, rigorous_option, max_boxes_option, timeout_option,
+                data_option, write_data_option, param_option, view_option, data_view_option, boxes_option,
+                axes_option, outliers_option, ranges_option, model_option, plot_option, threads_option,
+                time_pieces_option, split_option, part_option};
+    }
+};
+
+// Each group of options read into `o`: an empty string, or the one line
+// that says what is wrong. In the order the checks have always run, so
+// that the first fault named is the same.
+
+QString ReadPictures(const QCommandLineParser& parser, const Options& x, CliOptions& o) {
+    if (!WholeNumber(parser.value(x.presses_option), 1, max_presses, o.presses))
+        return "--presses '" + parser.value(x.presses_option) + "': a whole number from 1 to 1000 is accepted";
+    static const QRegularExpression size_pattern("^([0-9]{1,9})x([0-9]{1,9})$");
+    const QString size = parser.value(x.size_option);
+    const QRegularExpressionMatch m = size_pattern.match(size);
+    if (!m.hasMatch() || !WholeNumber(m.captured(1), min_side, max_side, o.width) ||
+        !WholeNumber(m.captured(2), min_side, max_side, o.height))
+        return "--size '" + size + "': WxH with two whole numbers from 16 to 8192 is accepted";
+    const QString format = parser.value(x.format_option);
+    if (format == "png") o.format = PictureFormat::png;
+    else if (format == "svg") o.format = PictureFormat::svg;
+    else if (format == "pdf") o.format = PictureFormat::pdf;
+    else return "--format '" + format + "': png, svg or pdf is accepted";
+    return {};
+}
+
+QString ReadPrecisionAndBudget(const QCommandLineParser& parser, const Options& x, ParsedCommandLine& parsed) {
+    CliOptions& o = parsed.options;
+    const QString epsilon = parser.value(x.epsilon_option);
+    if (!FiniteNumber(epsilon, o.epsilon) || !(o.epsilon > 0))
+        return "--epsilon '" + epsilon + "': a finite number greater than 0 is accepted";
+    if (o.epsilon < small_epsilon)
+        parsed.warning = "sivia-cli: warning: --epsilon " + epsilon +
+                         " is very small; the paving grows quickly as epsilon shrinks";
+    if (parser.isSet(x.max_boxes_option)) {
+        static const QRegularExpression digits("^[0-9]{1,13}$");
+        const QString text = parser.value(x.max_boxes_option);
+        o.max_boxes = digits.match(text).hasMatch() ? text.toLongLong() : 0;
+        if (o.max_boxes < 1 || o.max_boxes > max_boxes)
+            return "--max-boxes '" + text + "': a whole number from 1 to 1000000000000 is accepted";
+    }
+    if (parser.isSet(x.timeout_option)) {
+        const QString text = parser.value(x.timeout_option);
+        if (!FiniteNumber(text, o.timeout) || !(o.timeout > 0) || o.timeout > max_timeout)
+            return "--timeout '" + text + "': a number of seconds above 0 and at most 10^9 is accepted";
+    }
+    return {};
+}
+
+// A model of one's own: its text, its parameters, the two plotted and its
+// time pieces; without a model, --param names p1 or p2.
+QString ReadModel(const QCommandLineParser& parser, const Options& x, CliOptions& o) {
+    o.model = parser.value(x.model_option);
+    if (!parser.isSet(x.model_option)) {
+        if (parser.isSet(x.plot_option) || parser.isSet(x.time_pieces_option))
+            return QString(parser.isSet(x.plot_option) ? "--plot" : "--time-pieces") + ": only with --model";
+        for (const QString& text : parser.values(x.param_option)) {
+            ParameterRange p;
+            if (!ParseParameterRange(text.trimmed().toStdString(), p) || (p.name != "p1" && p.name != "p2"))
+                return "--param '" + text + "': p1=LO,HI or p2=LO,HI with finite LO <= HI is accepted";
+            (p.name == "p1" ? o.p1_lo : o.p2_lo) = p.lo;
+            (p.name == "p1" ? o.p1_hi : o.p2_hi) = p.hi;
+        }
+        return {};
+    }
+    if (o.model.trimmed().isEmpty()) return "--model: column 1: an expression is expected\n  " + o.model + "\n  ^";
+    o.rigorous = true;
+    for (const QString& text : parser.values(x.param_option)) {
+        ParameterRange p;
+        if (!ParseParameterRange(text.trimmed().toStdString(), p))
+            return "--param '" + text + "': NAME=LO,HI with a name and finite LO <= HI is accepted";
+        const QString name = QString::fromStdString(p.name);
+        for (const CliOptions::ModelParameter& other : o.parameters)
+            if (other.name == name) return "--param '" + text + "': " + other.name + " is given twice";
+        o.parameters.push_back({name, p.lo, p.hi});
+    }
+    if (o.parameters.isEmpty() || o.parameters.size() > model::max_parameters)
+        return QString("--model: name 1 to %1 parameters with --param NAME=LO,HI").arg(model::max_parameters);
+    if (parser.isSet(x.plot_option)) {
+        o.plot = parser.value(x.plot_option).split(',');
+        QStringList names;
+        for (const CliOptions::ModelParameter& p : o.parameters) names << p.name;
+        bool known = o.plot.size() == std::min<qsizetype>(2, names.size());
+        for (const QString& name : o.plot) known = known && names.contains(name);
+        if (!known)
+            return "--plot '" + parser.value(x.plot_option) + "': two of the parameters (" + names.join(", ") +
+                   ") are accepted";
+    }
+    if (parser.isSet(x.time_pieces_option) &&
+        !WholeNumber(parser.value(x.time_pieces_option), 1, max_time_pieces, o.time_pieces))
+        return "--time-pieces '" + parser.value(x.time_pieces_option) + "': a whole number from 1 to 256 is accepted";
+    return {};
+}
+
+QString ReadViewsAndFiles(const QCommandLineParser& parser, const Options& x, CliOptions& o) {
+    if (parser.isSet(x.view_option) && !ParseView(parser.value(x.view_option), o.view))
+        return "--view '" + parser.value(x.view_option) +
+               "': X1,X2,Y1,Y2 with finite X1 < X2 and Y1 < Y2, or auto, is accepted";
+    if (parser.isSet(x.data_view_option) && !ParseView(parser.value(x.data_view_option), o.data_view))
+        return "--data-view '" + parser.value(x.data_view_option) +
+               "': X1,X2,Y1,Y2 with finite X1 < X2 and Y1 < Y2, or auto, is accepted";
+    o.data = parser.value(x.data_option);
+    o.write_data = parser.value(x.write_data_option);
+    o.boxes = parser.value(x.boxes_option);
+    if (parser.isSet(x.data_option) && o.data.isEmpty()) return "--data '': a file path is accepted";
+    if (parser.isSet(x.write_data_option) && o.write_data.isEmpty()) return "--write-data '': a file path is accepted";
+    if (parser.isSet(x.boxes_option) && o.boxes.isEmpty()) return "--boxes '': a file path is accepted";
+    o.axes = parser.isSet(x.axes_option);
+    return {};
+}
+
+// What only the proven pavings do: outliers, certified ranges, threads and
+// parts.
+QString ReadProven(const QCommandLineParser& parser, const Options& x, CliOptions& o) {
+    o.rigorous = o.rigorous || parser.isSet(x.rigorous_option);
+    if (parser.isSet(x.outliers_option)) {
+        if (!o.rigorous) return "--outliers: only the proven paving (--rigorous) can leave measurements out";
+        if (!WholeNumber(parser.value(x.outliers_option), 0, static_cast<int>(max_measurements) - 1, o.outliers))
+            return "--outliers '" + parser.value(x.outliers_option) + "': a whole number from 0 is accepted";
+    }
+    o.ranges = parser.isSet(x.ranges_option);
+    if (o.ranges && !o.rigorous) return "--ranges: only the proven paving (--rigorous) certifies ranges";
+    if (parser.isSet(x.threads_option) && !WholeNumber(parser.value(x.threads_option), 1, max_threads, o.threads))
+        return "--threads '" + parser.value(x.threads_option) + "': a whole number from 1 to 1024 is accepted";
+    if (!parser.isSet(x.split_option) && !parser.isSet(x.part_option)) return {};
+    if (!WholeNumber(parser.value(x.split_option), 1, max_parts, o.split_parts))
+        return "--split '" + parser.value(x.split_option) + "': a whole number of parts from 1 to 4096 is accepted";
+    if (!WholeNumber(parser.value(x.part_option), 1, o.split_parts, o.split_part))
+        return "--part '" + parser.value(x.part_option) + "': with --split K, a part from 1 to K is accepted";
+    if (!o.rigorous) return "--split: only the proven paving (--rigorous or --model) is split into parts";
+    if (parser.isSet(x.max_boxes_option) || parser.isSet(x.timeout_option))
+        return "--split: a part runs to its end; --max-boxes and --timeout would leave it incomplete";
+    if (o.view.kind == CliOptions::ViewOption::fitted)
+        return "--split: --view auto needs the whole paving; give it to 'sivia-cli merge'";
+    return {};
+}
+
 }  // namespace
 
 QString Extension(PictureFormat format) {
@@ -79,71 +280,11 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
         "  sivia-cli merge PART.json... [--out DIR] [--json] [--boxes FILE] [...]\n"
         "combines the JSON of every part of a paving run with --split K --part I into the\n"
         "outputs one run gives; only options of the outputs may be added.");
-    const QCommandLineOption help_option(QStringList{"h", "help"}, "Shows this help.");
-    const QCommandLineOption version_option("version", "Shows the version.");
-    const QCommandLineOption presses_option("presses", "Number of presses of Go, 1 to 1000 (default 2).", "N", "2");
-    const QCommandLineOption out_option("out", "Folder of the pictures, created if missing (default .).", "DIR", ".");
-    const QCommandLineOption size_option("size", "Client area in pixels, each side 16 to 8192 (default 696x480).",
-                                         "WxH", "696x480");
-    const QCommandLineOption format_option("format", "Picture format: png, svg or pdf (default png).", "FORMAT", "png");
-    const QCommandLineOption trace_option("trace", "Also writes the drawing calls of each press to OUT/press-K.trace.");
-    const QCommandLineOption json_option("json", "Writes one JSON document instead of the plain reports.");
-    const QCommandLineOption epsilon_option("epsilon", "Precision of the paving, a number above 0 (default 0.2).", "E",
-                                            "0.2");
-    const QCommandLineOption rigorous_option(
-        "rigorous", "Paves with outward rounding and true infinities: a proof, not an estimate.");
-    const QCommandLineOption max_boxes_option(
-        "max-boxes", "Stops a press after contracting N boxes, 1 to 10^12; what waits is accepted as undetermined.",
-        "N");
-    const QCommandLineOption timeout_option(
-        "timeout", "Stops a press after SECONDS, a number above 0; what waits is accepted as undetermined.", "SECONDS");
-    const QCommandLineOption data_option(
-        "data", "Reads the measurements from a CSV file with the columns t_lo,t_hi,y_lo,y_hi.", "FILE");
-    const QCommandLineOption write_data_option(
-        "write-data", "Writes the built-in measurements to FILE in the format of --data, and nothing else.", "FILE");
-    const QCommandLineOption param_option(
-        "param", "The initial range of a parameter, p1 or p2 (default -1000,1000 each); repeatable.", "NAME=LO,HI");
-    const QCommandLineOption view_option(
-        "view", "World window of the parameter plane, or auto to fit the accepted boxes (default -2,2,-2,2).",
-        "X1,X2,Y1,Y2|auto");
-    const QCommandLineOption data_view_option(
-        "data-view", "World window of the data plane, or auto to fit the measurements (default -1,30,-15,15).",
-        "X1,X2,Y1,Y2|auto");
-    const QCommandLineOption boxes_option(
-        "boxes", "Writes the accepted boxes of each paving to FILE as CSV (p1_lo,p1_hi,p2_lo,p2_hi,inside).", "FILE");
-    const QCommandLineOption outliers_option(
-        "outliers", "With --rigorous: a solution may miss up to Q of the measurements (default 0).", "Q");
-    const QCommandLineOption ranges_option(
-        "ranges", "With --rigorous: after each report, the proven brackets of each parameter's extremes.");
-    const QCommandLineOption model_option(
-        "model", "A model of your own, y(t) in the parameters named by --param and t; always paved with the proven "
-                 "arithmetic.",
-        "EXPR");
-    const QCommandLineOption time_pieces_option(
-        "time-pieces", "With --model: each measurement's time window is contracted in N pieces, 1 to 256 (default "
-                       "16); 1 is the classic forward-backward revise, more converge closer to the solutions.",
-        "N");
-    const QCommandLineOption plot_option("plot", "With --model: the two parameters the parameter plane shows.",
-                                         "NAME,NAME");
-    const QCommandLineOption threads_option(
-        "threads", "Threads that pave with the proven arithmetic, 1 to 1024 (default: every core); the outputs are "
-                   "the same for any number.",
-        "N");
-    const QCommandLineOption split_option(
-        "split", "Paves only one of K parts (1 to 4096) of a proven paving, for many machines; the JSON of every part "
-                 "goes to 'sivia-cli merge'.",
-        "K");
-    const QCommandLineOption part_option("part", "With --split: the part to pave, 1 to K.", "I");
-    const QCommandLineOption axes_option(
-        "axes", "Draws axes with ticks, their names, a legend and a caption around the client area.");
-    parser.addOptions({help_option, version_option, presses_option, out_option, size_option, format_option,
-                       trace_option, json_option, epsilon_option, rigorous_option, max_boxes_option, timeout_option,
-                       data_option, write_data_option, param_option, view_option, data_view_option, boxes_option,
-                       axes_option, outliers_option, ranges_option, model_option, plot_option, threads_option, time_pieces_option,
-                       split_option, part_option});
+    const Options x;
+    parser.addOptions(x.All());
 
     if (!parser.parse(arguments)) return Bad(parser.errorText() + " (see --help)");
-    if (parser.isSet(help_option)) {
+    if (parser.isSet(x.help_option)) {
         ParsedCommandLine parsed;
         // The parser names the program after the application object, which
         // may not exist yet: the first line is ours.
@@ -151,7 +292,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
         parsed.text = "Usage: sivia-cli [options]" + help.mid(help.indexOf('\n'));
         return parsed;
     }
-    if (parser.isSet(version_option)) {
+    if (parser.isSet(x.version_option)) {
         ParsedCommandLine parsed;
         parsed.text = "sivia-cli " SIVIA_VERSION "\n";
         return parsed;
@@ -161,121 +302,13 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
 
     ParsedCommandLine parsed;
     CliOptions& o = parsed.options;
-    if (!WholeNumber(parser.value(presses_option), 1, max_presses, o.presses))
-        return Bad("--presses '" + parser.value(presses_option) + "': a whole number from 1 to 1000 is accepted");
-
-    static const QRegularExpression size_pattern("^([0-9]{1,9})x([0-9]{1,9})$");
-    const QString size = parser.value(size_option);
-    const QRegularExpressionMatch m = size_pattern.match(size);
-    if (!m.hasMatch() || !WholeNumber(m.captured(1), min_side, max_side, o.width) ||
-        !WholeNumber(m.captured(2), min_side, max_side, o.height))
-        return Bad("--size '" + size + "': WxH with two whole numbers from 16 to 8192 is accepted");
-
-    const QString format = parser.value(format_option);
-    if (format == "png") o.format = PictureFormat::png;
-    else if (format == "svg") o.format = PictureFormat::svg;
-    else if (format == "pdf") o.format = PictureFormat::pdf;
-    else return Bad("--format '" + format + "': png, svg or pdf is accepted");
-
-    const QString epsilon = parser.value(epsilon_option);
-    if (!FiniteNumber(epsilon, o.epsilon) || !(o.epsilon > 0))
-        return Bad("--epsilon '" + epsilon + "': a finite number greater than 0 is accepted");
-    if (o.epsilon < small_epsilon)
-        parsed.warning = "sivia-cli: warning: --epsilon " + epsilon +
-                         " is very small; the paving grows quickly as epsilon shrinks";
-
-    if (parser.isSet(max_boxes_option)) {
-        static const QRegularExpression digits("^[0-9]{1,13}$");
-        const QString text = parser.value(max_boxes_option);
-        o.max_boxes = digits.match(text).hasMatch() ? text.toLongLong() : 0;
-        if (o.max_boxes < 1 || o.max_boxes > max_boxes)
-            return Bad("--max-boxes '" + text + "': a whole number from 1 to 1000000000000 is accepted");
-    }
-    if (parser.isSet(timeout_option)) {
-        const QString text = parser.value(timeout_option);
-        if (!FiniteNumber(text, o.timeout) || !(o.timeout > 0) || o.timeout > max_timeout)
-            return Bad("--timeout '" + text + "': a number of seconds above 0 and at most 10^9 is accepted");
-    }
-
-    o.model = parser.value(model_option);
-    if (parser.isSet(model_option)) {
-        if (o.model.trimmed().isEmpty())
-            return Bad("--model: column 1: an expression is expected\n  " + o.model + "\n  ^");
-        o.rigorous = true;
-        for (const QString& text : parser.values(param_option)) {
-            ParameterRange p;
-            if (!ParseParameterRange(text.trimmed().toStdString(), p))
-                return Bad("--param '" + text + "': NAME=LO,HI with a name and finite LO <= HI is accepted");
-            const QString name = QString::fromStdString(p.name);
-            for (const CliOptions::ModelParameter& other : o.parameters)
-                if (other.name == name) return Bad("--param '" + text + "': " + other.name + " is given twice");
-            o.parameters.push_back({name, p.lo, p.hi});
-        }
-        if (o.parameters.isEmpty() || o.parameters.size() > model::max_parameters)
-            return Bad(QString("--model: name 1 to %1 parameters with --param NAME=LO,HI").arg(model::max_parameters));
-        if (parser.isSet(plot_option)) {
-            o.plot = parser.value(plot_option).split(',');
-            QStringList names;
-            for (const CliOptions::ModelParameter& p : o.parameters) names << p.name;
-            bool known = o.plot.size() == std::min<qsizetype>(2, names.size());
-            for (const QString& name : o.plot) known = known && names.contains(name);
-            if (!known)
-                return Bad("--plot '" + parser.value(plot_option) + "': two of the parameters (" + names.join(", ") +
-                           ") are accepted");
-        }
-        if (parser.isSet(time_pieces_option) &&
-            !WholeNumber(parser.value(time_pieces_option), 1, max_time_pieces, o.time_pieces))
-            return Bad("--time-pieces '" + parser.value(time_pieces_option) + "': a whole number from 1 to 256 is accepted");
-    } else if (parser.isSet(plot_option) || parser.isSet(time_pieces_option)) {
-        return Bad(QString(parser.isSet(plot_option) ? "--plot" : "--time-pieces") + ": only with --model");
-    }
-    for (const QString& text : (parser.isSet(model_option) ? QStringList() : parser.values(param_option))) {
-        ParameterRange p;
-        if (!ParseParameterRange(text.trimmed().toStdString(), p) || (p.name != "p1" && p.name != "p2"))
-            return Bad("--param '" + text + "': p1=LO,HI or p2=LO,HI with finite LO <= HI is accepted");
-        (p.name == "p1" ? o.p1_lo : o.p2_lo) = p.lo;
-        (p.name == "p1" ? o.p1_hi : o.p2_hi) = p.hi;
-    }
-    if (parser.isSet(view_option) && !ParseView(parser.value(view_option), o.view))
-        return Bad("--view '" + parser.value(view_option) + "': X1,X2,Y1,Y2 with finite X1 < X2 and Y1 < Y2, or auto, is accepted");
-    if (parser.isSet(data_view_option) && !ParseView(parser.value(data_view_option), o.data_view))
-        return Bad("--data-view '" + parser.value(data_view_option) +
-                   "': X1,X2,Y1,Y2 with finite X1 < X2 and Y1 < Y2, or auto, is accepted");
-    o.data = parser.value(data_option);
-    o.write_data = parser.value(write_data_option);
-    o.boxes = parser.value(boxes_option);
-    if (parser.isSet(data_option) && o.data.isEmpty()) return Bad("--data '': a file path is accepted");
-    if (parser.isSet(write_data_option) && o.write_data.isEmpty()) return Bad("--write-data '': a file path is accepted");
-    if (parser.isSet(boxes_option) && o.boxes.isEmpty()) return Bad("--boxes '': a file path is accepted");
-    o.axes = parser.isSet(axes_option);
-    o.rigorous = o.rigorous || parser.isSet(rigorous_option);
-    if (parser.isSet(outliers_option)) {
-        if (!o.rigorous) return Bad("--outliers: only the proven paving (--rigorous) can leave measurements out");
-        if (!WholeNumber(parser.value(outliers_option), 0, static_cast<int>(max_measurements) - 1, o.outliers))
-            return Bad("--outliers '" + parser.value(outliers_option) + "': a whole number from 0 is accepted");
-    }
-    o.ranges = parser.isSet(ranges_option);
-    if (o.ranges && !o.rigorous) return Bad("--ranges: only the proven paving (--rigorous) certifies ranges");
-
-    if (parser.isSet(threads_option) && !WholeNumber(parser.value(threads_option), 1, max_threads, o.threads))
-        return Bad("--threads '" + parser.value(threads_option) + "': a whole number from 1 to 1024 is accepted");
-
-    if (parser.isSet(split_option) || parser.isSet(part_option)) {
-        if (!WholeNumber(parser.value(split_option), 1, max_parts, o.split_parts))
-            return Bad("--split '" + parser.value(split_option) + "': a whole number of parts from 1 to 4096 is accepted");
-        if (!WholeNumber(parser.value(part_option), 1, o.split_parts, o.split_part))
-            return Bad("--part '" + parser.value(part_option) + "': with --split K, a part from 1 to K is accepted");
-        if (!o.rigorous) return Bad("--split: only the proven paving (--rigorous or --model) is split into parts");
-        if (parser.isSet(max_boxes_option) || parser.isSet(timeout_option))
-            return Bad("--split: a part runs to its end; --max-boxes and --timeout would leave it incomplete");
-        if (o.view.kind == CliOptions::ViewOption::fitted)
-            return Bad("--split: --view auto needs the whole paving; give it to 'sivia-cli merge'");
-    }
-
-    o.out = parser.value(out_option);
+    for (const QString& wrong : {ReadPictures(parser, x, o), ReadPrecisionAndBudget(parser, x, parsed),
+                                 ReadModel(parser, x, o), ReadViewsAndFiles(parser, x, o), ReadProven(parser, x, o)})
+        if (!wrong.isEmpty()) return Bad(wrong);
+    o.out = parser.value(x.out_option);
     if (o.out.isEmpty()) return Bad("--out '': a folder path is accepted");
-    o.trace = parser.isSet(trace_option);
-    o.json = parser.isSet(json_option) || o.split_parts > 0;  // a part is its JSON
+    o.trace = parser.isSet(x.trace_option);
+    o.json = parser.isSet(x.json_option) || o.split_parts > 0;  // a part is its JSON
     o.arguments = arguments;
     parsed.run = true;
     return parsed;
