@@ -83,21 +83,17 @@ struct DataPlane {
 void DrawEnvelope(repere& frame, const DataPlane& d, const model::EnvelopeKeeper& envelope) {
     box B(2, true);
     const double below = Inf(frame.yrange), above = Sup(frame.yrange);
-    // The band over the whole span first, without outlines between its
-    // slices; the measurements' own slices over it.
-    for (const model::EnvelopeKeeper::Slice& s : envelope.Band()) {
-        if (rigorous::IsEmpty(s.y) || s.y.hi < below || s.y.lo > above) continue;
+    const auto paint = [&](const model::EnvelopeKeeper::Slice& s, TColor pen) {
+        if (rigorous::IsEmpty(s.y) || s.y.hi < below || s.y.lo > above) return;
         B[1] = interval(s.t.lo, s.t.hi);
         B[2] = interval(std::max(s.y.lo, below), std::min(s.y.hi, above));
-        PaintBox(frame, B, clSilver, clSilver, bsSolid);
-    }
+        PaintBox(frame, B, clSilver, pen, bsSolid);
+    };
+    // The band over the whole span first, without outlines between its
+    // slices; the measurements' own slices over it.
+    for (const model::EnvelopeKeeper::Slice& s : envelope.Band()) paint(s, clSilver);
     for (int i = 0; i < envelope.Count(); ++i)
-        for (const model::EnvelopeKeeper::Slice& s : envelope.Of(i)) {
-            if (rigorous::IsEmpty(s.y) || s.y.hi < below || s.y.lo > above) continue;
-            B[1] = interval(s.t.lo, s.t.hi);
-            B[2] = interval(std::max(s.y.lo, below), std::min(s.y.hi, above));
-            PaintBox(frame, B, clSilver, clPurple, bsSolid);
-        }
+        for (const model::EnvelopeKeeper::Slice& s : envelope.Of(i)) paint(s, clPurple);
     for (int i = 1; i <= d.count; ++i) {
         B[1] = d.T[i];
         B[2] = d.Y[i];

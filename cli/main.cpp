@@ -107,8 +107,9 @@ int RunPresses(const CliOptions& o, DataSet* data, const model::Program* program
     form->SetClientSize(o.width, o.height);
     PlanPresses(o, data, program, replay, form->plan);
     std::optional<model::EnvelopeKeeper> envelope;
-    if (program != nullptr) {
-        // The band spans the data plane's times.
+    // Kept as the paving runs, at a cost per accepted box: only when a data
+    // plane is drawn. The band spans the data plane's times.
+    if (program != nullptr && o.presses >= 2) {
         const View view = form->plan.data_view.value_or(data_plane);
         envelope.emplace(*program, data != nullptr ? data->Rows() : BuiltInMeasurements(),
                          rigorous::Interval(view.x1, view.x2));

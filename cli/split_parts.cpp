@@ -82,15 +82,15 @@ bool ReadPart(const QString& path, Part& part, std::vector<std::vector<std::stri
         error = path + ": cannot be read (" + file.errorString() + ")";
         return false;
     }
-    // Asked of the file opened: what the path named when it was checked
-    // may have changed since.
-    if (!file.isSequential() && file.size() > max_part_bytes) {
-        error = path + ": larger than a part may be (1 GiB)";
+    // Asked of the file opened too: what the path named when it was
+    // checked may have changed since, and a file may grow while read.
+    if (file.isSequential()) {
+        error = path + ": not a regular file";
         return false;
     }
-    const QByteArray bytes = file.read(max_part_bytes + 1);
-    if (file.isSequential() || bytes.size() > max_part_bytes) {
-        error = path + (file.isSequential() ? QString(": not a regular file") : QString(": larger than a part may be (1 GiB)"));
+    const QByteArray bytes = file.size() > max_part_bytes ? QByteArray() : file.read(max_part_bytes + 1);
+    if (file.size() > max_part_bytes || bytes.size() > max_part_bytes) {
+        error = path + ": larger than a part may be (1 GiB)";
         return false;
     }
     QJsonParseError parse;

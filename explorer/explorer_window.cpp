@@ -441,7 +441,7 @@ QString ExplorerWindow::Status() const {
     const PavingResult& r = *result_;
     // Replaying: which event of how many, and the counts so far.
     const bool stepping = r.events && replayed_ < EventCount(r);
-    const PavingCounts c = stepping ? CountsAfter(r, replayed_) : r.counts;
+    const PavingCounts c = stepping ? counts_so_far_ : r.counts;
     QString text = stepping ? QString("event %1 of %2: ").arg(replayed_).arg(EventCount(r)) : QString();
     text += QString("%1 contractions: %2 accepted, %3 inside, %4 rejected")
                 .arg(c.contractions)
@@ -498,7 +498,9 @@ void ExplorerWindow::Redraw() {
     if (answer_) AddAskedPoint(parameters, *answer_, parameter_->CurrentView());
     parameter_->SetScene(std::move(parameters));
     const bool finished = replayed_ >= EventCount(*result_);
-    Scene data = DataScene(request, finished ? result_.get() : nullptr, CurrentBox(*result_, replayed_));
+    const ReplayPoint point = ReplayedTo(*result_, replayed_);
+    counts_so_far_ = point.counts;
+    Scene data = DataScene(request, finished ? result_.get() : nullptr, point.current);
     if (answer_) AddAnswer(data, request, *answer_, data_->CurrentView().x1, data_->CurrentView().x2);
     data_->SetScene(std::move(data));
     SetStatus(Status());

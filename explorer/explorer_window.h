@@ -116,6 +116,7 @@ private:
     PavingWorker worker_;
     std::shared_ptr<PavingResult> result_;
     std::size_t replayed_ = 0;
+    PavingCounts counts_so_far_;  // of the first replayed_ events, found with the current box
     std::optional<PointAnswer> answer_;
     QString error_;
     bool filling_ = false;

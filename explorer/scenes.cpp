@@ -93,20 +93,13 @@ Scene ParameterScene(const PavingResult& result, std::size_t replayed, int horiz
     return painter.scene;
 }
 
-PavingCounts CountsAfter(const PavingResult& result, std::size_t replayed) {
+ReplayPoint ReplayedTo(const PavingResult& result, std::size_t replayed) {
     CountKeeper counter;
-    if (!result.events) return counter.counts;
+    if (!result.events) return {std::nullopt, counter.counts};
     Prefix prefix(counter, replayed);
     result.events->ReplayTo(prefix);
-    return counter.counts;
-}
-
-std::optional<std::vector<rigorous::Interval>> CurrentBox(const PavingResult& result, std::size_t replayed) {
-    if (!result.events || replayed == 0 || replayed >= EventCount(result)) return std::nullopt;
-    PavingObserver nobody;
-    Prefix prefix(nobody, replayed);
-    result.events->ReplayTo(prefix);
-    return prefix.last;
+    const bool deciding = replayed > 0 && replayed < EventCount(result);
+    return {deciding ? prefix.last : std::nullopt, counter.counts};
 }
 
 Scene DataScene(const PavingRequest& request, const PavingResult* finished,

@@ -52,12 +52,19 @@ std::size_t EventCount(const PavingResult& result);
 // replay is short of the end. All of them: the finished paving.
 Scene ParameterScene(const PavingResult& result, std::size_t replayed, int horizontal, int vertical);
 
-// The counts of the first `replayed` events.
-PavingCounts CountsAfter(const PavingResult& result, std::size_t replayed);
+// Where a replay stands after `replayed` events, found in one replay: the
+// box the last of them was about, as its components (none at the start or
+// past the end), and the counts so far.
+struct ReplayPoint {
+    std::optional<std::vector<rigorous::Interval>> current;
+    PavingCounts counts;
+};
+ReplayPoint ReplayedTo(const PavingResult& result, std::size_t replayed);
 
-// The box the last of `replayed` events was about, as its components; none
-// at the start or past the end.
-std::optional<std::vector<rigorous::Interval>> CurrentBox(const PavingResult& result, std::size_t replayed);
+// The box being decided alone.
+inline std::optional<std::vector<rigorous::Interval>> CurrentBox(const PavingResult& result, std::size_t replayed) {
+    return ReplayedTo(result, replayed).current;
+}
 
 // The data plane: each measurement's box in blue over, for the finished
 // paving, the times and outputs its accepted boxes explain (silver; for a

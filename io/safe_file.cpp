@@ -34,14 +34,16 @@ mode_t NewFileMode() {
 }  // namespace
 
 OutputKind ClassifyOutput(const std::string& path) {
+    const auto stream = [](const struct stat& s) { return S_ISCHR(s.st_mode) || S_ISFIFO(s.st_mode); };
     struct stat own {};
     if (lstat(path.c_str(), &own) != 0) return OutputKind::replaced;  // nothing there (or unreadable: the write says)
     if (S_ISREG(own.st_mode)) return OutputKind::replaced;
+    if (!S_ISLNK(own.st_mode)) return stream(own) ? OutputKind::streamed : OutputKind::refused;
+    // A link is replaced, unless it leads to a stream or to what is refused.
     struct stat target {};
-    const bool reached = S_ISLNK(own.st_mode) ? stat(path.c_str(), &target) == 0 : (target = own, true);
-    if (!reached) return S_ISLNK(own.st_mode) ? OutputKind::replaced : OutputKind::refused;  // a dangling link
-    if (S_ISCHR(target.st_mode) || S_ISFIFO(target.st_mode)) return OutputKind::streamed;
-    return S_ISLNK(own.st_mode) && S_ISREG(target.st_mode) ? OutputKind::replaced : OutputKind::refused;
+    if (stat(path.c_str(), &target) != 0) return OutputKind::replaced;  // dangling
+    if (stream(target)) return OutputKind::streamed;
+    return S_ISREG(target.st_mode) ? OutputKind::replaced : OutputKind::refused;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {

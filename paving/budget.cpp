@@ -27,10 +27,8 @@ bool Budget::Spent() {
 Budget Budget::Rest(long cap) const {
     Budget rest;
     rest.interrupt = interrupt;
-    rest.max_boxes = cap;
-    if (max_boxes > 0) rest.max_boxes = std::min(cap > 0 ? cap : max_boxes, max_boxes - boxes_);
-    if (max_boxes > 0) rest.max_boxes = std::max(1L, rest.max_boxes);
     // Never 0, which would mean no limit.
+    rest.max_boxes = max_boxes > 0 ? std::max(1L, std::min(cap > 0 ? cap : max_boxes, max_boxes - boxes_)) : cap;
     if (seconds > 0)
         rest.seconds =
             std::max(1e-9, std::chrono::duration<double>(deadline_ - std::chrono::steady_clock::now()).count());

@@ -161,11 +161,19 @@ TEST_F(SiviaCli, AMergeOfPartsThatDoNotMakeAWholeWritesNothing) {
                       .status,
                   0);
     }
+    // A part past the size a part may have (sparse: no disk is spent).
+    const QString huge = dir.filePath("huge.json");
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize((qint64{1} << 30) + 1));
+    }
     struct Case {
         QStringList arguments;
         const char* says;
     };
     const Case cases[] = {
+        {{parts[0], parts[1], huge}, "larger than a part may be"},
         {{moved_bound, parts[1], parts[2]}, "do not match their digest"},
         {{dropped, parts[1], parts[2]}, "do not match their digest"},
         {{swapped, parts[1], parts[2]}, "do not match their digest"},

@@ -344,7 +344,7 @@ TEST(ExplorerWindow, TheStatusTellsTheReplayTheAskedPointAndAllTheRanges) {
     window.ReplayTo(20);
     const QString stepping = window.Status();
     EXPECT_TRUE(stepping.startsWith(QString("event 20 of %1: ").arg(EventCount(result)))) << stepping.toStdString();
-    const PavingCounts so_far = CountsAfter(result, 20);
+    const PavingCounts so_far = ReplayedTo(result, 20).counts;
     EXPECT_LT(so_far.contractions, result.counts.contractions);
     EXPECT_TRUE(stepping.contains(QString("%1 contractions").arg(so_far.contractions))) << stepping.toStdString();
 

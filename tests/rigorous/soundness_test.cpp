@@ -273,6 +273,39 @@ TEST(RigorousPaving, CertifiedRangesBracketTheKnownSolutions) {
                 r[0].min.hi, r[0].max.lo, r[0].max.hi, r[1].min.lo, r[1].min.hi, r[1].max.lo, r[1].max.hi);
 }
 
+// The refinement spends what the paving left of its budget and no more:
+// its searches together contract at most the boxes left, then stop with the
+// budget spent; a spent budget searches nothing.
+TEST(RigorousPaving, RefiningTheRangesSpendsOnlyWhatThePavingLeft) {
+    rigorous::RangeKeeper probe;
+    Budget whole;
+    rigorous::Pave({Interval(-1000, 1000), Interval(-1000, 1000)}, BuiltInMeasurements(), 0.01, probe, &whole);
+    const long paving = whole.BoxesContracted();
+
+    rigorous::RangeKeeper keeper;
+    Budget budget;
+    budget.max_boxes = paving + 100;
+    rigorous::Pave({Interval(-1000, 1000), Interval(-1000, 1000)}, BuiltInMeasurements(), 0.01, keeper, &budget);
+    ASSERT_EQ(budget.Reason(), StopReason::none) << "the paving itself ends";
+    long searched = 0;
+    int searches = 0;
+    const rigorous::Repaver plain = rigorous::RepaverOf(BuiltInMeasurements(), 0);
+    const rigorous::Repaver counted = [&](const box& X, double e, PavingObserver& o, Budget& b) {
+        plain(X, e, o, b);
+        searched += b.BoxesContracted();
+        ++searches;
+    };
+    keeper.Refine(counted, 0.01, budget);
+    EXPECT_GT(searches, 0);
+    EXPECT_LE(searched, 100);
+    EXPECT_EQ(budget.Reason(), StopReason::max_boxes);
+    EXPECT_EQ(budget.BoxesContracted(), paving + searched);
+
+    searches = 0;
+    keeper.Refine(counted, 0.01, budget);
+    EXPECT_EQ(searches, 0) << "nothing is left to spend";
+}
+
 // Measurement 6 moved far away, to y in [20, 25]: no vector explains all
 // ten, but leaving one out finds again every vector that explains the nine
 // others, so every solution the search knows.
