@@ -74,7 +74,7 @@ bool Revise(const Program& program, Parameters& p, Interval& t, const Interval& 
     SetLeaves(program, p, t, values);
     const std::size_t result = static_cast<std::size_t>(program.result);
     const Interval predicted = values[result];
-    values[result] = Intersect(values[result], y);
+    values[result] = Intersection(values[result], y);
     if (IsEmpty(values[result])) return false;
     // Which nodes their users narrowed. A node still at its forward value
     // would give its operands back at least what they hold (every backward
@@ -89,12 +89,12 @@ bool Revise(const Program& program, Parameters& p, Interval& t, const Interval& 
         const Node& n = program.nodes[k];
         if (n.op == Op::parameter) {
             Interval& target = p[static_cast<std::size_t>(n.index)];
-            target = Intersect(target, values[k]);
+            target = Intersection(target, values[k]);
             if (IsEmpty(target)) return false;
             continue;
         }
         if (n.op == Op::time) {
-            t = Intersect(t, values[k]);
+            t = Intersection(t, values[k]);
             if (IsEmpty(t)) return false;
             continue;
         }

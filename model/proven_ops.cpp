@@ -55,12 +55,12 @@ double Root(double v, int n, bool up) {
 
 // The values of x whose n-th power (n > 0) lies in z.
 Interval PowerPreimage(const Interval& z, const Interval& x, int n) {
-    if (n % 2 == 1) return Intersect(x, Interval(z.lo >= 0 ? Root(z.lo, n, false) : -Root(-z.lo, n, true),
+    if (n % 2 == 1) return Intersection(x, Interval(z.lo >= 0 ? Root(z.lo, n, false) : -Root(-z.lo, n, true),
                                                  z.hi >= 0 ? Root(z.hi, n, true) : -Root(-z.hi, n, false)));
-    const Interval positive = Intersect(z, nonnegative);
+    const Interval positive = Intersection(z, nonnegative);
     if (IsEmpty(positive)) return Empty();
     const Interval roots(Root(positive.lo, n, false), Root(positive.hi, n, true));
-    return Hull(Intersect(x, roots), Intersect(x, -roots));
+    return Hull(Intersection(x, roots), Intersection(x, -roots));
 }
 
 // The C library's atan and tanh are within two doubles of the exact value
@@ -129,7 +129,7 @@ Interval Periodic(const Interval& x, bool cosine) {
 // range, the inverse is taken as unbounded there (sound, and the inverse
 // is steep there anyway).
 Interval IncreasingPreimage(const Interval& z, double (*inverse)(double), double limit, double edge) {
-    const Interval in_range = Intersect(z, Interval(-limit, limit));
+    const Interval in_range = Intersection(z, Interval(-limit, limit));
     if (IsEmpty(in_range) || in_range.hi <= -limit || in_range.lo >= limit) return Empty();
     const double lo = in_range.lo <= -edge ? -rigorous::infinity : Out4(inverse(in_range.lo), false);
     const double hi = in_range.hi >= edge ? rigorous::infinity : Out4(inverse(in_range.hi), true);
@@ -144,7 +144,7 @@ Interval IncreasingPreimage(const Interval& z, double (*inverse)(double), double
 Interval PeriodicPreimage(const Interval& x, const Interval& z, bool cosine) {
     constexpr int depth = 24;
     const auto misses = [&](double from, double to) {
-        return IsEmpty(Intersect(Periodic(Interval(from, to), cosine), z));
+        return IsEmpty(Intersection(Periodic(Interval(from, to), cosine), z));
     };
     if (IsEmpty(x) || misses(x.lo, x.hi)) return Empty();
     double lo = x.lo, hi = x.hi;
@@ -175,7 +175,7 @@ Interval Power(const Interval& x, int n) {
 
 // The square root is correctly rounded, so one double outward encloses it.
 Interval Sqrt(const Interval& x) {
-    const Interval p = Intersect(x, nonnegative);
+    const Interval p = Intersection(x, nonnegative);
     if (IsEmpty(p)) return Empty();
     return Interval(std::max(0.0, Down(std::sqrt(p.lo))), Up(std::sqrt(p.hi)));
 }
@@ -214,7 +214,7 @@ Interval Forward(const Node& node, const Interval& a, const Interval& b) {
 namespace {
 
 bool Narrowed(Interval& a, const Interval& to) {
-    a = Intersect(a, to);
+    a = Intersection(a, to);
     return !IsEmpty(a);
 }
 
@@ -230,29 +230,29 @@ bool Backward(const Node& node, const Interval& z, Interval& a, Interval& b, boo
         case Op::mul:
             // a·b = z: where the other factor holds 0 and z does too, this
             // factor can be anything.
-            if (!a_fixed && !(Contains(b, 0) && Contains(z, 0)) && !Narrowed(a, z / b)) return false;
-            if (!b_fixed && !(Contains(a, 0) && Contains(z, 0)) && !Narrowed(b, z / a)) return false;
+            if (!a_fixed && !(Contains(0, b) && Contains(0, z)) && !Narrowed(a, z / b)) return false;
+            if (!b_fixed && !(Contains(0, a) && Contains(0, z)) && !Narrowed(b, z / a)) return false;
             return true;
         case Op::div:
             // a / b = z, so a = z·b; and b = a / z unless both hold 0.
             if (!a_fixed && !Narrowed(a, z * b)) return false;
-            if (!b_fixed && !(Contains(a, 0) && Contains(z, 0)) && !Narrowed(b, a / z)) return false;
+            if (!b_fixed && !(Contains(0, a) && Contains(0, z)) && !Narrowed(b, a / z)) return false;
             return true;
         case Op::neg: return Narrowed(a, -z);
         case Op::pow: {
             const int n = node.exponent;
-            if (n == 0) return Contains(z, 1);
+            if (n == 0) return Contains(1, z);
             if (n > 0) return Narrowed(a, PowerPreimage(z, a, n));
             // a^n = z with n < 0: a^-n = 1 / z.
             const Interval inverse = Interval(1) / z;
             return Narrowed(a, PowerPreimage(inverse, a, -n));
         }
-        case Op::sqrt: return Narrowed(a, Power(Intersect(z, nonnegative), 2));
+        case Op::sqrt: return Narrowed(a, Power(Intersection(z, nonnegative), 2));
         case Op::exp: return Narrowed(a, rigorous::Log(z));
         case Op::log: return Narrowed(a, rigorous::Exp(z));
         case Op::abs: {
-            const Interval m = Intersect(z, nonnegative);
-            a = Hull(Intersect(a, m), Intersect(a, -m));
+            const Interval m = Intersection(z, nonnegative);
+            a = Hull(Intersection(a, m), Intersection(a, -m));
             return !IsEmpty(a);
         }
         case Op::sin: return Narrowed(a, PeriodicPreimage(a, z, false));

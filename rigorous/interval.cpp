@@ -117,7 +117,7 @@ Interval Exp(const Interval& x) {
 }
 
 Interval Log(const Interval& x) {
-    const Interval positive = Intersect(x, Interval(0, infinity));
+    const Interval positive = Intersection(x, Interval(0, infinity));
     if (IsEmpty(positive) || positive.hi == 0) return Empty();
     return Interval(LogDown(positive.lo), LogUp(positive.hi));
 }
@@ -133,10 +133,10 @@ Interval MulExp(const Interval& y, const Interval& l) {
 
 Interval LogRatio(const Interval& y, const Interval& g) {
     if (IsEmpty(y) || IsEmpty(g)) return Empty();
-    if (Contains(y, 0) && Contains(g, 0)) return Entire();
-    const Interval positive = LogRatioOfPositives(Intersect(y, Interval(0, infinity)), Intersect(g, Interval(0, infinity)));
+    if (Contains(0, y) && Contains(0, g)) return Entire();
+    const Interval positive = LogRatioOfPositives(Intersection(y, Interval(0, infinity)), Intersection(g, Interval(0, infinity)));
     const Interval negative =
-        LogRatioOfPositives(Intersect(-y, Interval(0, infinity)), Intersect(-g, Interval(0, infinity)));
+        LogRatioOfPositives(Intersection(-y, Interval(0, infinity)), Intersection(-g, Interval(0, infinity)));
     return Hull(positive, negative);
 }
 

@@ -24,13 +24,13 @@ constexpr Interval Empty() { return Interval(); }
 constexpr Interval Entire() { return Interval(-infinity, infinity); }
 
 inline bool IsEmpty(const Interval& x) { return !(x.lo <= x.hi); }
-inline bool Contains(const Interval& x, double v) { return x.lo <= v && v <= x.hi; }
+inline bool Contains(double v, const Interval& x) { return x.lo <= v && v <= x.hi; }
 inline bool IsSubset(const Interval& a, const Interval& b) { return IsEmpty(a) || (b.lo <= a.lo && a.hi <= b.hi); }
 inline double Width(const Interval& x) { return IsEmpty(x) ? 0 : Up(x.hi - x.lo); }
 // A double of x, for bisection: both halves keep it, so they cover x.
 inline double Midpoint(const Interval& x) { return x.lo + (x.hi - x.lo) * 0.5; }
 
-inline Interval Intersect(const Interval& x, const Interval& y) {
+inline Interval Intersection(const Interval& x, const Interval& y) {
     const Interval r(std::max(x.lo, y.lo), std::min(x.hi, y.hi));
     return IsEmpty(r) ? Empty() : r;
 }

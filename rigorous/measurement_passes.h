@@ -34,7 +34,7 @@ void HullInto(S& joined, const S& s) {
 template <class S>
 bool IntersectInto(S& s, const S& by) {
     for (std::size_t c = 0; c < Size(s); ++c) {
-        At(s, c) = Intersect(At(s, c), At(by, c));
+        At(s, c) = Intersection(At(s, c), At(by, c));
         if (IsEmpty(At(s, c))) return false;
     }
     return true;
@@ -97,7 +97,7 @@ bool QRelaxedPass(S& s, std::size_t count, int outliers, Times&& times_of, Revis
         }
     }
     for (std::size_t c = 0; c < Size(s); ++c) {
-        At(s, c) = Intersect(At(s, c), Relaxed(lows[c], highs[c], outliers - rejected));
+        At(s, c) = Intersection(At(s, c), Relaxed(lows[c], highs[c], outliers - rejected));
         if (IsEmpty(At(s, c))) return false;
     }
     return true;

@@ -62,33 +62,33 @@ bool Narrow(Variables& v, MeasurementWindow& w, const Interval& measured) {
     Interval g = Interval(20) * Exp(u) - Interval(8);
 
     // Forward: the predicted outputs A·g within the measured ones.
-    w.y = Intersect(MulExp(g, log_a), measured);
+    w.y = Intersection(MulExp(g, log_a), measured);
     if (IsEmpty(w.y)) return false;
 
     // Backward onto the bracket: g = y / A.
-    g = Intersect(g, MulExp(w.y, -log_a));
+    g = Intersection(g, MulExp(w.y, -log_a));
     if (IsEmpty(g)) return false;
 
     // Onto ln A = -p2·t, from the factor that takes g to y.
-    const Interval narrowed_log_a = Intersect(log_a, LogRatio(w.y, g));
+    const Interval narrowed_log_a = Intersection(log_a, LogRatio(w.y, g));
     if (IsEmpty(narrowed_log_a)) return false;
-    v.p2 = Intersect(v.p2, (-narrowed_log_a) / t);
-    t = Intersect(t, (-narrowed_log_a) / v.p2);
+    v.p2 = Intersection(v.p2, (-narrowed_log_a) / t);
+    t = Intersection(t, (-narrowed_log_a) / v.p2);
 
     // Onto u = -d·t through g = 20·e^u - 8.
-    const Interval e = Intersect(Exp(u), (g + Interval(8)) / Interval(20));
-    const Interval narrowed_u = Intersect(u, Log(e));
+    const Interval e = Intersection(Exp(u), (g + Interval(8)) / Interval(20));
+    const Interval narrowed_u = Intersection(u, Log(e));
     if (IsEmpty(narrowed_u)) return false;
-    v.d = Intersect(v.d, (-narrowed_u) / t);
-    t = Intersect(t, (-narrowed_u) / v.d);
+    v.d = Intersection(v.d, (-narrowed_u) / t);
+    t = Intersection(t, (-narrowed_u) / v.d);
     return !IsEmpty(v.p2) && !IsEmpty(v.d) && !IsEmpty(t);
 }
 
 // d = p1 - p2, both ways.
 bool Link(Variables& v) {
-    v.d = Intersect(v.d, v.p1 - v.p2);
-    v.p1 = Intersect(v.p1, v.p2 + v.d);
-    v.p2 = Intersect(v.p2, v.p1 - v.d);
+    v.d = Intersection(v.d, v.p1 - v.p2);
+    v.p1 = Intersection(v.p1, v.p2 + v.d);
+    v.p2 = Intersection(v.p2, v.p1 - v.d);
     return !IsEmpty(v.d) && !IsEmpty(v.p1) && !IsEmpty(v.p2);
 }
 

@@ -147,8 +147,8 @@ TEST(ProvenOps, BackwardKeepsTheOperandsThatGiveTheResult) {
             ++checked;
             const Interval a0 = a;
             ASSERT_TRUE(model::Backward(op, z, a, b)) << Name(op) << " at " << x << ", " << y;
-            EXPECT_TRUE(Contains(a, x)) << Name(op) << ": " << x << " lost from [" << a0.lo << ", " << a0.hi << "]";
-            EXPECT_TRUE(Contains(b, y) || op.b < 0) << Name(op);
+            EXPECT_TRUE(Contains(x, a)) << Name(op) << ": " << x << " lost from [" << a0.lo << ", " << a0.hi << "]";
+            EXPECT_TRUE(Contains(y, b) || op.b < 0) << Name(op);
             if (a.hi - a.lo < a0.hi - a0.lo) ++narrowed;
         }
         EXPECT_GT(checked, 100) << Name(op);
@@ -220,7 +220,7 @@ TEST(ProvenOps, BackwardRejectsResultsOutOfReach) {
     EXPECT_FALSE(model::Backward(Of(Op::pow, 2), Interval(-3, -1), a, b));
     a = Interval(-2, 2);
     EXPECT_TRUE(model::Backward(Of(Op::pow, 2), Interval(1, 1), a, b));
-    EXPECT_TRUE(Contains(a, -1) && Contains(a, 1));
+    EXPECT_TRUE(Contains(-1, a) && Contains(1, a));
     EXPECT_LT(a.hi, 1.0001);
     // Beyond the ranges of sin, atan and tanh; and sin over a box that
     // reaches only its positive half.

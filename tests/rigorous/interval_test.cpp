@@ -33,15 +33,15 @@ TEST(RigorousRounding, NextUpAndDownStepOneDouble) {
 TEST(RigorousInterval, EmptyIsCanonicalAndAbsorbs) {
     const Interval e = rigorous::Empty();
     EXPECT_TRUE(IsEmpty(e));
-    EXPECT_TRUE(IsEmpty(Intersect(Interval(1, 2), Interval(3, 4))));
-    const Interval crossed = Intersect(Interval(1, 2), Interval(3, 4));
+    EXPECT_TRUE(IsEmpty(Intersection(Interval(1, 2), Interval(3, 4))));
+    const Interval crossed = Intersection(Interval(1, 2), Interval(3, 4));
     EXPECT_EQ(crossed.lo, infinity);
     EXPECT_EQ(crossed.hi, -infinity);
     EXPECT_TRUE(IsEmpty(e + Interval(1, 2)));
     EXPECT_TRUE(IsEmpty(Interval(1, 2) * e));
     EXPECT_TRUE(IsEmpty(rigorous::Log(Interval(-3, -1))));
     EXPECT_TRUE(IsEmpty(rigorous::Log(Interval(0.0))));
-    EXPECT_FALSE(IsEmpty(Intersect(Interval(1, 2), Interval(2, 3))));
+    EXPECT_FALSE(IsEmpty(Intersection(Interval(1, 2), Interval(2, 3))));
 }
 
 // The widening is exactly the stated two doubles on each side of the C

@@ -160,7 +160,7 @@ TEST(Outliers, ManyWaysAreLeftToTheRelaxedIntersection) {
             const double p1 = std::uniform_real_distribution<double>(b.p1.lo, b.p1.hi)(rng);
             const double p2 = std::uniform_real_distribution<double>(b.p2.lo, b.p2.hi)(rng);
             bool covered = false;
-            for (const ParameterBox& a : kept.boxes) covered = covered || (Contains(a.p1, p1) && Contains(a.p2, p2));
+            for (const ParameterBox& a : kept.boxes) covered = covered || (Contains(p1, a.p1) && Contains(p2, a.p2));
             EXPECT_TRUE(covered) << p1 << ", " << p2;
         }
 }

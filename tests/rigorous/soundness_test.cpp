@@ -23,7 +23,7 @@ using rigorous::Interval;
 using rigorous::ParameterBox;
 
 bool In(const ParameterBox& b, const ParameterPoint& p) {
-    return Contains(b.p1, p.p1) && Contains(b.p2, p.p2);
+    return Contains(p.p1, b.p1) && Contains(p.p2, b.p2);
 }
 
 using rigorous::FromBox;
