@@ -16,6 +16,8 @@
 #include "rigorous/interval.h"
 #include "plot/repere.h"
 #include "plot/view.h"
+#include "request/pave.h"
+#include "request/paving_request.h"
 
 // The estimation as the window drives it: contraction, paving and the run
 // routine, each drawing through a plot frame as it goes. Thin adapters over
@@ -30,40 +32,32 @@ verdict Contract(repere& frame, box& X);
 // accepted boxes in yellow, and the hull accumulators widened with them.
 void Sivia(repere& frame, box& X);
 
-// How Run paves and draws, beyond what the window needs: which engine, an
-// observer that hears every event as well (counts, progress, box lists), a
-// budget, other measurements, another initial box and other world windows.
-// The default plan is the window's.
-enum class Engine { estimated, proven, model };
-
-struct PavingPlan {
-    Engine engine = Engine::estimated;
-    PavingObserver* observer = nullptr;  // not owned
-    Budget* budget = nullptr;            // not owned; Reason() tells how mode 0 ended
-    DataSet* data = nullptr;             // not owned; the built-in table when null
-    std::optional<box> initial;          // mode 0 paves this instead of P as given
+// How a press draws, beyond what it paves: the table whose hulls the data
+// plane shows, other world windows, the two components the parameter plane
+// shows, a model's envelope, or events told instead of paving. The default
+// is the window's.
+struct PressDrawing {
+    DataSet* data = nullptr;             // not owned; the global state's table when null
     std::optional<View> parameter_view;  // mode 0's world window instead of the frame's
     std::optional<View> data_view;       // mode 1's instead of [-1, 30] × [-15, 15]
-    int outliers = 0;                    // the proven engine: measurements a solution may miss
-    int threads = 1;                     // the proven and model engines: threads that pave
-    depth_first::Split* split = nullptr; // the proven and model engines: pave only this part; not owned
-    const EventSource* replay = nullptr; // mode 0 tells these events instead of paving; not owned
-
-    // The model engine: the compiled model, its initial box (P becomes the
-    // hull of its accepted boxes, one component a parameter) and the two
-    // components the parameter plane shows (a vertical 0: none).
-    const model::Program* program = nullptr;  // not owned
-    std::vector<rigorous::Interval> model_initial;
-    int plot_horizontal = 1;
+    int plot_horizontal = 1;             // a vertical 0: none
     int plot_vertical = 2;
-    int time_pieces = model::default_time_pieces;
     // Mode 0 keeps the model's envelope over the accepted boxes here, and
     // mode 1 draws it beside the measurements instead of their hull boxes.
     model::EnvelopeKeeper* envelope = nullptr;  // not owned
+    const EventSource* replay = nullptr;        // mode 0 tells these events instead of paving; not owned
 };
+
+// The window's paving of P as it stands, an empty P included: the
+// estimated engine on the built-in table at the precision Epsilon.
+PavingRequest WindowRequest(const box& P);
 
 // Mode 0 paves P and narrows it to the hull of the accepted boxes; mode 1
 // draws the data plane through the frame, moved to [-1, 30] × [-15, 15].
-// Any other mode does nothing.
+// Any other mode does nothing. Without a request, the window's.
 void Run(repere& frame, box& P, int mode);
-void Run(repere& frame, box& P, int mode, const PavingPlan& plan);
+// Mode 0 paves the request's initial box (its precision, not Epsilon's)
+// and tells `run` every event as well; with the estimated engine on the
+// global state's table, in the global state's arrays.
+void Run(repere& frame, box& P, int mode, const PavingRequest& request, const PressDrawing& drawing,
+         const PavingRun& run);

@@ -4,37 +4,19 @@
 
 #include "paving/box_hull.h"
 #include "estimation/hull_keeper.h"
-#include "estimation/paver.h"
-#include "model/model_paver.h"
 #include "plot/frame_drawer.h"
-#include "rigorous/paver.h"
 
 namespace {
 
-void Pave(box& P, const PavingPlan& plan, PavingObserver& observer) {
-    if (plan.replay != nullptr) {
-        plan.replay->ReplayTo(observer);
+void Pave(const PavingRequest& request, const PressDrawing& drawing, PavingRun run) {
+    if (drawing.replay != nullptr) {
+        drawing.replay->ReplayTo(*run.observer);
         return;
     }
-    if (plan.engine == Engine::estimated) {
-        Pave(P, plan.data != nullptr ? plan.data->Work() : GlobalWorkspace(), Epsilon, observer, plan.budget);
-        return;
-    }
-    if (plan.engine == Engine::model) {
-        model::PaveOptions options;
-        options.budget = plan.budget;
-        options.outliers = plan.outliers;
-        options.threads = plan.threads;
-        options.split = plan.split;
-        options.time_pieces = plan.time_pieces;
-        model::Pave(*plan.program, plan.data != nullptr ? plan.data->Rows() : BuiltInMeasurements(), plan.model_initial,
-                    Epsilon, observer, options);
-        return;
-    }
-    if (P.empty) return;
-    const rigorous::ParameterBox x{rigorous::Interval(Inf(P[1]), Sup(P[1])), rigorous::Interval(Inf(P[2]), Sup(P[2]))};
-    rigorous::Pave(x, plan.data != nullptr ? plan.data->Rows() : BuiltInMeasurements(), Epsilon, observer, plan.budget,
-                   plan.outliers, plan.threads, plan.split);
+    // The window's own press contracts in the global state's arrays.
+    const Workspace global = GlobalWorkspace();
+    if (drawing.data == nullptr) run.arrays = &global;
+    Pave(request, run);
 }
 
 void MoveTo(repere& frame, const View& view) {
@@ -42,23 +24,25 @@ void MoveTo(repere& frame, const View& view) {
     frame.yrange = interval(view.y1, view.y2);
 }
 
-void RunParameterPlane(repere& frame, box& P, const PavingPlan& plan) {
+void RunParameterPlane(repere& frame, box& P, const PavingRequest& request, const PressDrawing& drawing,
+                       const PavingRun& run) {
     ResetData();
-    if (plan.data != nullptr) plan.data->Reset();
-    if (plan.initial) P = *plan.initial;
-    if (plan.parameter_view) MoveTo(frame, *plan.parameter_view);
-    FrameDrawer drawer(frame, plan.plot_horizontal, plan.plot_vertical);
+    if (drawing.data != nullptr) drawing.data->Reset();
+    if (drawing.parameter_view) MoveTo(frame, *drawing.parameter_view);
+    FrameDrawer drawer(frame, drawing.plot_horizontal, drawing.plot_vertical);
     BoxHull hull;
-    HullKeeper hulls = plan.data != nullptr
-                           ? HullKeeper(plan.data->TcHull.data(), plan.data->YmHull.data(), plan.data->Count())
+    HullKeeper hulls = drawing.data != nullptr
+                           ? HullKeeper(drawing.data->TcHull.data(), drawing.data->YmHull.data(), drawing.data->Count())
                            : HullKeeper();
-    if (plan.envelope != nullptr) plan.envelope->Reset();
-    ObserverList observers{&drawer, &hulls, plan.observer, plan.engine == Engine::model ? &hull : nullptr,
-                           plan.envelope};
-    Pave(P, plan, observers);
-    if (plan.engine == Engine::model) {
+    if (drawing.envelope != nullptr) drawing.envelope->Reset();
+    const bool model = request.engine == Engine::model;
+    ObserverList observers{&drawer, &hulls, run.observer, model ? &hull : nullptr, drawing.envelope};
+    PavingRun heard = run;
+    heard.observer = &observers;
+    Pave(request, drawing, heard);
+    if (model) {
         // One component a parameter, however many there are.
-        P = hull.Hull(static_cast<int>(plan.model_initial.size()));
+        P = hull.Hull(static_cast<int>(request.initial.size()));
         return;
     }
     P[1] = P1Hull;
@@ -127,28 +111,38 @@ void RunDataPlane(repere& frame, const DataPlane& d, const std::optional<View>& 
     }
 }
 
-DataPlane DataPlaneOf(const PavingPlan& plan) {
-    if (plan.data == nullptr) return {MeasurementCount, T, Y, TcHull, YmHull};
-    const DataSet& d = *plan.data;
+DataPlane DataPlaneOf(const PressDrawing& drawing) {
+    if (drawing.data == nullptr) return {MeasurementCount, T, Y, TcHull, YmHull};
+    const DataSet& d = *drawing.data;
     return {d.Count(), d.T.data(), d.Y.data(), d.TcHull.data(), d.YmHull.data()};
 }
 
 }  // namespace
 
-void Run(repere& frame, box& P, int mode) { Run(frame, P, mode, PavingPlan{}); }
+PavingRequest WindowRequest(const box& P) {
+    PavingRequest request;
+    request.epsilon = Epsilon;
+    for (int i = 1; i <= 2; ++i)
+        request.initial[static_cast<std::size_t>(i - 1)] =
+            P.empty ? rigorous::Empty() : rigorous::Interval(Inf(P[i]), Sup(P[i]));
+    return request;
+}
 
-void Run(repere& frame, box& P, int mode, const PavingPlan& plan) {
-    if (mode == 0) RunParameterPlane(frame, P, plan);
-    if (mode == 1 && plan.engine == Engine::model) {
+void Run(repere& frame, box& P, int mode) { Run(frame, P, mode, WindowRequest(P), PressDrawing{}, PavingRun{}); }
+
+void Run(repere& frame, box& P, int mode, const PavingRequest& request, const PressDrawing& drawing,
+         const PavingRun& run) {
+    if (mode == 0) RunParameterPlane(frame, P, request, drawing, run);
+    const bool model = request.engine == Engine::model;
+    if (mode == 1 && model) {
         // As the window's press starts the built-in model's from its
         // initial box, a model's starts from its own.
-        box initial(static_cast<int>(plan.model_initial.size()), true);
-        for (std::size_t i = 0; i < plan.model_initial.size(); ++i) {
-            const rigorous::Interval& x = plan.model_initial[i];
+        box initial(static_cast<int>(request.initial.size()), true);
+        for (std::size_t i = 0; i < request.initial.size(); ++i) {
+            const rigorous::Interval& x = request.initial[i];
             initial[static_cast<int>(i) + 1] = interval(x.lo, x.hi);
         }
         P = initial;
     }
-    if (mode == 1)
-        RunDataPlane(frame, DataPlaneOf(plan), plan.data_view, plan.engine == Engine::model ? plan.envelope : nullptr);
+    if (mode == 1) RunDataPlane(frame, DataPlaneOf(drawing), drawing.data_view, model ? drawing.envelope : nullptr);
 }

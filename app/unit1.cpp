@@ -21,7 +21,9 @@ void TForm1::FormClick(TObject*) {
 
 // The Go command: paves the parameter plane or draws the data plane, in
 // turn, and reports the precision, the parameter box and the time taken.
-void TForm1::Button1Click(TObject*) {
+void TForm1::Button1Click(TObject*) { Press(PavingRun{}); }
+
+void TForm1::Press(const PavingRun& run) {
     Memo1->SetVisible(false);
     Button1->SetVisible(false);
     P[1] = interval(-1000, 1000);
@@ -34,7 +36,8 @@ void TForm1::Button1Click(TObject*) {
     const auto t0 = std::chrono::steady_clock::now();
     repere frame(this, -2, 2, -2, 2);
     PaintBox(frame, P, clWhite, clWhite, bsSolid);
-    Run(frame, P, RunCount, plan);
+    request.epsilon = Epsilon;
+    Run(frame, P, RunCount, request, drawing, run);
     RunCount = RunCount + 1;
     const auto t1 = std::chrono::steady_clock::now();
     if (RunCount == 2) RunCount = 0;

@@ -18,10 +18,15 @@ public:  // published: named by the stored layout
 public:
     static const FormLayout& StoredLayout();
 
-    // How Go paves: the window keeps the default; a program that drives
-    // the form without showing it may choose another engine, listen to the
-    // paving or give it a budget.
-    PavingPlan plan;
+    // What Go paves and how it draws it: the window keeps the defaults; a
+    // program that drives the form without showing it may ask for another
+    // paving. The precision is always Epsilon's, as the report says.
+    PavingRequest request;
+    PressDrawing drawing;
+
+    // What Go does, with the paving told to `run` as well (counts, box
+    // lists), within its budget.
+    void Press(const PavingRun& run);
 
     // The computing time of the last press, as its report gives it.
     double seconds = 0;

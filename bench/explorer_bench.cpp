@@ -14,8 +14,8 @@
 namespace {
 
 void BM_PrecisionChangeToPicture(benchmark::State& state) {
-    explorer::PavingRequest request = explorer::BuiltInRequest();
-    request.arithmetic = state.range(0) == 0 ? explorer::Arithmetic::estimated : explorer::Arithmetic::proven;
+    PavingRequest request = explorer::BuiltInRequest();
+    request.engine = state.range(0) == 0 ? Engine::estimated : Engine::proven;
     request.epsilon = 0.01;
     explorer::PlaneView parameter, data;
     parameter.resize(640, 600);

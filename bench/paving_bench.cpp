@@ -20,9 +20,9 @@ void Pave(TCustomForm& form) {
     P[2] = interval(-1000, 1000);
     repere frame(&form, -2, 2, -2, 2);
     CountKeeper counter;
-    PavingPlan plan;
-    plan.observer = &counter;
-    Run(frame, P, 0, plan);
+    PavingRequest request;
+    request.epsilon = Epsilon;
+    Run(frame, P, 0, request, PressDrawing{}, PavingRun{&counter});
     Counts = counter.counts;
 }
 

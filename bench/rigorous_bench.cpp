@@ -58,15 +58,15 @@ void BM_EstimatedPaving(benchmark::State& state) {
     NullCanvas canvas;
     CanvasForm form(canvas, 696, 480);
     CountKeeper counter;
-    PavingPlan plan;
-    plan.observer = &counter;
+    PavingRequest request;
+    request.epsilon = Epsilon;
     for (auto _ : state) {
         P = box(2, true);
         P[1] = interval(-1000, 1000);
         P[2] = interval(-1000, 1000);
         repere frame(&form, -2, 2, -2, 2);
         counter.counts = PavingCounts{};
-        Run(frame, P, 0, plan);
+        Run(frame, P, 0, request, PressDrawing{}, PavingRun{&counter});
     }
     Report(state, counter.counts, Inf(P[1]), Sup(P[1]), Inf(P[2]), Sup(P[2]));
     Epsilon = 0.2;
@@ -135,16 +135,13 @@ void BM_PlainDoubleOnTheSameBox(benchmark::State& state) {
     NullCanvas canvas;
     CanvasForm form(canvas, 696, 480);
     CountKeeper counter;
-    PavingPlan plan;
-    plan.observer = &counter;
-    box initial(2, true);
-    initial[1] = interval(-0.75, 1000);
-    initial[2] = interval(-0.75, 1000);
-    plan.initial = initial;
+    PavingRequest request;
+    request.epsilon = Epsilon;
+    request.initial = {rigorous::Interval(-0.75, 1000), rigorous::Interval(-0.75, 1000)};
     for (auto _ : state) {
         repere frame(&form, -2, 2, -2, 2);
         counter.counts = PavingCounts{};
-        Run(frame, P, 0, plan);
+        Run(frame, P, 0, request, PressDrawing{}, PavingRun{&counter});
     }
     Report(state, counter.counts, Inf(P[1]), Sup(P[1]), Inf(P[2]), Sup(P[2]));
     Epsilon = 0.2;

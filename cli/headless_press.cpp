@@ -4,7 +4,7 @@
 
 #include "platform/tee_canvas.h"
 
-void PressGoOn(TForm1& form, TCanvas& canvas, TCanvas* also) {
+void PressGoOn(TForm1& form, TCanvas& canvas, TCanvas* also, const PavingRun& run) {
     canvas.Brush.SetColor(TForm1::StoredLayout().color);
     canvas.Pen.SetStyle(psClear);
     canvas.Rectangle(0, 0, form.GetClientWidth(), form.GetClientHeight());
@@ -13,6 +13,6 @@ void PressGoOn(TForm1& form, TCanvas& canvas, TCanvas* also) {
     std::optional<TeeCanvas> both;
     if (also != nullptr) both.emplace(canvas, *also);
     form.RedirectCanvas(both ? static_cast<TCanvas*>(&*both) : &canvas);
-    form.Button1Click(form.Button1);
+    form.Press(run);
     form.RedirectCanvas(nullptr);
 }

@@ -12,8 +12,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <thread>
+#include <algorithm>
+#include <memory>
 #include <optional>
+#include <thread>
 
 #include "app/unit1.h"
 #include "cli/messages.h"
@@ -27,6 +29,7 @@
 #include "io/safe_file.h"
 #include "model/envelope.h"
 #include "model/program.h"
+#include "request/paving_request.h"
 
 namespace {
 
@@ -64,56 +67,70 @@ int FinishStandardOutput() {
     return 0;
 }
 
-// The plan of every press: the engine, the measurements, the initial box
-// and the world windows the options ask for.
-void PlanPresses(const CliOptions& o, DataSet* data, const model::Program* program, const EventSource* replay,
-                 PavingPlan& plan) {
-    plan.replay = replay;
-    plan.engine = o.rigorous ? Engine::proven : Engine::estimated;
+// The paving every press asks for: the engine, the precision, the initial
+// box, the measurements, the model and what a press may spend.
+PavingRequest RequestOf(const CliOptions& o, const DataSet* data, std::shared_ptr<const model::Program> program) {
+    PavingRequest r;
+    r.engine = o.rigorous ? Engine::proven : Engine::estimated;
+    r.epsilon = o.epsilon;
+    r.initial = {rigorous::Interval(o.p1_lo, o.p1_hi), rigorous::Interval(o.p2_lo, o.p2_hi)};
     if (program != nullptr) {
-        plan.engine = Engine::model;
-        plan.program = program;
-        for (const CliOptions::ModelParameter& p : o.parameters) plan.model_initial.emplace_back(p.lo, p.hi);
+        r.engine = Engine::model;
+        r.program = std::move(program);
+        r.names = ParameterNames(o);
+        r.initial.clear();
+        for (const CliOptions::ModelParameter& p : o.parameters) r.initial.emplace_back(p.lo, p.hi);
+        r.time_pieces = o.time_pieces;
+    }
+    if (data != nullptr) r.rows.assign(data->Rows().begin(), data->Rows().end());
+    r.outliers = o.outliers;
+    const int cores = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, unsigned(max_threads)));
+    r.threads = o.threads > 0 ? o.threads : cores;
+    r.max_boxes = o.max_boxes;
+    r.seconds = o.timeout;
+    r.parts = o.split_parts;
+    r.part = o.split_part - 1;
+    return r;
+}
+
+// How every press draws: the world windows the options ask for, and the
+// two parameters the plane shows.
+PressDrawing DrawingOf(const CliOptions& o, DataSet* data, const EventSource* replay) {
+    PressDrawing d;
+    d.data = data;
+    d.replay = replay;
+    if (!o.model.isEmpty()) {
         const std::vector<std::string> names = ParameterNames(o);
         auto number = [&](const QString& name) {
             for (std::size_t i = 0; i < names.size(); ++i)
                 if (names[i] == name.toStdString()) return static_cast<int>(i) + 1;
             return 0;
         };
-        plan.time_pieces = o.time_pieces;
-        plan.plot_horizontal = o.plot.isEmpty() ? 1 : number(o.plot[0]);
-        plan.plot_vertical = o.plot.size() == 2 ? number(o.plot[1]) : (names.size() >= 2 ? 2 : 0);
+        d.plot_horizontal = o.plot.isEmpty() ? 1 : number(o.plot[0]);
+        d.plot_vertical = o.plot.size() == 2 ? number(o.plot[1]) : (names.size() >= 2 ? 2 : 0);
     }
-    plan.outliers = o.outliers;
-    plan.threads = o.threads > 0 ? o.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    plan.data = data;
-    if (o.p1_lo != -1000 || o.p1_hi != 1000 || o.p2_lo != -1000 || o.p2_hi != 1000) {
-        box initial(2, true);
-        initial[1] = interval(o.p1_lo, o.p1_hi);
-        initial[2] = interval(o.p2_lo, o.p2_hi);
-        plan.initial = initial;
-    }
-    if (o.view.kind == CliOptions::ViewOption::given) plan.parameter_view = View{o.view.x1, o.view.x2, o.view.y1, o.view.y2};
+    if (o.view.kind == CliOptions::ViewOption::given) d.parameter_view = View{o.view.x1, o.view.x2, o.view.y1, o.view.y2};
     if (o.data_view.kind == CliOptions::ViewOption::given)
-        plan.data_view = View{o.data_view.x1, o.data_view.x2, o.data_view.y1, o.data_view.y2};
+        d.data_view = View{o.data_view.x1, o.data_view.x2, o.data_view.y1, o.data_view.y2};
     if (o.data_view.kind == CliOptions::ViewOption::fitted)
-        plan.data_view = FittedToMeasurements(data != nullptr ? data->Rows() : BuiltInMeasurements());
+        d.data_view = FittedToMeasurements(data != nullptr ? data->Rows() : BuiltInMeasurements());
+    return d;
 }
 
-int RunPresses(const CliOptions& o, DataSet* data, const model::Program* program, const EventSource* replay) {
+int RunPresses(const CliOptions& o, const PavingRequest& request, DataSet* data, const EventSource* replay) {
     Application->Initialize();
     Epsilon = o.epsilon;
     std::unique_ptr<TForm1> form = LoadForm<TForm1>();
     form->SetClientSize(o.width, o.height);
-    PlanPresses(o, data, program, replay, form->plan);
+    form->request = request;
+    form->drawing = DrawingOf(o, data, replay);
     std::optional<model::EnvelopeKeeper> envelope;
     // Kept as the paving runs, at a cost per accepted box: only when a data
     // plane is drawn. The band spans the data plane's times.
-    if (program != nullptr && o.presses >= 2) {
-        const View view = form->plan.data_view.value_or(data_plane);
-        envelope.emplace(*program, data != nullptr ? data->Rows() : BuiltInMeasurements(),
-                         rigorous::Interval(view.x1, view.x2));
-        form->plan.envelope = &*envelope;
+    if (request.engine == Engine::model && o.presses >= 2) {
+        const View view = form->drawing.data_view.value_or(data_plane);
+        envelope.emplace(*request.program, RowsOf(request), rigorous::Interval(view.x1, view.x2));
+        form->drawing.envelope = &*envelope;
     }
 
     QVector<PressRecord> records;
@@ -148,7 +165,7 @@ int RunPresses(const CliOptions& o, DataSet* data, const model::Program* program
                 {"part", o.split_part},
                 {"segments", records.isEmpty() ? 0 : records.front().segments},
                 {"arguments", QJsonArray::fromStringList(PavingArguments(o.arguments))},
-                {"measurements_sha256", MeasurementsDigest(data != nullptr ? data->Rows() : BuiltInMeasurements())},
+                {"measurements_sha256", MeasurementsDigest(RowsOf(request))},
                 {"events_sha256", records.isEmpty() ? QString() : records.front().events_digest},
             };
             document.setObject(root);
@@ -207,23 +224,21 @@ int Execute(const ParsedCommandLine& parsed, const MergedParts* merged) {
     }
     if (merged != nullptr && merged->Digest() != MeasurementsDigest(data ? data->Rows() : BuiltInMeasurements()))
         return Fail("merge: the measurements read now are not those the parts paved", 2);
-    std::optional<model::Program> program;
+    std::shared_ptr<model::Program> program;
     if (!o.model.isEmpty()) {
         model::CompileError error;
-        program.emplace();
-        const std::vector<std::string> names = ParameterNames(o);
-        if (!model::Compile(o.model.toStdString(), names, *program, error))
+        program = std::make_shared<model::Program>();
+        if (!model::Compile(o.model.toStdString(), ParameterNames(o), *program, error))
             return Fail("--model: " + QString::fromStdString(model::Describe(o.model.toStdString(), error)), 2);
     }
-    const int count = data ? data->Count() : MeasurementCount;
-    if (o.outliers >= count)
-        return Fail(QString("--outliers %1: at most %2, one fewer than the measurements").arg(o.outliers).arg(count - 1), 2);
+    const PavingRequest request = RequestOf(o, data ? &*data : nullptr, program);
+    if (const std::optional<std::string> wrong = Validate(request)) return Fail(QString::fromStdString(*wrong), 2);
     int status = 0;
     if (Refused("--boxes", o.boxes, status)) return status;
     if (!parsed.warning.isEmpty()) PrintLine(stderr, parsed.warning);
     QString error;
     if (!PrepareOutput(o.out, error)) return Fail(error, 2);
-    return RunPresses(o, data ? &*data : nullptr, program ? &*program : nullptr, merged);
+    return RunPresses(o, request, data ? &*data : nullptr, merged);
 }
 
 // sivia-cli merge PART.json... [output options]: the parts' own arguments

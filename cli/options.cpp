@@ -9,6 +9,7 @@
 #include "io/number_text.h"
 #include "io/parameter_range.h"
 #include "model/program.h"
+#include "request/paving_request.h"
 
 namespace {
 
@@ -19,9 +20,6 @@ constexpr int max_side = 8192;
 constexpr double small_epsilon = 0.001;
 constexpr long max_boxes = 1000000000000;
 constexpr double max_timeout = 1e9;
-constexpr int max_threads = 1024;
-constexpr int max_parts = 4096;
-constexpr int max_time_pieces = 256;
 
 ParsedCommandLine Bad(const QString& line) {
     ParsedCommandLine parsed;

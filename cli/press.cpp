@@ -18,16 +18,20 @@
 #include "cli/stop_signals.h"
 #include "cli/trace_file.h"
 #include "cli/views.h"
-#include "model/model_paver.h"
-#include "rigorous/ranges.h"
 #include "paving/counts.h"
 #include "platform/custom_form.h"
 #include "platform/null_canvas.h"
+#include "request/pave.h"
+#include "rigorous/ranges.h"
 
 namespace {
 
 std::string OutputPath(const QString& out, const QString& name) {
     return QDir::cleanPath(out + "/" + name).toStdString();
+}
+
+int CannotWrite(const QString& path, const std::string& why) {
+    return Fail("cannot write " + path + ": " + QString::fromStdString(why), 1);
 }
 
 // For --view auto: the parameter plane fitted to the accepted boxes of the
@@ -41,17 +45,16 @@ StopReason FitParameterView(const Press& press, Budget& budget) {
     box X(2, true);
     X[1] = interval(-initial_bound, initial_bound);
     X[2] = interval(-initial_bound, initial_bound);
-    PavingPlan silent = press.form.plan;
-    silent.observer = nullptr;
+    PressDrawing silent = press.form.drawing;
     silent.parameter_view.reset();
+    silent.envelope = nullptr;
     // With a timeout, the fitting paving has half of it and the drawn one
     // the rest: the whole press ends within it.
     Budget first = budget;
     if (budget.seconds > 0) first.seconds = budget.seconds / 2;
-    silent.budget = &first;
     const auto start = std::chrono::steady_clock::now();
-    Run(frame, X, 0, silent);
-    press.form.plan.parameter_view = FittedToBoxes(X, silent.plot_horizontal, silent.plot_vertical);
+    Run(frame, X, 0, press.form.request, silent, PavingRun{nullptr, &first});
+    press.form.drawing.parameter_view = FittedToBoxes(X, silent.plot_horizontal, silent.plot_vertical);
     if (first.Reason() == StopReason::max_boxes || first.Reason() == StopReason::timeout) {
         budget.max_boxes = first.BoxesContracted();
         budget.seconds = 0;
@@ -62,106 +65,112 @@ StopReason FitParameterView(const Press& press, Budget& budget) {
     return first.Reason();
 }
 
+// The files of one press, opened before it and committed after it: its
+// picture, its trace and its box list, and where the JSON's lists are kept.
+struct PressFiles {
+    std::optional<PictureFile> picture;
+    SafeFile trace_file;
+    std::optional<TraceFile> trace;
+    SafeFile boxes_file;
+    std::optional<BoxCsvWriter> boxes_csv;
+};
+
+int OpenFiles(const Press& press, bool paving, PressRecord& record, PressFiles& files) {
+    const CliOptions& o = press.options;
+    const std::string picture_path =
+        OutputPath(o.out, QString("press-%1.%2").arg(press.number).arg(Extension(o.format)));
+    record.picture = QString::fromStdString(picture_path);
+    files.picture.emplace(picture_path, o.format, o.width, o.height,
+                          o.axes ? std::optional<Margins>(Margins{}) : std::nullopt);
+    if (!files.picture->Begin()) return CannotWrite(record.picture, files.picture->Error());
+    if (o.trace) {
+        const std::string trace_path = OutputPath(o.out, QString("press-%1.trace").arg(press.number));
+        record.trace = QString::fromStdString(trace_path);
+        if (!files.trace_file.Open(trace_path)) return CannotWrite(record.trace, files.trace_file.Error());
+        files.trace.emplace(files.trace_file);
+    }
+    if (paving && !o.boxes.isEmpty()) {
+        if (!files.boxes_file.Open(o.boxes.toStdString())) return CannotWrite(o.boxes, files.boxes_file.Error());
+        files.boxes_csv.emplace(files.boxes_file, press.form.request.names);
+    }
+    if (paving && o.json) record.boxes = std::make_shared<BoxJsonSpool>(json_box_indent);
+    return 0;
+}
+
+// The trace and the box lists, complete, or the one that failed.
+int CommitFiles(const CliOptions& o, PressRecord& record, PressFiles& files) {
+    if (files.trace && !(files.trace->Ok() && files.trace_file.Commit()))
+        return CannotWrite(record.trace, files.trace_file.Error());
+    if (files.boxes_csv && !(files.boxes_csv->Ok() && files.boxes_file.Commit()))
+        return CannotWrite(o.boxes, files.boxes_file.Error());
+    if (record.boxes && !record.boxes->Ok()) return Fail("cannot keep the boxes for the JSON", 1);
+    if (record.events && !record.events->Ok()) return Fail("cannot keep the events for the JSON", 1);
+    return 0;
+}
+
+// A part of a split paving: its first press keeps the events it owns.
+struct PartRecording {
+    std::optional<depth_first::Split> split;
+    std::shared_ptr<PartEventSpool> events;
+
+    PartRecording(const PavingRequest& request, bool paving, int press) {
+        if (paving) split = SplitOf(request);
+        if (!split || press != 1) return;
+        events = std::make_shared<PartEventSpool>(json_box_indent);
+        split->begins = [this](int segment) { events->BeginSegment(segment); };
+    }
+
+    void Into(PressRecord& record) const {
+        if (!events) return;
+        record.events = std::shared_ptr<JsonArraySpool>(events, &events->Spool());
+        record.segments = split->segments;
+        record.events_digest = events->Digest();
+    }
+};
+
 }  // namespace
 
 int RunPress(const Press& press, PressRecord& record) {
     const CliOptions& o = press.options;
+    const PavingRequest& request = press.form.request;
     record.press = press.number;
     record.mode = RunCount;
-    const std::string picture_path =
-        OutputPath(o.out, QString("press-%1.%2").arg(press.number).arg(Extension(o.format)));
-    record.picture = QString::fromStdString(picture_path);
-
-    PictureFile picture(picture_path, o.format, o.width, o.height,
-                        o.axes ? std::optional<Margins>(Margins{}) : std::nullopt);
-    if (!picture.Begin()) return Fail("cannot write " + record.picture + ": " + QString::fromStdString(picture.Error()), 1);
-    SafeFile trace_file;
-    std::optional<TraceFile> trace;
-    if (o.trace) {
-        const std::string trace_path = OutputPath(o.out, QString("press-%1.trace").arg(press.number));
-        record.trace = QString::fromStdString(trace_path);
-        if (!trace_file.Open(trace_path))
-            return Fail("cannot write " + record.trace + ": " + QString::fromStdString(trace_file.Error()), 1);
-        trace.emplace(trace_file);
-    }
-
     const bool paving = RunCount == 0;
-    SafeFile boxes_file;
-    std::optional<BoxCsvWriter> boxes_csv;
-    if (paving && !o.boxes.isEmpty()) {
-        if (!boxes_file.Open(o.boxes.toStdString()))
-            return Fail("cannot write " + o.boxes + ": " + QString::fromStdString(boxes_file.Error()), 1);
-        boxes_csv.emplace(boxes_file, ParameterNames(o));
-    }
-    if (paving && o.json) record.boxes = std::make_shared<BoxJsonSpool>(json_box_indent);
+    PressFiles files;
+    if (const int status = OpenFiles(press, paving, record, files); status != 0) return status;
     std::optional<rigorous::RangeKeeper> ranges;
     // The JSON's ranges are the paving's own brackets; --ranges refines them.
-    if (paving && o.rigorous && (o.json || o.ranges)) ranges.emplace(ParameterNames(o).size());
-
-    // A part of a split paving: its first press keeps the events it owns.
-    std::optional<depth_first::Split> split;
-    std::shared_ptr<PartEventSpool> part_events;
-    if (paving && o.split_parts > 0) {
-        split.emplace();
-        split->parts = o.split_parts;
-        split->part = o.split_part - 1;
-        if (press.number == 1) {
-            part_events = std::make_shared<PartEventSpool>(json_box_indent);
-            split->begins = [&part_events](int segment) { part_events->BeginSegment(segment); };
-        }
-    }
+    if (paving && IsProven(request) && (o.json || o.ranges)) ranges.emplace(request.names.size());
+    PartRecording part(request, paving, press.number);
 
     CountKeeper counter;
     ProgressLine progress(stderr, isatty(STDERR_FILENO) == 1, press.number);
-    ObserverList listeners{&counter, &progress, boxes_csv ? &*boxes_csv : nullptr, record.boxes.get(),
-                           ranges ? &*ranges : nullptr, part_events.get()};
-    Budget budget;
-    budget.max_boxes = o.max_boxes;
-    budget.seconds = o.timeout;
-    budget.interrupt = &StopRequested();
+    ObserverList listeners{&counter,     &progress, files.boxes_csv ? &*files.boxes_csv : nullptr, record.boxes.get(),
+                           ranges ? &*ranges : nullptr, part.events.get()};
+    Budget budget = BudgetOf(request, &StopRequested());
     StopReason fitting_stopped = StopReason::none;
     if (paving && o.view.kind == CliOptions::ViewOption::fitted) fitting_stopped = FitParameterView(press, budget);
-    press.form.plan.observer = &listeners;
-    press.form.plan.budget = &budget;
-    press.form.plan.split = split ? &*split : nullptr;
-    PressGoOn(press.form, picture.Canvas(), trace ? &*trace : nullptr);
-    press.form.plan.observer = nullptr;
-    press.form.plan.budget = nullptr;
-    press.form.plan.split = nullptr;
-    if (part_events) {
-        record.events = std::shared_ptr<JsonArraySpool>(part_events, &part_events->Spool());
-        record.segments = split->segments;
-        record.events_digest = part_events->Digest();
-    }
+    PressGoOn(press.form, files.picture->Canvas(), files.trace ? &*files.trace : nullptr,
+              PavingRun{&listeners, &budget, part.split ? &*part.split : nullptr});
+    part.Into(record);
     progress.Erase();
     const StopReason paving_stopped = budget.Reason();
     if (ranges) {
-        const PavingPlan& plan = press.form.plan;
-        const MeasurementRows rows = plan.data != nullptr ? plan.data->Rows() : BuiltInMeasurements();
         // On what the paving left of the budget, and on its threads.
-        if (o.ranges)
-            ranges->Refine(plan.engine == Engine::model
-                               ? model::RepaverOf(*plan.program, rows, plan.outliers, plan.time_pieces, plan.threads)
-                               : rigorous::RepaverOf(rows, o.outliers, plan.threads),
-                           o.epsilon, budget);
+        if (o.ranges) RefineRanges(request, *ranges, budget);
         record.ranges = ranges->Brackets();
-        record.names = ParameterNames(o);
+        record.names = request.names;
     }
 
     // Interrupted: what was being written is removed as the files go.
     if (StopRequested()) return 128 + CaughtSignal();
-    if (trace && !(trace->Ok() && trace_file.Commit()))
-        return Fail("cannot write " + record.trace + ": " + QString::fromStdString(trace_file.Error()), 1);
-    if (boxes_csv && !(boxes_csv->Ok() && boxes_file.Commit()))
-        return Fail("cannot write " + o.boxes + ": " + QString::fromStdString(boxes_file.Error()), 1);
-    if (record.boxes && !record.boxes->Ok()) return Fail("cannot keep the boxes for the JSON", 1);
-    if (record.events && !record.events->Ok()) return Fail("cannot keep the events for the JSON", 1);
+    if (const int status = CommitFiles(o, record, files); status != 0) return status;
     if (StopRequested()) return 128 + CaughtSignal();
     std::optional<Decoration> axes;
     record.stopped = paving ? paving_stopped : StopReason::none;
     if (record.stopped != StopReason::none && fitting_stopped != StopReason::none) record.stopped = fitting_stopped;
-    if (o.axes) axes = LayOutAxes(AxesOfPress(o, press.form.plan, paving, record.stopped));
-    if (!picture.Commit(axes ? &*axes : nullptr)) return Fail("cannot write " + record.picture + ": " + QString::fromStdString(picture.Error()), 1);
+    if (o.axes) axes = LayOutAxes(AxesOfPress(o, request, press.form.drawing, paving, record.stopped));
+    if (!files.picture->Commit(axes ? &*axes : nullptr)) return CannotWrite(record.picture, files.picture->Error());
 
     record.report = QString::fromStdString(press.form.Memo1->GetText());
     record.seconds = press.form.seconds;

@@ -13,16 +13,17 @@ std::string Short(double v) {
 
 }  // namespace
 
-AxesRequest AxesOfPress(const CliOptions& o, const PavingPlan& plan, bool paving, StopReason stopped) {
+AxesRequest AxesOfPress(const CliOptions& o, const PavingRequest& request, const PressDrawing& drawing, bool paving,
+                        StopReason stopped) {
     AxesRequest r;
     r.plot_width = o.width;
     r.plot_height = o.height;
     const std::string precision = "precision " + Short(o.epsilon) + (o.rigorous ? ", proven" : "");
     if (paving) {
-        r.view = plan.parameter_view.value_or(parameter_plane);
+        r.view = drawing.parameter_view.value_or(parameter_plane);
         const std::vector<std::string> names = ParameterNames(o);
-        r.x_name = names[static_cast<std::size_t>(plan.plot_horizontal - 1)];
-        r.y_name = plan.plot_vertical > 0 ? names[static_cast<std::size_t>(plan.plot_vertical - 1)] : "";
+        r.x_name = names[static_cast<std::size_t>(drawing.plot_horizontal - 1)];
+        r.y_name = drawing.plot_vertical > 0 ? names[static_cast<std::size_t>(drawing.plot_vertical - 1)] : "";
         r.legend = {{clYellow, clYellow, true, "accepted, undetermined"},
                     {clWhite, clBlack, false, "a box at a contraction pass"},
                     {clWhite, clSilver, true, "white: rejected or not reached"}};
@@ -35,13 +36,13 @@ AxesRequest AxesOfPress(const CliOptions& o, const PavingPlan& plan, bool paving
                              ", " + Short(Sup(P[i])) + "]";
         if (stopped != StopReason::none) r.caption += std::string(" (stopped: ") + StopReasonName(stopped) + ")";
     } else {
-        r.view = plan.data_view.value_or(data_plane);
+        r.view = drawing.data_view.value_or(data_plane);
         r.x_name = "t";
         r.y_name = "y";
         r.legend = {{clWhite, clBlue, false, "a measurement"},
                     {clSilver, clPurple, true, "times and outputs the"},
                     {clWhite, clWhite, false, "accepted boxes explain"}};
-        if (plan.engine == Engine::model)
+        if (request.engine == Engine::model)
             r.legend = {{clWhite, clBlue, false, "a measurement"},
                         {clSilver, clPurple, true, "the model over the"},
                         {clWhite, clWhite, false, "accepted boxes"}};

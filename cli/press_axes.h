@@ -7,4 +7,5 @@
 
 // What --axes writes around a press's picture: the world window it shows,
 // the names of its axes, what its colours mean and what it computed.
-AxesRequest AxesOfPress(const CliOptions& o, const PavingPlan& plan, bool paving, StopReason stopped);
+AxesRequest AxesOfPress(const CliOptions& o, const PavingRequest& request, const PressDrawing& drawing, bool paving,
+                        StopReason stopped);

@@ -334,7 +334,11 @@ void ExplorerWindow::FillTable(const std::vector<MeasurementRow>& rows) {
 
 std::optional<PavingRequest> ExplorerWindow::Request(QString& error) const {
     PavingRequest r;
-    r.arithmetic = arithmetic_->currentIndex() == 1 ? Arithmetic::proven : Arithmetic::estimated;
+    // Filled from the controls, not the built-in problem's.
+    r.rows.clear();
+    r.names.clear();
+    r.initial.clear();
+    r.engine = arithmetic_->currentIndex() == 1 ? Engine::proven : Engine::estimated;
     r.epsilon = Epsilon();
     for (int i = 0; i < table_->rowCount(); ++i) {
         double v[4];
@@ -384,9 +388,14 @@ std::optional<PavingRequest> ExplorerWindow::Request(QString& error) const {
             return std::nullopt;
         }
         r.program = std::move(program);
-        r.arithmetic = Arithmetic::proven;
+        r.engine = Engine::model;
     }
-    r.outliers = r.arithmetic == Arithmetic::proven ? std::min(outliers_->value(), static_cast<int>(r.rows.size()) - 1) : 0;
+    r.outliers = IsProven(r) ? std::min(outliers_->value(), static_cast<int>(r.rows.size()) - 1) : 0;
+    // What the controls cannot rule out themselves, such as a name given twice.
+    if (const std::optional<std::string> wrong = Validate(r)) {
+        error = QString::fromStdString(*wrong);
+        return std::nullopt;
+    }
     return r;
 }
 
@@ -595,7 +604,7 @@ QString ExplorerWindow::Caption() const {
     QString text = "precision " + Number(Epsilon());
     if (!result_) return text;
     const PavingRequest& r = result_->request;
-    const bool proven = r.program != nullptr || r.arithmetic == Arithmetic::proven;
+    const bool proven = IsProven(r);
     text += proven ? ", proven arithmetic" : ", the window's arithmetic (estimated)";
     text += QString(", %1 measurements").arg(r.rows.size());
     if (r.outliers > 0) text += QString(", up to %1 left out").arg(r.outliers);

@@ -6,11 +6,8 @@
 
 #include "paving/box_hull.h"
 #include "paving/budget.h"
-#include "estimation/paver.h"
-#include "estimation/workspace.h"
 #include "model/envelope.h"
-#include "model/model_paver.h"
-#include "rigorous/paver.h"
+#include "request/pave.h"
 
 namespace explorer {
 namespace {
@@ -62,14 +59,7 @@ struct CappedRecorder : PavingObserver {
 
 }  // namespace
 
-PavingRequest BuiltInRequest() {
-    PavingRequest r;
-    const MeasurementRows rows = BuiltInMeasurements();
-    r.rows.assign(rows.begin(), rows.end());
-    r.names = {"p1", "p2"};
-    r.initial = {rigorous::Interval(-1000, 1000), rigorous::Interval(-1000, 1000)};
-    return r;
-}
+PavingRequest BuiltInRequest() { return PavingRequest{}; }
 
 const model::Program& BuiltInProgram() {
     static const model::Program program = [] {
@@ -88,16 +78,17 @@ const model::Program& ProgramOf(const PavingRequest& request) {
 std::shared_ptr<PavingResult> Pave(const PavingRequest& request, const std::atomic<bool>* cancel, int threads) {
     auto result = std::make_shared<PavingResult>();
     result->request = request;
+    result->request.threads = threads;
     Keeper keeper(*result);
     CountKeeper counter;
     BoxHull hull;
     CappedRecorder recorder;
     auto range_keeper = std::make_shared<rigorous::RangeKeeper>(request.initial.size());
     rigorous::RangeKeeper& ranges = *range_keeper;
-    const bool proven = request.program != nullptr || request.arithmetic == Arithmetic::proven;
-    const MeasurementRows rows(request.rows.data(), request.rows.size());
+    const bool proven = IsProven(request);
+    const MeasurementRows rows = RowsOf(request);
     std::optional<model::EnvelopeKeeper> envelope;
-    if (request.program != nullptr && !rows.empty()) {
+    if (request.engine == Engine::model && !rows.empty()) {
         double first = rows[0].t1, last = rows[0].t2;
         for (const MeasurementRow& m : rows) {
             first = std::min(first, m.t1);
@@ -107,28 +98,11 @@ std::shared_ptr<PavingResult> Pave(const PavingRequest& request, const std::atom
         envelope.emplace(*request.program, rows, rigorous::Interval(first - beyond, last + beyond));
     }
     ObserverList all{&keeper, &counter, &hull, &recorder, proven ? &ranges : nullptr, envelope ? &*envelope : nullptr};
-    Budget budget;
-    budget.interrupt = cancel;
+    Budget budget = BudgetOf(request, cancel);
     const auto start = std::chrono::steady_clock::now();
-    if (request.program != nullptr) {
-        model::PaveOptions options;
-        options.budget = &budget;
-        options.outliers = request.outliers;
-        options.threads = threads;
-        model::Pave(*request.program, rows, request.initial, request.epsilon, all, options);
-    } else if (proven) {
-        rigorous::Pave({request.initial[0], request.initial[1]}, rows, request.epsilon, all, &budget, request.outliers,
-                       threads);
-    } else {
-        // The estimation's own arithmetic, on a table of its own: the
-        // window's global state is left alone.
-        DataSet data(request.rows);
-        data.Reset();
-        box X(2, true);
-        X[1] = interval(request.initial[0].lo, request.initial[0].hi);
-        X[2] = interval(request.initial[1].lo, request.initial[1].hi);
-        ::Pave(X, data.Work(), request.epsilon, all, &budget);
-    }
+    // The estimation's own arithmetic paves a table of its own: the
+    // window's global state is left alone.
+    ::Pave(result->request, PavingRun{&all, &budget});
     result->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (budget.Reason() == StopReason::interrupted) return nullptr;
     result->events = recorder.recording;
@@ -157,14 +131,9 @@ std::shared_ptr<PavingResult> Pave(const PavingRequest& request, const std::atom
 
 bool RefineRanges(PavingResult& result, const std::atomic<bool>* cancel) {
     if (!result.range_keeper) return true;
-    const PavingRequest& request = result.request;
-    const MeasurementRows rows(request.rows.data(), request.rows.size());
-    Budget budget;
-    budget.interrupt = cancel;
+    Budget budget = BudgetOf(result.request, cancel);
     budget.Start();
-    result.range_keeper->Refine(request.program != nullptr ? model::RepaverOf(*request.program, rows, request.outliers)
-                                                           : rigorous::RepaverOf(rows, request.outliers),
-                                request.epsilon, budget);
+    ::RefineRanges(result.request, *result.range_keeper, budget);
     if (cancel != nullptr && cancel->load()) return false;
     result.ranges = result.range_keeper->Brackets();
     result.ranges_refined = true;

@@ -12,6 +12,7 @@
 #include "paving/measurements.h"
 #include "model/program.h"
 #include "rigorous/interval.h"
+#include "request/paving_request.h"
 #include "rigorous/ranges.h"
 
 // One paving as the explorer asks for it and what it keeps of it: every
@@ -20,19 +21,8 @@
 // boxes explain.
 namespace explorer {
 
-enum class Arithmetic { estimated, proven };
-
-struct PavingRequest {
-    Arithmetic arithmetic = Arithmetic::estimated;  // a model is always proven
-    double epsilon = 0.2;
-    int outliers = 0;                               // proven only
-    std::vector<MeasurementRow> rows;               // the measurements
-    std::shared_ptr<const model::Program> program;  // a model of the user's; null: the built-in one
-    std::vector<std::string> names;                 // the parameters', in order
-    std::vector<rigorous::Interval> initial;        // one a parameter
-};
-
-// The built-in problem: its measurements, p1 and p2 in [-1000, 1000].
+// The built-in problem: its measurements, p1 and p2 in [-1000, 1000], the
+// explorer's starting precision.
 PavingRequest BuiltInRequest();
 
 struct KeptBox {
@@ -62,8 +52,8 @@ struct PavingResult {
 // Past this many events a paving is shown but not kept for replaying.
 inline constexpr std::size_t max_kept_events = 2000000;
 
-// Paves as asked, on `threads` threads for the proven arithmetic. Null
-// when `cancel` was raised before the end.
+// Paves as asked, on `threads` threads for the proven engines. Null when
+// `cancel` was raised before the end.
 std::shared_ptr<PavingResult> Pave(const PavingRequest& request, const std::atomic<bool>* cancel, int threads = 1);
 
 // Narrows the certified ranges of a proven result by finer pavings toward

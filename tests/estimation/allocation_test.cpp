@@ -33,10 +33,10 @@ TEST(Allocation, AWholePavingAllocatesNothing) {
     P[1] = interval(-1000, 1000);
     P[2] = interval(-1000, 1000);
     CountKeeper counter;
-    PavingPlan plan;
-    plan.observer = &counter;
+    PavingRequest request;
+    request.epsilon = Epsilon;
     const long before = allocations.load();
-    ::Run(frame, P, 0, plan);
+    ::Run(frame, P, 0, request, PressDrawing{}, PavingRun{&counter});
     const long after = allocations.load();
     EXPECT_GT(counter.counts.passes, 0);
     EXPECT_EQ(after - before, 0) << "over " << counter.counts.passes << " passes";

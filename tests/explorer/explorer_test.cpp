@@ -78,7 +78,7 @@ TEST(PavingWorker, ANewerRequestStopsTheOlderWhoseResultIsNeverTold) {
             epsilons.push_back(r->request.epsilon);
         });
         PavingRequest slow = BuiltInRequest();
-        slow.arithmetic = Arithmetic::proven;
+        slow.engine = Engine::proven;
         slow.epsilon = 1e-5;  // minutes
         PavingRequest fast = BuiltInRequest();
         fast.epsilon = 0.2;
@@ -110,7 +110,7 @@ TEST(PavingWorker, AProvenPavingIsToldAgainWithItsRangesRefined) {
             told.push_back(std::move(r));
         });
         PavingRequest request = BuiltInRequest();
-        request.arithmetic = Arithmetic::proven;
+        request.engine = Engine::proven;
         request.epsilon = 0.05;
         worker.Submit(request);
         for (int i = 0; i < 1000; ++i) {
@@ -184,9 +184,9 @@ TEST(PavingWorker, AFinishedButOutOfDateResultIsNeverTold) {
 }
 
 TEST(Scenes, TheLastFrameOfAFullReplayIsTheFinishedPaving) {
-    for (Arithmetic a : {Arithmetic::estimated, Arithmetic::proven}) {
+    for (Engine a : {Engine::estimated, Engine::proven}) {
         PavingRequest request = BuiltInRequest();
-        request.arithmetic = a;
+        request.engine = a;
         request.epsilon = 0.05;
         const std::shared_ptr<PavingResult> result = Pave(request, nullptr);
         ASSERT_TRUE(result && result->events);
@@ -244,6 +244,7 @@ TEST(Scenes, AModelsDataPlaneShowsItsEnvelope) {
     model::CompileError error;
     ASSERT_TRUE(model::Compile("20*exp(-p1*t) - 8*exp(-p2*t)", {"p1", "p2"}, *program, error));
     request.program = program;
+    request.engine = Engine::model;
     request.initial = {rigorous::Interval(0, 1), rigorous::Interval(0, 1)};
     request.epsilon = 0.05;
     const std::shared_ptr<PavingResult> result = Pave(request, nullptr);

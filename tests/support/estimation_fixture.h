@@ -50,9 +50,7 @@ protected:
 
     // A mode-0 or mode-1 run with its events logged as well.
     void RunLogged(repere& on, box& X, int mode) {
-        PavingPlan plan;
-        plan.observer = &events;
-        ::Run(on, X, mode, plan);
+        ::Run(on, X, mode, WindowRequest(X), PressDrawing{}, PavingRun{&events});
     }
 
     // Rectangles filled yellow: the accepted boxes as drawn.

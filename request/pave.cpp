@@ -1,0 +1,68 @@
+#include "request/pave.h"
+
+#include "estimation/paver.h"
+#include "model/model_paver.h"
+#include "rigorous/paver.h"
+
+Budget BudgetOf(const PavingRequest& request, const std::atomic<bool>* interrupt) {
+    Budget budget;
+    budget.max_boxes = request.max_boxes;
+    budget.seconds = request.seconds;
+    budget.interrupt = interrupt;
+    return budget;
+}
+
+std::optional<depth_first::Split> SplitOf(const PavingRequest& request) {
+    if (request.parts <= 0) return std::nullopt;
+    depth_first::Split split;
+    split.parts = request.parts;
+    split.part = request.part;
+    return split;
+}
+
+namespace {
+
+StopReason PaveEstimated(const PavingRequest& request, const PavingRun& run, PavingObserver& observer) {
+    box X(2, true);
+    X[1] = interval(request.initial[0].lo, request.initial[0].hi);
+    X[2] = interval(request.initial[1].lo, request.initial[1].hi);
+    X.empty = rigorous::IsEmpty(request.initial[0]) || rigorous::IsEmpty(request.initial[1]);
+    if (run.arrays != nullptr) return Pave(X, *run.arrays, request.epsilon, observer, run.budget);
+    DataSet data(request.rows);
+    data.Reset();
+    return Pave(X, data.Work(), request.epsilon, observer, run.budget);
+}
+
+}  // namespace
+
+StopReason Pave(const PavingRequest& request, const PavingRun& run) {
+    PavingObserver nobody;
+    PavingObserver& observer = run.observer != nullptr ? *run.observer : nobody;
+    switch (request.engine) {
+        case Engine::estimated: return PaveEstimated(request, run, observer);
+        case Engine::proven:
+            return rigorous::Pave({request.initial[0], request.initial[1]}, RowsOf(request), request.epsilon, observer,
+                                  run.budget, request.outliers, request.threads, run.split);
+        case Engine::model: {
+            model::PaveOptions options;
+            options.budget = run.budget;
+            options.outliers = request.outliers;
+            options.threads = request.threads;
+            options.split = run.split;
+            options.time_pieces = request.time_pieces;
+            return model::Pave(*request.program, RowsOf(request), request.initial, request.epsilon, observer, options);
+        }
+    }
+    return StopReason::none;
+}
+
+rigorous::Repaver RepaverOf(const PavingRequest& request) {
+    if (request.engine == Engine::model)
+        return model::RepaverOf(*request.program, RowsOf(request), request.outliers, request.time_pieces,
+                                request.threads);
+    return rigorous::RepaverOf(RowsOf(request), request.outliers, request.threads);
+}
+
+void RefineRanges(const PavingRequest& request, rigorous::RangeKeeper& ranges, Budget& budget) {
+    ranges.Refine(RepaverOf(request), request.epsilon, budget);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <atomic>
+#include <optional>
+
+#include "paving/budget.h"
+#include "paving/depth_first.h"
+#include "paving/events.h"
+#include "estimation/workspace.h"
+#include "request/paving_request.h"
+#include "rigorous/ranges.h"
+
+// Paving a request: the one place that knows which engine does what.
+
+// What one paving of a request tells and spends, beyond the request.
+struct PavingRun {
+    PavingObserver* observer = nullptr;   // not owned; hears every event
+    Budget* budget = nullptr;             // not owned; from BudgetOf, or a share of one
+    depth_first::Split* split = nullptr;  // not owned; from SplitOf when the request is a part
+    // The arrays the specified engine contracts in (the window's global
+    // state); a table of its own made from the rows when null.
+    const Workspace* arrays = nullptr;
+};
+
+// The request's limits, stopped early when `interrupt` is raised.
+Budget BudgetOf(const PavingRequest& request, const std::atomic<bool>* interrupt);
+
+// The part a request paves; none for the whole paving.
+std::optional<depth_first::Split> SplitOf(const PavingRequest& request);
+
+// Paves the request's initial box, telling `run.observer` every event.
+// Returns why it stopped early, if it did.
+StopReason Pave(const PavingRequest& request, const PavingRun& run);
+
+// The request's proven paving again on a smaller box, for refining its
+// certified ranges. Only for the proven engines.
+rigorous::Repaver RepaverOf(const PavingRequest& request);
+
+// Narrows the certified ranges a proven paving of the request left in
+// `ranges`, on what `budget` has left (see rigorous::RangeKeeper).
+void RefineRanges(const PavingRequest& request, rigorous::RangeKeeper& ranges, Budget& budget);

@@ -1,0 +1,48 @@
+#include "request/paving_request.h"
+
+#include <charconv>
+#include <cmath>
+#include <set>
+
+namespace {
+
+std::string Number(double v) {
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
+}
+
+}  // namespace
+
+std::optional<std::string> Validate(const PavingRequest& r) {
+    if (!(std::isfinite(r.epsilon) && r.epsilon > 0))
+        return "epsilon " + Number(r.epsilon) + ": a finite number greater than 0 is accepted";
+    if (r.rows.empty()) return "no measurements";
+    if (r.names.empty() || r.names.size() > static_cast<std::size_t>(model::max_parameters) ||
+        r.names.size() != r.initial.size())
+        return "--model: name 1 to " + std::to_string(model::max_parameters) + " parameters with --param NAME=LO,HI";
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < r.names.size(); ++i) {
+        const rigorous::Interval& x = r.initial[i];
+        if (!seen.insert(r.names[i]).second) return "--param " + r.names[i] + ": given twice";
+        if (!(std::isfinite(x.lo) && std::isfinite(x.hi) && x.lo <= x.hi))
+            return "--param " + r.names[i] + ": finite LO <= HI is accepted";
+    }
+    if (r.engine != Engine::model && r.names != std::vector<std::string>{"p1", "p2"})
+        return "--param: the built-in model takes p1 and p2";
+    if (r.engine == Engine::model && r.program == nullptr) return "--model: an expression is expected";
+    if (r.engine == Engine::estimated && r.outliers != 0)
+        return "--outliers: only the proven paving (--rigorous) can leave measurements out";
+    if (r.outliers < 0 || r.outliers >= static_cast<int>(r.rows.size()))
+        return "--outliers " + std::to_string(r.outliers) + ": at most " + std::to_string(r.rows.size() - 1) +
+               ", one fewer than the measurements";
+    if (r.time_pieces < 1 || r.time_pieces > max_time_pieces)
+        return "--time-pieces: a whole number from 1 to " + std::to_string(max_time_pieces) + " is accepted";
+    if (r.threads < 1 || r.threads > max_threads)
+        return "--threads: a whole number from 1 to " + std::to_string(max_threads) + " is accepted";
+    if (r.max_boxes < 0 || !(r.seconds >= 0)) return "--max-boxes, --timeout: no budget below 0 is accepted";
+    if (r.parts > 0 && r.engine == Engine::estimated)
+        return "--split: only the proven paving (--rigorous or --model) is split into parts";
+    if (r.parts < 0 || r.parts > max_parts || (r.parts > 0 && (r.part < 0 || r.part >= r.parts)))
+        return "--part: with --split K, a part from 1 to K is accepted";
+    return std::nullopt;
+}
