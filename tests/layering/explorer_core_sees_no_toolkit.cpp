@@ -1,0 +1,2 @@
+// Must not compile: what the explorer shows is worked out without the toolkit.
+#include <QWidget>
