@@ -260,15 +260,6 @@ QString ReadProven(const QCommandLineParser& parser, const Options& x, CliOption
 
 }  // namespace
 
-QString Extension(PictureFormat format) {
-    switch (format) {
-        case PictureFormat::png: return "png";
-        case PictureFormat::svg: return "svg";
-        case PictureFormat::pdf: return "pdf";
-    }
-    return "png";
-}
-
 ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-enum class PictureFormat { png, svg, pdf };
+#include "platform/qt/picture_writer.h"
 
 struct CliOptions {
     int presses = 2;
@@ -70,5 +70,3 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments);
 
 // The parameters' names: p1 and p2, or those of --model.
 std::vector<std::string> ParameterNames(const CliOptions& o);
-
-QString Extension(PictureFormat format);

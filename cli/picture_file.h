@@ -1,8 +1,5 @@
 #pragma once
 
-#include <QBuffer>
-#include <QImage>
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,8 +9,7 @@
 #include "cli/svg_canvas.h"
 #include "io/safe_file.h"
 #include "platform/qt/painter_canvas.h"
-
-class QPdfWriter;
+#include "platform/qt/picture_writer.h"
 
 // One picture of the client area being drawn, one unit a pixel. An image or
 // a PDF is drawn in memory (its size does not grow with the paving) and
@@ -43,10 +39,8 @@ private:
     int width_;
     int height_;
     std::optional<Margins> margins_;
-    SafeFile file_;
-    QImage image_;
-    QBuffer pdf_bytes_;
-    std::unique_ptr<QPdfWriter> pdf_;
+    SafeFile file_;                        // the SVG's, written as it is drawn
+    std::optional<PaintedPicture> picture_;  // an image's or a PDF's, drawn in memory
     std::optional<PainterCanvas> painter_;
     std::optional<SvgCanvas> svg_;
     std::string error_;

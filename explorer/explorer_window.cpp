@@ -1,7 +1,6 @@
 #include "explorer/explorer_window.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -10,14 +9,12 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QImage>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -26,7 +23,6 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QSvgGenerator>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -38,6 +34,7 @@
 #include "io/number_text.h"
 #include "io/parameter_range.h"
 #include "io/safe_file.h"
+#include "platform/qt/picture_writer.h"
 
 namespace explorer {
 namespace {
@@ -624,49 +621,27 @@ bool ExplorerWindow::Export(const QString& path, QString& error) const {
                                   .boundingRect(QRectF(0, 0, w - 16, 1e4), Qt::TextWordWrap, caption)
                                   .height());
     const int total = h + static_cast<int>(std::ceil(caption_area.height())) + 8;
-    const QString suffix = QFileInfo(path).suffix().toLower();
+    const std::optional<PictureFormat> format = FormatOfPath(path);
+    if (!format) {
+        error = "'" + path + "': a .png, .svg or .pdf file is accepted";
+        return false;
+    }
     // Drawn in memory, then written as any file is: complete or not at all.
-    QBuffer bytes;
-    bytes.open(QIODevice::WriteOnly);
-    const auto draw = [&](QPaintDevice& device) {
-        QPainter painter;
-        if (!painter.begin(&device)) return false;
+    // An image at twice the pixels: crisp on high-density screens.
+    PaintedPicture picture(*format, PictureLayout{QSize(w, total), true, 2, false, QString()});
+    QPainter painter;
+    bool drawn = painter.begin(&picture.Device());
+    if (drawn) {
         parameter_->Render(painter, left);
         data_->Render(painter, right);
         painter.setFont(caption_font);
         painter.setPen(Qt::black);
         painter.drawText(caption_area, Qt::TextWordWrap, caption);
-        return painter.end();
-    };
-    bool drawn = false;
-    if (suffix == "png") {
-        constexpr int scale = 2;  // crisp on high-density screens
-        QImage image(w * scale, total * scale, QImage::Format_RGB32);
-        image.setDevicePixelRatio(scale);
-        image.fill(Qt::white);
-        drawn = draw(image) && image.save(&bytes, "PNG");
-    } else if (suffix == "svg") {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&bytes);
-        svg.setSize(QSize(w, total));
-        svg.setViewBox(QRect(0, 0, w, total));
-        drawn = draw(svg);
-    } else if (suffix == "pdf") {
-        QPdfWriter pdf(&bytes);
-        pdf.setPageSize(QPageSize(QSizeF(w, total), QPageSize::Point));
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        pdf.setResolution(72);
-        drawn = draw(pdf);
-    } else {
-        error = "'" + path + "': a .png, .svg or .pdf file is accepted";
-        return false;
+        drawn = painter.end();
     }
-    bytes.close();
-    SafeFile file;
-    if (!drawn || !file.Open(path.toStdString()) ||
-        !file.Write(std::string(bytes.data().constData(), static_cast<std::size_t>(bytes.data().size()))) ||
-        !file.Commit()) {
-        error = "cannot write " + path + (drawn ? ": " + QString::fromStdString(file.Error()) : QString());
+    std::string why;
+    if (!drawn || !picture.Write(path.toStdString(), why)) {
+        error = "cannot write " + path + (drawn ? ": " + QString::fromStdString(why) : QString());
         return false;
     }
     return true;
