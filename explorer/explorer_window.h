@@ -15,6 +15,7 @@
 
 class QComboBox;
 class QDoubleSpinBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -85,6 +86,13 @@ private:
     void SetStatus(const QString& text);
     void FitStatus();
     void BuildControls();
+    QWidget* BuildPlanes();
+    void BuildPrecision(QFormLayout& form);
+    void BuildProblem(QFormLayout& form);
+    void BuildData(QFormLayout& form);
+    void BuildReplay(QFormLayout& form);
+    void BuildStatusBar();
+    void BindKeys();
     void BuildMenus();
     void Repave();
     std::optional<PavingRequest> Request(QString& error) const;

@@ -2,13 +2,14 @@
 // change at once; a paving can be replayed event by event.
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QSettings>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 
 #include "explorer/explorer_window.h"
+#include "explorer/window_parts.h"
+#include "explorer/window_settings.h"
 #include "io/measurement_csv.h"
 #include "io/number_text.h"
 
@@ -59,9 +60,9 @@ int main(int argc, char** argv) {
 
     // What the last run left, unless the command line says otherwise.
     explorer::StartUp start;
-    const QSettings settings;
-    start.epsilon = std::clamp(settings.value("epsilon", start.epsilon).toDouble(), 1e-5, 0.5);
-    start.proven = settings.value("proven", false).toBool();
+    const explorer::KeptSettings kept = explorer::ReadSettings(start.epsilon, false);
+    start.epsilon = std::clamp(kept.epsilon, explorer::finest, explorer::coarsest);
+    start.proven = kept.proven;
     if (parser.isSet(epsilon_option)) {
         const bool ok = ParseNumber(parser.value(epsilon_option).trimmed().toStdString(), start.epsilon);
         if (!ok || !(start.epsilon >= 1e-5 && start.epsilon <= 0.5))
