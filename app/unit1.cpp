@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "algo/algo.h"
+#include "run/frame_run.h"
 #include "plot/repere.h"
 
 TForm1* Form1 = nullptr;

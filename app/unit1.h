@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "algo/algo.h"
+#include "run/frame_run.h"
 #include "interval/box.h"
 #include "platform/forms.h"
 

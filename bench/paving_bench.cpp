@@ -3,7 +3,7 @@
 // precision shrinks. The counters explain the work done per paving.
 #include <benchmark/benchmark.h>
 
-#include "algo/algo.h"
+#include "run/frame_run.h"
 #include "estimation/contractor.h"
 #include "paving/counts.h"
 #include "platform/custom_form.h"

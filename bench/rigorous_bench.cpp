@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "algo/algo.h"
+#include "run/frame_run.h"
 #include "paving/box_hull.h"
 #include "paving/counts.h"
 #include "platform/custom_form.h"

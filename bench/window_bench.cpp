@@ -9,7 +9,7 @@
 #include <QWindow>
 
 #include "app/unit1.h"
-#include "algo/algo.h"
+#include "run/frame_run.h"
 #include "platform/null_canvas.h"
 #include "platform/qt/peer.h"
 

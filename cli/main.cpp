@@ -29,7 +29,7 @@
 #include "io/safe_file.h"
 #include "model/envelope.h"
 #include "model/program.h"
-#include "request/paving_request.h"
+#include "run/paving_request.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "io/number_text.h"
 #include "io/parameter_range.h"
 #include "model/program.h"
-#include "request/paving_request.h"
+#include "run/paving_request.h"
 
 namespace {
 

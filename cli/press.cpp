@@ -8,20 +8,20 @@
 #include <chrono>
 #include <optional>
 
-#include "cli/box_lists.h"
+#include "io/box_lists.h"
 #include "cli/headless_press.h"
 #include "cli/messages.h"
-#include "cli/picture_file.h"
+#include "pictures/picture_file.h"
 #include "cli/press_axes.h"
-#include "cli/progress_line.h"
+#include "io/progress_line.h"
 #include "cli/split_parts.h"
 #include "cli/stop_signals.h"
-#include "cli/trace_file.h"
+#include "io/trace_file.h"
 #include "cli/views.h"
 #include "paving/counts.h"
 #include "platform/custom_form.h"
 #include "platform/null_canvas.h"
-#include "request/pave.h"
+#include "run/pave.h"
 #include "rigorous/ranges.h"
 
 namespace {

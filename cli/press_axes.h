@@ -1,7 +1,7 @@
 #pragma once
 
-#include "algo/algo.h"
-#include "cli/axes.h"
+#include "run/frame_run.h"
+#include "pictures/axes.h"
 #include "cli/options.h"
 #include "paving/budget.h"
 

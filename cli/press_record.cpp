@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "cli/exact_numbers.h"
+#include "io/exact_numbers.h"
 #include "io/measurement_csv.h"
 
 namespace {

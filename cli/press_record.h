@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/box_lists.h"
-#include "cli/json_spool.h"
+#include "io/box_lists.h"
+#include "io/json_spool.h"
 #include "paving/budget.h"
 #include "paving/counts.h"
 #include "rigorous/ranges.h"

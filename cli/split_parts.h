@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/event_lines.h"
-#include "cli/json_spool.h"
+#include "io/event_lines.h"
+#include "io/json_spool.h"
 #include "paving/events.h"
 #include "paving/measurements.h"
 

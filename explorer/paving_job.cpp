@@ -7,7 +7,7 @@
 #include "paving/box_hull.h"
 #include "paving/budget.h"
 #include "model/envelope.h"
-#include "request/pave.h"
+#include "run/pave.h"
 
 namespace explorer {
 namespace {

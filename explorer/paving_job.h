@@ -12,7 +12,7 @@
 #include "paving/measurements.h"
 #include "model/program.h"
 #include "rigorous/interval.h"
-#include "request/paving_request.h"
+#include "run/paving_request.h"
 #include "rigorous/ranges.h"
 
 // One paving as the explorer asks for it and what it keeps of it: every

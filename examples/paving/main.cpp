@@ -14,7 +14,7 @@
 #include "model/program.h"
 #include "paving/box_hull.h"
 #include "paving/counts.h"
-#include "request/pave.h"
+#include "run/pave.h"
 
 int main(int argc, char** argv) {
     if (argc < 4) {

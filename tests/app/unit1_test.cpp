@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/unit1.h"
-#include "algo/algo.h"
+#include "run/frame_run.h"
 #include "platform/qt/form_widget.h"
 #include "platform/qt/peer.h"
 #include "tests/app/pixels.h"

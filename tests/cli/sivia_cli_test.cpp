@@ -28,9 +28,9 @@
 #include <vector>
 
 #include "app/unit1.h"
-#include "cli/axes.h"
+#include "pictures/axes.h"
 #include "cli/headless_press.h"
-#include "algo/algo.h"
+#include "run/frame_run.h"
 #include "paving/box_hull.h"
 #include "paving/counts.h"
 #include "platform/qt/form_widget.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "algo/algo.h"
+#include "run/frame_run.h"
 #include "paving/counts.h"
 #include "platform/custom_form.h"
 #include "platform/null_canvas.h"

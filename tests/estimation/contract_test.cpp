@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "algo/algo.h"
+#include "run/frame_run.h"
 #include "tests/support/estimation_fixture.h"
 #include "tests/support/interval_fields.h"
 

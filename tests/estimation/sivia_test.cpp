@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "algo/algo.h"
+#include "run/frame_run.h"
 #include "tests/support/estimation_fixture.h"
 #include "tests/support/interval_fields.h"
 

@@ -2,7 +2,7 @@
 // other test has run before it.
 #include <gtest/gtest.h>
 
-#include "algo/algo.h"
+#include "run/frame_run.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "estimation/state.h"
 #include "estimation/workspace.h"
 #include "model/program.h"
-#include "request/pave.h"
+#include "run/pave.h"
 #include "rigorous/paver.h"
 #include "tests/support/event_text.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "algo/algo.h"
+#include "run/frame_run.h"
 #include "estimation/contractor.h"
 #include "estimation/hull_keeper.h"
 #include "estimation/paver.h"

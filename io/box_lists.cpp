@@ -1,6 +1,6 @@
-#include "cli/box_lists.h"
+#include "io/box_lists.h"
 
-#include "cli/exact_numbers.h"
+#include "io/exact_numbers.h"
 #include "io/measurement_csv.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "paving/depth_first.h"
 #include "paving/events.h"
 #include "estimation/workspace.h"
-#include "request/paving_request.h"
+#include "run/paving_request.h"
 #include "rigorous/ranges.h"
 
 // Paving a request: the one place that knows which engine does what.

@@ -16,8 +16,8 @@
 #include "rigorous/interval.h"
 #include "plot/repere.h"
 #include "plot/view.h"
-#include "request/pave.h"
-#include "request/paving_request.h"
+#include "run/pave.h"
+#include "run/paving_request.h"
 
 // The estimation as the window drives it: contraction, paving and the run
 // routine, each drawing through a plot frame as it goes. Thin adapters over

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/json_spool.h"
+#include "io/json_spool.h"
 #include "paving/events.h"
 #include "io/safe_file.h"
 

@@ -1,4 +1,4 @@
-#include "cli/event_lines.h"
+#include "io/event_lines.h"
 
 #include <charconv>
 #include <cstdint>

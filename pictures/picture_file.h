@@ -4,9 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "cli/axes.h"
-#include "cli/options.h"
-#include "cli/svg_canvas.h"
+#include "pictures/axes.h"
+#include "pictures/svg_canvas.h"
 #include "io/safe_file.h"
 #include "platform/qt/painter_canvas.h"
 #include "platform/qt/picture_writer.h"

@@ -1,6 +1,6 @@
-#include "cli/picture_file.h"
+#include "pictures/picture_file.h"
 
-#include "cli/draw_axes.h"
+#include "pictures/draw_axes.h"
 
 PictureFile::PictureFile(const std::string& path, PictureFormat format, int width, int height,
                          std::optional<Margins> margins)

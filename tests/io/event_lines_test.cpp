@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/event_lines.h"
+#include "io/event_lines.h"
 #include "tests/support/event_text.h"
 
 namespace {

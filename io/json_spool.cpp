@@ -1,4 +1,4 @@
-#include "cli/json_spool.h"
+#include "io/json_spool.h"
 
 JsonArraySpool::JsonArraySpool(int indent) : spool_(std::tmpfile(), &std::fclose), indent_(indent), ok_(spool_ != nullptr) {}
 

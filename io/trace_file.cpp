@@ -1,4 +1,4 @@
-#include "cli/trace_file.h"
+#include "io/trace_file.h"
 
 void TraceFile::Record(const CanvasCall& call) {
     if (!ok_) return;

@@ -1,4 +1,4 @@
-#include "algo/algo.h"
+#include "run/frame_run.h"
 
 #include "estimation/contractor.h"
 #include "estimation/hull_keeper.h"

@@ -1,4 +1,4 @@
-#include "cli/exact_numbers.h"
+#include "io/exact_numbers.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "cli/progress_line.h"
+#include "io/progress_line.h"
 
 namespace {
 

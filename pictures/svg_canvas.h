@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "cli/axes.h"
+#include "pictures/axes.h"
 #include "io/safe_file.h"
 #include "platform/pixel_canvas.h"
 

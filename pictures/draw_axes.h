@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "cli/axes.h"
+#include "pictures/axes.h"
 
 // The axes' decoration drawn by Qt (images and PDF, where text stays text)
 // and as SVG elements.

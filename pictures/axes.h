@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "algo/algo.h"
+#include "plot/repere.h"
+#include "plot/view.h"
 #include "platform/colors.h"
 #include "plot/ticks.h"
 

@@ -1,4 +1,4 @@
-#include "request/pave.h"
+#include "run/pave.h"
 
 #include "estimation/paver.h"
 #include "model/model_paver.h"

@@ -1,4 +1,4 @@
-#include "cli/draw_axes.h"
+#include "pictures/draw_axes.h"
 
 #include <QFont>
 

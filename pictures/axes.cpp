@@ -1,4 +1,4 @@
-#include "cli/axes.h"
+#include "pictures/axes.h"
 
 #include <algorithm>
 #include <charconv>

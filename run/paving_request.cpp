@@ -1,4 +1,4 @@
-#include "request/paving_request.h"
+#include "run/paving_request.h"
 
 #include <charconv>
 #include <cmath>
