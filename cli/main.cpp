@@ -24,7 +24,7 @@
 #include "cli/press_record.h"
 #include "cli/split_parts.h"
 #include "cli/stop_signals.h"
-#include "cli/views.h"
+#include "plot/view.h"
 #include "io/measurement_csv.h"
 #include "io/safe_file.h"
 #include "model/envelope.h"

@@ -17,7 +17,7 @@
 #include "cli/split_parts.h"
 #include "cli/stop_signals.h"
 #include "io/trace_file.h"
-#include "cli/views.h"
+#include "plot/view.h"
 #include "paving/counts.h"
 #include "platform/custom_form.h"
 #include "platform/null_canvas.h"

@@ -176,16 +176,9 @@ void AddAskedPoint(Scene& scene, const PointAnswer& answer, const View& view) {
 }
 
 View Fitted(const Scene& scene, const View& fallback) {
-    if (scene.rects.empty()) return fallback;
-    View v{scene.rects[0].x1, scene.rects[0].x2, scene.rects[0].y1, scene.rects[0].y2};
-    for (const SceneRect& r : scene.rects) {
-        v.x1 = std::min(v.x1, r.x1);
-        v.x2 = std::max(v.x2, r.x2);
-        v.y1 = std::min(v.y1, r.y1);
-        v.y2 = std::max(v.y2, r.y2);
-    }
-    if (!std::isfinite(v.x2 - v.x1) || !std::isfinite(v.y2 - v.y1)) return fallback;
-    return WithMargin(v);
+    ViewFitter fitter;
+    for (const SceneRect& r : scene.rects) fitter.Add({r.x1, r.x2, r.y1, r.y2});
+    return fitter.Fitted().value_or(fallback);
 }
 
 }  // namespace explorer

@@ -19,7 +19,7 @@
 #include <cmath>
 #include <limits>
 
-#include "cli/views.h"
+#include "plot/view.h"
 #include "tests/cli/cli_fixture.h"
 
 namespace {
