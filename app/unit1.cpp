@@ -26,15 +26,15 @@ void TForm1::Button1Click(TObject*) { Press(PavingRun{}); }
 void TForm1::Press(const PavingRun& run) {
     Memo1->SetVisible(false);
     Button1->SetVisible(false);
-    P[1] = interval(-1000, 1000);
-    P[2] = interval(-1000, 1000);
+    P[1] = interval(-initial_bound, initial_bound);
+    P[2] = interval(-initial_bound, initial_bound);
     // A run that accepted nothing marks P empty; this press starts afresh.
     P.empty = false;
 
     // A monotonic clock in whole microseconds: a press takes well under a
     // millisecond, and process time would also count other threads.
     const auto t0 = std::chrono::steady_clock::now();
-    repere frame(this, -2, 2, -2, 2);
+    repere frame(this, parameter_plane.x1, parameter_plane.x2, parameter_plane.y1, parameter_plane.y2);
     PaintBox(frame, P, clWhite, clWhite, bsSolid);
     request.epsilon = Epsilon;
     Run(frame, P, RunCount, request, drawing, run);

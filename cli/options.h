@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "paving/measurements.h"
 #include "platform/qt/picture_writer.h"
 
 struct CliOptions {
@@ -34,7 +35,7 @@ struct CliOptions {
     bool ranges = false;  // with --rigorous: certified ranges after each report
 
     // --param p1=LO,HI and p2=LO,HI: the initial box.
-    double p1_lo = -1000, p1_hi = 1000, p2_lo = -1000, p2_hi = 1000;
+    double p1_lo = -initial_bound, p1_hi = initial_bound, p2_lo = -initial_bound, p2_hi = initial_bound;
 
     // --model EXPR: a model of one's own, its parameters named by --param in
     // the order given, and the two that the parameter plane shows.

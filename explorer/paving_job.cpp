@@ -8,6 +8,7 @@
 #include "paving/budget.h"
 #include "model/envelope.h"
 #include "run/pave.h"
+#include "rigorous/boxes.h"
 
 namespace explorer {
 namespace {
@@ -18,15 +19,13 @@ struct Keeper : PavingObserver {
     explicit Keeper(PavingResult& r) : result(r) {}
 
     void Keep(const box& X, const Explained& e, bool inside) {
-        KeptBox kept{{}, inside};
-        for (int i = 1; i <= X.dim; ++i) kept.bounds.emplace_back(Inf(X[i]), Sup(X[i]));
-        result.boxes.push_back(std::move(kept));
+        result.boxes.push_back({rigorous::ComponentsOf(X), inside});
         result.times.resize(static_cast<std::size_t>(e.count), rigorous::Empty());
         result.outputs.resize(static_cast<std::size_t>(e.count), rigorous::Empty());
         for (int i = 0; i < e.count; ++i) {
             const std::size_t k = static_cast<std::size_t>(i);
-            result.times[k] = Hull(result.times[k], rigorous::Interval(Inf(e.times[i]), Sup(e.times[i])));
-            result.outputs[k] = Hull(result.outputs[k], rigorous::Interval(Inf(e.outputs[i]), Sup(e.outputs[i])));
+            result.times[k] = Hull(result.times[k], rigorous::Bounds(e.times[i]));
+            result.outputs[k] = Hull(result.outputs[k], rigorous::Bounds(e.outputs[i]));
         }
     }
     void Accepted(const box& X, const Explained& e, Acceptance, int) override { Keep(X, e, false); }
@@ -112,8 +111,7 @@ std::shared_ptr<PavingResult> Pave(const PavingRequest& request, const std::atom
             result->hull.push_back(rigorous::Empty());
             continue;
         }
-        const interval& c = hull.Component(static_cast<int>(i) + 1);
-        result->hull.push_back(rigorous::Interval(Inf(c), Sup(c)));
+        result->hull.push_back(rigorous::Bounds(hull.Component(static_cast<int>(i) + 1)));
     }
     if (proven) {
         result->ranges = ranges.Brackets();

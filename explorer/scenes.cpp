@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "model/model_paver.h"
+#include "rigorous/boxes.h"
 
 namespace explorer {
 namespace {
@@ -43,9 +44,7 @@ struct Prefix : PavingObserver {
     bool Take(const box& X) {
         if (left == 0) return false;
         --left;
-        std::vector<rigorous::Interval> b;
-        for (int i = 1; i <= X.dim; ++i) b.emplace_back(Inf(X[i]), Sup(X[i]));
-        last = std::move(b);
+        last = rigorous::ComponentsOf(X);
         return true;
     }
     void Pass(const box& X, int p) override {
@@ -65,12 +64,6 @@ struct Prefix : PavingObserver {
     }
 };
 
-box BoxOf(const std::vector<rigorous::Interval>& bounds) {
-    box b(static_cast<int>(bounds.size()), true);
-    for (std::size_t i = 0; i < bounds.size(); ++i) b[static_cast<int>(i) + 1] = interval(bounds[i].lo, bounds[i].hi);
-    return b;
-}
-
 }  // namespace
 
 std::size_t EventCount(const PavingResult& result) { return result.events ? result.events->Events() : 0; }
@@ -85,8 +78,8 @@ Scene ParameterScene(const PavingResult& result, std::size_t replayed, int horiz
         // Too many events were kept: the finished paving from its boxes.
         for (const KeptBox& k : result.boxes) {
             const Explained none{nullptr, nullptr, 0};
-            if (k.inside) painter.Inside(BoxOf(k.bounds), none, 0);
-            else painter.Accepted(BoxOf(k.bounds), none, Acceptance::narrow, 0);
+            if (k.inside) painter.Inside(rigorous::BoxOf(k.bounds), none, 0);
+            else painter.Accepted(rigorous::BoxOf(k.bounds), none, Acceptance::narrow, 0);
         }
     }
     if (result.events && replayed < all && painter.last) painter.scene.rects.push_back(*painter.last);

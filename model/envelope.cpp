@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "model/model_paver.h"
+#include "rigorous/boxes.h"
 
 namespace model {
 
@@ -37,8 +38,7 @@ void EnvelopeKeeper::Reset() {
 }
 
 void EnvelopeKeeper::Widen(const box& X) {
-    Parameters p;
-    for (int i = 1; i <= X.dim; ++i) p.emplace_back(Inf(X[i]), Sup(X[i]));
+    const Parameters p = rigorous::ComponentsOf(X);
     for (std::vector<Slice>& row : slices_)
         for (Slice& s : row) s.y = Hull(s.y, ModelOver(program_, p, s.t, values_));
     for (Slice& s : band_) s.y = Hull(s.y, ModelOver(program_, p, s.t, values_));

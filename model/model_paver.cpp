@@ -7,6 +7,7 @@
 #include "paving/step.h"
 #include "rigorous/measurement_passes.h"
 #include "rigorous/relaxed.h"
+#include "rigorous/boxes.h"
 
 namespace model {
 namespace {
@@ -51,11 +52,7 @@ bool ReviseOverPieces(const Program& program, Parameters& p, Interval& t, Interv
 
 }  // namespace
 
-box ToBox(const Parameters& p) {
-    box b(static_cast<int>(p.size()), true);
-    for (std::size_t i = 0; i < p.size(); ++i) b[static_cast<int>(i) + 1] = interval(p[i].lo, p[i].hi);
-    return b;
-}
+box ToBox(const Parameters& p) { return rigorous::BoxOf(p); }
 
 Interval ModelOver(const Program& program, const Parameters& p, double t, std::vector<Interval>& values) {
     return ModelOver(program, p, Interval(t), values);
@@ -277,8 +274,7 @@ rigorous::Repaver RepaverOf(const Program& program, MeasurementRows measurements
                             int threads) {
     return [&program, measurements, outliers, time_pieces, threads](const box& X, double epsilon,
                                                                      PavingObserver& observer, Budget& budget) {
-        Parameters p;
-        for (int i = 1; i <= X.dim; ++i) p.emplace_back(Inf(X[i]), Sup(X[i]));
+        const Parameters p = rigorous::ComponentsOf(X);
         PaveOptions options;
         options.budget = &budget;
         options.outliers = outliers;

@@ -19,3 +19,6 @@ constexpr MeasurementRow MeasurementTable[MeasurementCount] = {
 using MeasurementRows = std::span<const MeasurementRow>;
 
 inline MeasurementRows BuiltInMeasurements() { return MeasurementTable; }
+
+// The initial box of the built-in problem: p1 and p2 each in [-1000, 1000].
+inline constexpr double initial_bound = 1000;

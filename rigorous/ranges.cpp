@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "rigorous/paver.h"
+#include "rigorous/boxes.h"
 
 namespace rigorous {
 namespace {
@@ -15,8 +16,7 @@ double Reach(const box& X, std::size_t extreme) {
 }
 
 Interval Of(const box& X, std::size_t i) {
-    const interval& c = X[static_cast<int>(i) + 1];
-    return Interval(Inf(c), Sup(c));
+    return Bounds(X[static_cast<int>(i) + 1]);
 }
 
 }  // namespace

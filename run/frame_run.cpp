@@ -5,6 +5,7 @@
 #include "paving/box_hull.h"
 #include "estimation/hull_keeper.h"
 #include "plot/frame_drawer.h"
+#include "rigorous/boxes.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ PavingRequest WindowRequest(const box& P) {
     request.epsilon = Epsilon;
     for (int i = 1; i <= 2; ++i)
         request.initial[static_cast<std::size_t>(i - 1)] =
-            P.empty ? rigorous::Empty() : rigorous::Interval(Inf(P[i]), Sup(P[i]));
+            P.empty ? rigorous::Empty() : rigorous::Bounds(P[i]);
     return request;
 }
 
@@ -137,12 +138,7 @@ void Run(repere& frame, box& P, int mode, const PavingRequest& request, const Pr
     if (mode == 1 && model) {
         // As the window's press starts the built-in model's from its
         // initial box, a model's starts from its own.
-        box initial(static_cast<int>(request.initial.size()), true);
-        for (std::size_t i = 0; i < request.initial.size(); ++i) {
-            const rigorous::Interval& x = request.initial[i];
-            initial[static_cast<int>(i) + 1] = interval(x.lo, x.hi);
-        }
-        P = initial;
+        P = rigorous::BoxOf(request.initial);
     }
     if (mode == 1) RunDataPlane(frame, DataPlaneOf(drawing), drawing.data_view, model ? drawing.envelope : nullptr);
 }

@@ -3,6 +3,7 @@
 #include "estimation/paver.h"
 #include "model/model_paver.h"
 #include "rigorous/paver.h"
+#include "rigorous/boxes.h"
 
 Budget BudgetOf(const PavingRequest& request, const std::atomic<bool>* interrupt) {
     Budget budget;
@@ -23,9 +24,7 @@ std::optional<depth_first::Split> SplitOf(const PavingRequest& request) {
 namespace {
 
 StopReason PaveEstimated(const PavingRequest& request, const PavingRun& run, PavingObserver& observer) {
-    box X(2, true);
-    X[1] = interval(request.initial[0].lo, request.initial[0].hi);
-    X[2] = interval(request.initial[1].lo, request.initial[1].hi);
+    box X = rigorous::BoxOf(request.initial);
     X.empty = rigorous::IsEmpty(request.initial[0]) || rigorous::IsEmpty(request.initial[1]);
     if (run.arrays != nullptr) return Pave(X, *run.arrays, request.epsilon, observer, run.budget);
     DataSet data(request.rows);

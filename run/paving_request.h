@@ -29,7 +29,8 @@ struct PavingRequest {
     Engine engine = Engine::estimated;
     double epsilon = 0.2;
     std::vector<std::string> names{"p1", "p2"};  // the parameters', in order
-    std::vector<rigorous::Interval> initial{rigorous::Interval(-1000, 1000), rigorous::Interval(-1000, 1000)};
+    std::vector<rigorous::Interval> initial{rigorous::Interval(-initial_bound, initial_bound),
+                                            rigorous::Interval(-initial_bound, initial_bound)};
     std::vector<MeasurementRow> rows{std::begin(MeasurementTable), std::end(MeasurementTable)};
     std::shared_ptr<const model::Program> program;  // the model engine's; compiled over `names`
     int outliers = 0;                               // measurements a solution may miss (proven engines)
