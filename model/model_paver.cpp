@@ -12,8 +12,6 @@
 namespace model {
 namespace {
 
-constexpr double pass_tolerance = 1e-5;
-constexpr int max_passes = 10000;  // stopping early is always sound
 constexpr int witness_pieces = 16;
 
 void SetLeaves(const Program& program, const Parameters& p, const Interval& t, std::vector<Interval>& values) {
@@ -26,13 +24,6 @@ void SetLeaves(const Program& program, const Parameters& p, const Interval& t, s
         else if (n.op == Op::time) values[i] = t;
         else values[i] = Forward(n, a, b);
     }
-}
-
-double Movement(const Parameters& before, const Parameters& after) {
-    double m = 0;
-    for (std::size_t i = 0; i < before.size(); ++i)
-        m = std::max({m, after[i].lo - before[i].lo, before[i].hi - after[i].hi});
-    return m;
 }
 
 // What the revisions of one contraction reuse, so that none allocates.
@@ -158,22 +149,18 @@ bool Contract(const Program& program, MeasurementRows measurements, Parameters& 
         outputs[i] = Interval(measurements[i].y1, measurements[i].y2);
     }
     Scratch values{std::max(1, time_pieces), {}, {}, {}};
-    for (int pass = 1;; ++pass) {
-        const Parameters start = p;
-        if (observer != nullptr) observer->Pass(ToBox(p), pass);
-        if (outliers > 0) {
-            if (!RelaxedPass(program, measurements, p, times, outputs, outliers, values)) return false;
-            if (rigorous::Subsets(static_cast<long>(count), outliers) <= rigorous::max_subsets &&
-                !SubsetsPass(program, measurements, p, times, outputs, outliers, values))
-                return false;
-        } else {
-            for (std::size_t i = 0; i < count; ++i) {
-                const Interval measured(measurements[i].y1, measurements[i].y2);
-                if (!ReviseOverPieces(program, p, times[i], outputs[i], measured, values)) return false;
-            }
-        }
-        if (!(Movement(start, p) > pass_tolerance) || pass >= max_passes) return true;
-    }
+    return rigorous::ToFixedPoint(p, observer, [&] {
+        return rigorous::MeasurementsPass(
+            count, outliers, [&] { return RelaxedPass(program, measurements, p, times, outputs, outliers, values); },
+            [&] { return SubsetsPass(program, measurements, p, times, outputs, outliers, values); },
+            [&] {
+                for (std::size_t i = 0; i < count; ++i)
+                    if (!ReviseOverPieces(program, p, times[i], outputs[i],
+                                          Interval(measurements[i].y1, measurements[i].y2), values))
+                        return false;
+                return true;
+            });
+    });
 }
 
 bool ProvenInside(const Program& program, MeasurementRows measurements, const Parameters& p,

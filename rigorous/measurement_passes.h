@@ -4,12 +4,15 @@
 #include <cstddef>
 #include <vector>
 
+#include "interval/box.h"
+#include "paving/events.h"
 #include "rigorous/interval.h"
 #include "rigorous/relaxed.h"
 
 // What both proven contractors do around their revise of one measurement,
-// written once: a time window taken in pieces, and the q-relaxed pass over
-// all the measurements.
+// written once: a time window taken in pieces, the q-relaxed pass and the
+// leave-k-out pass over all the measurements, the choice between them, and
+// the fixed point of the passes.
 //
 // A state is what a contraction narrows (the parameters, and whatever else
 // an engine keeps beside them). For its state type S an engine gives
@@ -145,6 +148,50 @@ bool SubsetsPass(S& s, W& windows, std::size_t count, int outliers, Start&& star
             outputs(windows, i) = outputs(joined_windows, i);
         }
     return true;
+}
+
+// One pass over the measurements: with outliers, the q-relaxed pass and,
+// while there are at most max_subsets ways of leaving them out, the pass
+// over every way; without, `plain()`, each measurement in turn.
+template <class RelaxedPassFn, class SubsetsPassFn, class PlainPassFn>
+bool MeasurementsPass(std::size_t count, int outliers, RelaxedPassFn&& relaxed, SubsetsPassFn&& subsets,
+                      PlainPassFn&& plain) {
+    if (outliers <= 0) return plain();
+    if (!relaxed()) return false;
+    return Subsets(static_cast<long>(count), outliers) > max_subsets || subsets();
+}
+
+// The largest move of a bound of the state from one pass to the next.
+template <class S>
+double Movement(const S& before, const S& after) {
+    double m = 0;
+    for (std::size_t c = 0; c < Size(before); ++c)
+        m = std::max({m, At(after, c).lo - At(before, c).lo, At(before, c).hi - At(after, c).hi});
+    return m;
+}
+
+// The state as the events carry a box: one component each, in order.
+template <class S>
+box EventBox(const S& s) {
+    box b(static_cast<int>(Size(s)), true);
+    for (std::size_t c = 0; c < Size(s); ++c) b[static_cast<int>(c) + 1] = interval(At(s, c).lo, At(s, c).hi);
+    return b;
+}
+
+// Passes `pass()` over the state until one moves no bound by more than
+// 1e-5, telling the observer the state at the start of each; false as soon
+// as a pass leaves nothing. At most 10000 passes: stopping early is always
+// sound.
+template <class S, class Pass>
+bool ToFixedPoint(S& s, PavingObserver* observer, Pass&& pass) {
+    constexpr double pass_tolerance = 1e-5;
+    constexpr int max_passes = 10000;
+    for (int n = 1;; ++n) {
+        const S start = s;
+        if (observer != nullptr) observer->Pass(EventBox(s), n);
+        if (!pass()) return false;
+        if (!(Movement(start, s) > pass_tolerance) || n >= max_passes) return true;
+    }
 }
 
 }  // namespace rigorous

@@ -45,8 +45,6 @@
 namespace rigorous {
 namespace {
 
-constexpr double pass_tolerance = 1e-5;
-constexpr int max_passes = 10000;  // stopping early is always sound
 // Each measurement's time window is taken in this many pieces (below).
 constexpr int time_pieces = 16;
 
@@ -139,12 +137,13 @@ bool SubsetsPass(Variables& v, MeasurementRows measurements, Windows& windows, i
         [](Windows& w, std::size_t i) -> Interval& { return w[i].y; });
 }
 
-double Movement(const ParameterBox& before, const ParameterBox& after) {
-    return std::max({after.p1.lo - before.p1.lo, before.p1.hi - after.p1.hi, after.p2.lo - before.p2.lo,
-                     before.p2.hi - after.p2.hi});
-}
 
 }  // namespace
+
+// The parameters as a state of the fixed point (measurement_passes.h).
+std::size_t Size(const ParameterBox&) { return 2; }
+Interval& At(ParameterBox& x, std::size_t c) { return c == 0 ? x.p1 : x.p2; }
+const Interval& At(const ParameterBox& x, std::size_t c) { return c == 0 ? x.p1 : x.p2; }
 
 box ToBox(const ParameterBox& x) {
     box b(2, true);
@@ -157,32 +156,27 @@ ParameterBox FromBox(const box& b) { return {Interval(Inf(b[1]), Sup(b[1])), Int
 
 bool Contract(ParameterBox& x, MeasurementRows measurements, Windows& windows, PavingObserver* observer,
               int outliers) {
-    int passes = 0;
     const std::size_t count = measurements.size();
     windows.resize(count);
     for (std::size_t i = 0; i < count; ++i) windows[i].t = Interval(measurements[i].t1, measurements[i].t2);
+    // The difference p1 - p2 is carried from pass to pass.
     Variables v{x.p1, x.p2, Entire()};
-    while (true) {
-        const ParameterBox start = x;
-        ++passes;
-        if (observer != nullptr) observer->Pass(ToBox(x), passes);
-        bool consistent = true;
-        if (outliers > 0) {
-            consistent = RelaxedPass(v, measurements, windows, outliers);
-            if (consistent && Subsets(static_cast<long>(count), outliers) <= max_subsets)
-                consistent = SubsetsPass(v, measurements, windows, outliers);
-        } else {
-            consistent = Link(v);
-            for (std::size_t i = 0; consistent && i < count; ++i) {
-                const Interval measured(measurements[i].y1, measurements[i].y2);
-                consistent = NarrowOverPieces(v, windows[i], measured, time_pieces);
-            }
-        }
+    return ToFixedPoint(x, observer, [&] {
+        const bool consistent = MeasurementsPass(
+            count, outliers, [&] { return RelaxedPass(v, measurements, windows, outliers); },
+            [&] { return SubsetsPass(v, measurements, windows, outliers); },
+            [&] {
+                bool kept = Link(v);
+                for (std::size_t i = 0; kept && i < count; ++i)
+                    kept = NarrowOverPieces(v, windows[i], Interval(measurements[i].y1, measurements[i].y2),
+                                            time_pieces);
+                return kept;
+            });
         if (!consistent) return false;
         x.p1 = v.p1;
         x.p2 = v.p2;
-        if (!(Movement(start, x) > pass_tolerance) || passes >= max_passes) return true;
-    }
+        return true;
+    });
 }
 
 }  // namespace rigorous
