@@ -71,7 +71,8 @@ struct Part {
 // A part is read whole: a regular file of at most this many bytes.
 constexpr qint64 max_part_bytes = qint64{1} << 30;
 
-bool ReadPart(const QString& path, Part& part, std::vector<std::vector<std::string>>& segments, QString& error) {
+// The whole file, when it is a regular file of at most max_part_bytes.
+bool ReadWhole(const QString& path, QByteArray& bytes, QString& error) {
     const QFileInfo info(path);
     if (info.exists() && !info.isFile()) {
         error = path + ": not a regular file";
@@ -88,25 +89,24 @@ bool ReadPart(const QString& path, Part& part, std::vector<std::vector<std::stri
         error = path + ": not a regular file";
         return false;
     }
-    const QByteArray bytes = file.size() > max_part_bytes ? QByteArray() : file.read(max_part_bytes + 1);
+    bytes = file.size() > max_part_bytes ? QByteArray() : file.read(max_part_bytes + 1);
     if (file.size() > max_part_bytes || bytes.size() > max_part_bytes) {
         error = path + ": larger than a part may be (1 GiB)";
         return false;
     }
-    QJsonParseError parse;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parse);
-    if (document.isNull()) {
-        error = path + ": not JSON (" + parse.errorString() + " at byte " + QString::number(parse.offset) + ")";
-        return false;
-    }
-    const QJsonObject split = document.object()["split"].toObject();
+    return true;
+}
+
+// What the part says of itself: which part of how many, its segments and
+// the arguments that say what was paved.
+bool ReadHeader(const QString& path, const QJsonObject& root, Part& part, QString& error) {
+    const QJsonObject split = root["split"].toObject();
     part.parts = split["parts"].toInt();
     part.part = split["part"].toInt();
     part.segments = split["segments"].toInt();
     for (const QJsonValue& a : split["arguments"].toArray()) part.arguments << a.toString();
     part.digest = split["measurements_sha256"].toString();
-    const QString events_digest = split["events_sha256"].toString();
-    const QJsonArray presses = document.object()["presses"].toArray();
+    const QJsonArray presses = root["presses"].toArray();
     if (part.parts < 1 || part.part < 1 || part.part > part.parts || part.segments < 1 || presses.isEmpty() ||
         !presses[0].toObject()["events"].isArray()) {
         error = path + ": not the JSON of a part (run with --split K --part I)";
@@ -127,15 +127,18 @@ bool ReadPart(const QString& path, Part& part, std::vector<std::vector<std::stri
             error = path + ": its arguments hold " + a + ", which says nothing of what was paved";
             return false;
         }
-    if (segments.empty()) segments.resize(static_cast<std::size_t>(part.segments));
-    if (segments.size() != static_cast<std::size_t>(part.segments)) {
-        error = path + ": a part of another paving (its segments differ)";
-        return false;
-    }
+    return true;
+}
+
+// The part's events, segment by segment into `segments`, each line one
+// that can be replayed, the segments those the part owns, in order, and
+// all of them matching their digest.
+bool ReadEvents(const QString& path, const QJsonObject& root, const Part& part,
+                std::vector<std::vector<std::string>>& segments, QString& error) {
     PavingObserver nobody;
     EventsDigest digest;
     int current = -1, expected = part.part - 1;
-    for (const QJsonValue& value : presses[0].toObject()["events"].toArray()) {
+    for (const QJsonValue& value : root["presses"].toArray()[0].toObject()["events"].toArray()) {
         const std::string line = value.toString().toStdString();
         digest.Add(line);
         if (line.rfind("segment ", 0) == 0) {
@@ -157,11 +160,30 @@ bool ReadPart(const QString& path, Part& part, std::vector<std::vector<std::stri
         error = path + ": segment " + QString::number(expected) + " is missing";
         return false;
     }
-    if (QString::fromLatin1(digest.Result().toHex()) != events_digest) {
+    if (QString::fromLatin1(digest.Result().toHex()) != root["split"].toObject()["events_sha256"].toString()) {
         error = path + ": its events do not match their digest (the part was altered)";
         return false;
     }
     return true;
+}
+
+bool ReadPart(const QString& path, Part& part, std::vector<std::vector<std::string>>& segments, QString& error) {
+    QByteArray bytes;
+    if (!ReadWhole(path, bytes, error)) return false;
+    QJsonParseError parse;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parse);
+    if (document.isNull()) {
+        error = path + ": not JSON (" + parse.errorString() + " at byte " + QString::number(parse.offset) + ")";
+        return false;
+    }
+    const QJsonObject root = document.object();
+    if (!ReadHeader(path, root, part, error)) return false;
+    if (segments.empty()) segments.resize(static_cast<std::size_t>(part.segments));
+    if (segments.size() != static_cast<std::size_t>(part.segments)) {
+        error = path + ": a part of another paving (its segments differ)";
+        return false;
+    }
+    return ReadEvents(path, root, part, segments, error);
 }
 
 }  // namespace

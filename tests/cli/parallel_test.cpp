@@ -82,98 +82,111 @@ TEST_F(Shared, PartsMergedGiveTheOutputsOfOneRun) {
     }
 }
 
-TEST_F(SiviaCli, AMergeOfPartsThatDoNotMakeAWholeWritesNothing) {
-    const QStringList run = {"--rigorous", "--epsilon", "0.01"};  // several segments a part
-    QStringList parts;
-    for (int i = 1; i <= 3; ++i) {
-        parts << dir.filePath(QString("part-%1.json").arg(i));
-        ASSERT_EQ(RunCli(QStringList{"--out", Out("parts"), "--split", "3", "--part", QString::number(i)} + run,
-                         parts.back())
-                      .status,
-                  0);
+// Parts that do not make a whole, each made by one helper.
+class BadParts : public SiviaCli {
+protected:
+    // The parts 1 to `count` of `run` split in `count` (the part `only`
+    // alone when given), written where the merge will read them.
+    QStringList Parts(const QStringList& run, const QString& name, int count, int only = 0) {
+        QStringList paths;
+        for (int i = only > 0 ? only : 1; i <= (only > 0 ? only : count); ++i) {
+            paths << dir.filePath(QString("%1-%2.json").arg(name).arg(i));
+            EXPECT_EQ(RunCli(QStringList{"--out", Out("parts"), "--split", QString::number(count), "--part",
+                                         QString::number(i)} + run,
+                             paths.back())
+                          .status,
+                      0);
+        }
+        return paths;
     }
-    const QString other = dir.filePath("other.json");
-    ASSERT_EQ(RunCli({"--out", Out("parts"), "--split", "3", "--part", "3", "--rigorous", "--epsilon", "0.1"}, other)
-                  .status,
-              0);
-    const QString whole = dir.filePath("whole.json");
-    ASSERT_EQ(RunCli({"--out", Out("parts"), "--json", "--rigorous"}, whole).status, 0);
-    const QString tampered = dir.filePath("tampered.json");
-    QByteArray text = Read(parts[0]);
-    ASSERT_TRUE(text.contains("\"P 1 "));
-    QFile file(tampered);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text.replace(text.indexOf("\"P 1 "), 5, "\"P x "));
-    file.close();
-    // A part that would have the merge write a file of its choosing.
-    const QString planted = dir.filePath("planted.json");
-    text = Read(parts[0]);
-    ASSERT_TRUE(text.contains("\"--rigorous\""));
-    QFile planting(planted);
-    ASSERT_TRUE(planting.open(QIODevice::WriteOnly));
-    planting.write(text.replace("\"--rigorous\"", "\"--rigorous\", \"--write-data\", \"" +
-                                                     dir.filePath("written").toUtf8() + "\""));
-    planting.close();
-    // Parts altered line by line: a bound of an accepted box changed, an
-    // accepted box dropped, two swapped, two segments swapped.
-    const auto altered = [&](const char* name, const std::function<void(QList<QByteArray>&, QList<int>&)>& change) {
-        QList<QByteArray> lines = Read(parts[0]).split('\n');
-        QList<int> accepted;  // the accepted boxes' lines that a comma ends
+
+    // `from` with its first `before` replaced by `after`.
+    QString Replaced(const QString& from, const char* name, const QByteArray& before, const QByteArray& after) {
+        QByteArray text = Read(from);
+        EXPECT_TRUE(text.contains(before)) << name;
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.replace(text.indexOf(before), before.size(), after));
+        return file.fileName();
+    }
+
+    // `from` altered line by line; `change` is given the lines and those of
+    // the accepted boxes that a comma ends.
+    QString Altered(const QString& from, const char* name,
+                    const std::function<void(QList<QByteArray>&, QList<int>&)>& change) {
+        QList<QByteArray> lines = Read(from).split('\n');
+        QList<int> accepted;
         for (int i = 0; i < lines.size(); ++i)
             if (lines[i].trimmed().startsWith("\"A ") && lines[i].endsWith(",")) accepted << i;
         EXPECT_GE(accepted.size(), 2) << name;
         if (accepted.size() >= 2) change(lines, accepted);
-        const QString path = dir.filePath(name);
-        QFile f(path);
+        QFile f(dir.filePath(name));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(lines.join('\n'));
-        return path;
-    };
-    const QString moved_bound = altered("bound.json", [](QList<QByteArray>& lines, QList<int>& a) {
+        return f.fileName();
+    }
+
+    // The parts 1, 2 and 3 of a paving of a data file, then part 3 again
+    // once one value of the file changed.
+    QStringList FromChangingData() {
+        const QString data = dir.filePath("data.csv");
+        const auto write_data = [&](const char* last) {
+            QFile f(data);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("t_lo,t_hi,y_lo,y_hi\n0,1,7,12\n1,7,0,2\n1,7,6,7\n3,4,-1,3\n5,7,-9,-3\n8,10,-5,-1\n") +
+                    last);
+        };
+        const QStringList run = {"--rigorous", "--epsilon", "0.05", "--data", data};
+        write_data("12,14,-4,3\n");
+        QStringList paths = Parts(run, "data", 3);
+        write_data("12,14,-4,3.5\n");
+        paths << Parts(run, "changed", 3, 3);
+        return paths;
+    }
+
+    // A part past the size a part may have (sparse: no disk is spent).
+    QString Huge() {
+        QFile f(dir.filePath("huge.json"));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(f.resize((qint64{1} << 30) + 1));
+        return f.fileName();
+    }
+};
+
+TEST_F(BadParts, AMergeOfPartsThatDoNotMakeAWholeWritesNothing) {
+    const QStringList parts = Parts({"--rigorous", "--epsilon", "0.01"}, "part", 3);  // several segments a part
+    const QString other = Parts({"--rigorous", "--epsilon", "0.1"}, "other", 3, 3)[0];
+    const QString whole = dir.filePath("whole.json");
+    ASSERT_EQ(RunCli({"--out", Out("parts"), "--json", "--rigorous"}, whole).status, 0);
+    const QString tampered = Replaced(parts[0], "tampered.json", "\"P 1 ", "\"P x ");
+    // A part that would have the merge write a file of its choosing.
+    const QString planted = Replaced(parts[0], "planted.json", "\"--rigorous\"",
+                                     "\"--rigorous\", \"--write-data\", \"" + dir.filePath("written").toUtf8() + "\"");
+    // Parts altered line by line: a bound of an accepted box changed, an
+    // accepted box dropped, two swapped, two segments swapped.
+    const QString moved_bound = Altered(parts[0], "bound.json", [](QList<QByteArray>& lines, QList<int>& a) {
         QList<QByteArray> tokens = lines[a[0]].split(' ');
         tokens[tokens.indexOf("0", tokens.indexOf("\"A") + 4) + 1] = "1p-9";
         lines[a[0]] = tokens.join(' ');
     });
-    const QString dropped = altered("dropped.json", [](QList<QByteArray>& lines, QList<int>& a) { lines.removeAt(a[0]); });
-    const QString swapped = altered("swapped.json", [](QList<QByteArray>& lines, QList<int>& a) { lines.swapItemsAt(a[0], a[1]); });
-    const QString out_of_order = altered("segments.json", [](QList<QByteArray>& lines, QList<int>&) {
+    const QString dropped =
+        Altered(parts[0], "dropped.json", [](QList<QByteArray>& lines, QList<int>& a) { lines.removeAt(a[0]); });
+    const QString swapped = Altered(parts[0], "swapped.json",
+                                    [](QList<QByteArray>& lines, QList<int>& a) { lines.swapItemsAt(a[0], a[1]); });
+    const QString out_of_order = Altered(parts[0], "segments.json", [](QList<QByteArray>& lines, QList<int>&) {
         QList<int> markers;
         for (int i = 0; i < lines.size(); ++i)
             if (lines[i].trimmed().startsWith("\"segment ")) markers << i;
         ASSERT_GE(markers.size(), 2);
         lines.swapItemsAt(markers[0], markers[1]);
     });
-    // The same data file, one value changed between the parts.
-    const QString data = dir.filePath("data.csv");
-    const auto write_data = [&](const char* last) {
-        QFile f(data);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray("t_lo,t_hi,y_lo,y_hi\n0,1,7,12\n1,7,0,2\n1,7,6,7\n3,4,-1,3\n5,7,-9,-3\n8,10,-5,-1\n") + last);
-    };
-    write_data("12,14,-4,3\n");
-    QStringList from_data;  // parts 1, 2 and 3, then part 3 once the value changed
-    for (int i = 1; i <= 4; ++i) {
-        if (i == 4) write_data("12,14,-4,3.5\n");
-        from_data << dir.filePath(QString("data-%1.json").arg(i));
-        ASSERT_EQ(RunCli({"--out", Out("parts"), "--split", "3", "--part", QString::number(std::min(i, 3)),
-                          "--rigorous", "--epsilon", "0.05", "--data", data},
-                         from_data.back())
-                      .status,
-                  0);
-    }
-    // A part past the size a part may have (sparse: no disk is spent).
-    const QString huge = dir.filePath("huge.json");
-    {
-        QFile f(huge);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(f.resize((qint64{1} << 30) + 1));
-    }
+    const QStringList from_data = FromChangingData();
     struct Case {
         QStringList arguments;
         const char* says;
     };
     const Case cases[] = {
-        {{parts[0], parts[1], huge}, "larger than a part may be"},
+        {{parts[0], parts[1], Huge()}, "larger than a part may be"},
         {{moved_bound, parts[1], parts[2]}, "do not match their digest"},
         {{dropped, parts[1], parts[2]}, "do not match their digest"},
         {{swapped, parts[1], parts[2]}, "do not match their digest"},
