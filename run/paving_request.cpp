@@ -13,6 +13,18 @@ std::string Number(double v) {
 
 }  // namespace
 
+const char* NameOf(Engine engine) {
+    for (const EngineName& e : engine_names)
+        if (e.engine == engine) return e.name;
+    return "";
+}
+
+std::optional<Engine> EngineNamed(std::string_view name) {
+    for (const EngineName& e : engine_names)
+        if (name == e.name) return e.engine;
+    return std::nullopt;
+}
+
 std::optional<std::string> Validate(const PavingRequest& r) {
     if (!(std::isfinite(r.epsilon) && r.epsilon > 0))
         return "epsilon " + Number(r.epsilon) + ": a finite number greater than 0 is accepted";

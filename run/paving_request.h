@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "paving/measurements.h"
@@ -19,6 +20,17 @@
 // the built-in model (its own contractor); the proven arithmetic on a
 // compiled model of the user's.
 enum class Engine { estimated, proven, model };
+
+// The engines as a front door names them ("estimated", "proven", "model"),
+// in one table.
+struct EngineName {
+    Engine engine;
+    const char* name;
+};
+inline constexpr EngineName engine_names[] = {
+    {Engine::estimated, "estimated"}, {Engine::proven, "proven"}, {Engine::model, "model"}};
+const char* NameOf(Engine engine);
+std::optional<Engine> EngineNamed(std::string_view name);
 
 // How far a request may go.
 inline constexpr int max_threads = 1024;

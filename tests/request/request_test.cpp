@@ -108,6 +108,12 @@ TEST(Request, EachEngineNamedPavesWithinTheRequestsBudget) {
     }
 }
 
+TEST(Request, EveryEngineHasOneNameBothWays) {
+    for (Engine e : {Engine::estimated, Engine::proven, Engine::model}) EXPECT_EQ(EngineNamed(NameOf(e)), e);
+    EXPECT_EQ(std::string(NameOf(Engine::proven)), "proven");
+    EXPECT_FALSE(EngineNamed("rigorous"));
+}
+
 TEST(Request, APartIsSplitOnlyWhenAsked) {
     PavingRequest r;
     EXPECT_FALSE(SplitOf(r));
