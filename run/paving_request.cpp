@@ -42,6 +42,9 @@ std::optional<std::string> Validate(const PavingRequest& r) {
     if (r.engine != Engine::model && r.names != std::vector<std::string>{"p1", "p2"})
         return "--param: the built-in model takes p1 and p2";
     if (r.engine == Engine::model && r.program == nullptr) return "--model: an expression is expected";
+    // The program reads its parameters by number: the box must hold them all.
+    if (r.engine == Engine::model && r.program->parameters != r.names)
+        return "--model: compiled over other parameters than the box names";
     if (r.engine == Engine::estimated && r.outliers != 0)
         return "--outliers: only the proven paving (--rigorous) can leave measurements out";
     if (r.outliers < 0 || r.outliers >= static_cast<int>(r.rows.size()))
