@@ -13,18 +13,63 @@ namespace model {
 namespace {
 
 constexpr int witness_pieces = 16;
+// A contraction whose pass moves the parameters by less than this part of
+// the box's widest side is ended, and the box bisected: where the
+// constraints meet at a small angle, passes creep for thousands of rounds.
+constexpr double creep = 1e-3;
 
-void SetLeaves(const Program& program, const Parameters& p, const Interval& t, std::vector<Interval>& values) {
+// The forward sweep over the nodes [from, to).
+void SetLeaves(const Program& program, const Parameters& p, const Interval& t, std::vector<Interval>& values,
+               std::size_t from, std::size_t to) {
     values.resize(program.nodes.size());
-    for (std::size_t i = 0; i < program.nodes.size(); ++i) {
+    for (std::size_t i = from; i < to; ++i) {
         const Node& n = program.nodes[i];
         const Interval& a = n.a >= 0 ? values[static_cast<std::size_t>(n.a)] : t;
         const Interval& b = n.b >= 0 ? values[static_cast<std::size_t>(n.b)] : t;
         if (n.op == Op::parameter) values[i] = p[static_cast<std::size_t>(n.index)];
         else if (n.op == Op::time) values[i] = t;
         else values[i] = Forward(n, a, b);
+        // A node of the parameters alone, kept by the contraction beside them.
+        if (p.size() > program.parameters.size() && program.kept_slot[i] >= 0)
+            values[i] = Intersection(values[i], p[program.parameters.size() + static_cast<std::size_t>(program.kept_slot[i])]);
     }
 }
+
+// A value of the written form that the other forms would not narrow
+// much: theirs matter where it reaches far, where large terms cancel or
+// overflow.
+constexpr double far = 1e8;
+bool Tame(const Interval& x) { return x.lo > -far && x.hi < far; }
+
+// The forward sweep over the written form and, where its value is not
+// bounded, over the other forms too. True when it went over them.
+bool SweepForward(const Program& program, const Parameters& p, const Interval& t, std::vector<Interval>& values) {
+    const std::size_t written = WrittenNodes(program);
+    SetLeaves(program, p, t, values, 0, written);
+    if (written == program.nodes.size() || Tame(values[static_cast<std::size_t>(program.result)])) return false;
+    SetLeaves(program, p, t, values, written, program.nodes.size());
+    return true;
+}
+
+// The parameters and the kept nodes as the state of a contraction; the
+// events are told the parameters alone.
+struct KeptState {
+    Parameters v;
+    std::size_t parameters;
+};
+// The fixed point is the parameters': the kept nodes follow them.
+double Movement(const KeptState& before, const KeptState& after) {
+    double m = 0;
+    for (std::size_t c = 0; c < before.parameters; ++c)
+        m = std::max({m, after.v[c].lo - before.v[c].lo, before.v[c].hi - after.v[c].hi});
+    return m;
+}
+double WidestSide(const KeptState& s) {
+    double w = 0;
+    for (std::size_t c = 0; c < s.parameters; ++c) w = std::max(w, rigorous::Width(s.v[c]));
+    return w;
+}
+box EventBox(const KeptState& s) { return rigorous::BoxOf(Parameters(s.v.begin(), s.v.begin() + static_cast<std::ptrdiff_t>(s.parameters))); }
 
 // What the revisions of one contraction reuse, so that none allocates.
 struct Scratch {
@@ -50,8 +95,12 @@ Interval ModelOver(const Program& program, const Parameters& p, double t, std::v
 }
 
 Interval ModelOver(const Program& program, const Parameters& p, const Interval& t, std::vector<Interval>& values) {
-    SetLeaves(program, p, t, values);
-    return values[static_cast<std::size_t>(program.result)];
+    const bool all = SweepForward(program, p, t, values);
+    Interval y = values[static_cast<std::size_t>(program.result)];
+    // Every form encloses y(t): so does what they share.
+    if (all)
+        for (int form : program.forms) y = Intersection(y, values[static_cast<std::size_t>(form)]);
+    return y;
 }
 
 bool Same(const Interval& x, const Interval& y) { return x.lo == y.lo && x.hi == y.hi; }
@@ -59,20 +108,32 @@ bool Same(const Interval& x, const Interval& y) { return x.lo == y.lo && x.hi ==
 // `y` comes in as the measured outputs and leaves as the predicted ones
 // within them.
 bool Revise(const Program& program, Parameters& p, Interval& t, const Interval& y, std::vector<Interval>& values) {
-    SetLeaves(program, p, t, values);
-    const std::size_t result = static_cast<std::size_t>(program.result);
-    const Interval predicted = values[result];
-    values[result] = Intersection(values[result], y);
-    if (IsEmpty(values[result])) return false;
+    const bool all = SweepForward(program, p, t, values);
+    const std::size_t end = all ? program.nodes.size() : WrittenNodes(program);
     // Which nodes their users narrowed. A node still at its forward value
     // would give its operands back at least what they hold (every backward
     // step holds the preimage of its own image), so it is passed over.
     thread_local std::vector<std::uint8_t> narrowed;
-    narrowed.assign(program.nodes.size(), 0);
-    narrowed[result] = !Same(values[result], predicted);
+    narrowed.assign(end, 0);
+    // Every form is y(t): each is held to the measured outputs.
+    const auto hold = [&](int root) {
+        const std::size_t r = static_cast<std::size_t>(root);
+        const Interval predicted = values[r];
+        values[r] = Intersection(values[r], y);
+        narrowed[r] = !Same(values[r], predicted);
+        return !IsEmpty(values[r]);
+    };
+    if (!hold(program.result)) return false;
+    if (all)
+        for (int form : program.forms)
+            if (!hold(form)) return false;
+    const bool kept = p.size() > program.parameters.size();
+    if (kept)
+        for (std::size_t k = 0; k < end; ++k)
+            if (program.kept_slot[k] >= 0) narrowed[k] = 1;
     // Back to front: every node narrows its operands, and a shared node
     // takes the narrowing of each of its users.
-    for (std::size_t k = program.nodes.size(); k-- > 0;) {
+    for (std::size_t k = end; k-- > 0;) {
         if (narrowed[k] == 0) continue;
         const Node& n = program.nodes[k];
         if (n.op == Op::parameter) {
@@ -97,6 +158,9 @@ bool Revise(const Program& program, Parameters& p, Interval& t, const Interval& 
         if (n.a >= 0 && !Same(a, a_was)) narrowed[static_cast<std::size_t>(n.a)] = 1;
         if (n.b >= 0 && !Same(b, b_was)) narrowed[static_cast<std::size_t>(n.b)] = 1;
     }
+    if (kept)
+        for (std::size_t k = 0; k < end; ++k)
+            if (program.kept_slot[k] >= 0) p[program.parameters.size() + static_cast<std::size_t>(program.kept_slot[k])] = values[k];
     return true;
 }
 
@@ -149,18 +213,25 @@ bool Contract(const Program& program, MeasurementRows measurements, Parameters& 
         outputs[i] = Interval(measurements[i].y1, measurements[i].y2);
     }
     Scratch values{std::max(1, time_pieces), {}, {}, {}};
-    return rigorous::ToFixedPoint(p, observer, [&] {
-        return rigorous::MeasurementsPass(
-            count, outliers, [&] { return RelaxedPass(program, measurements, p, times, outputs, outliers, values); },
-            [&] { return SubsetsPass(program, measurements, p, times, outputs, outliers, values); },
-            [&] {
-                for (std::size_t i = 0; i < count; ++i)
-                    if (!ReviseOverPieces(program, p, times[i], outputs[i],
-                                          Interval(measurements[i].y1, measurements[i].y2), values))
-                        return false;
-                return true;
-            });
-    });
+    if (outliers > 0)
+        return rigorous::ToFixedPoint(p, observer, [&] {
+            return rigorous::MeasurementsPass(
+                count, outliers, [&] { return RelaxedPass(program, measurements, p, times, outputs, outliers, values); },
+                [&] { return SubsetsPass(program, measurements, p, times, outputs, outliers, values); }, [] { return true; });
+        }, creep);
+    // Every measurement is met: the nodes of the parameters alone are kept
+    // beside them from one measurement, and one pass, to the next.
+    KeptState state{p, program.parameters.size()};
+    state.v.resize(p.size() + static_cast<std::size_t>(program.kept_count), rigorous::Entire());
+    const bool consistent = rigorous::ToFixedPoint(state, observer, [&] {
+        for (std::size_t i = 0; i < count; ++i)
+            if (!ReviseOverPieces(program, state.v, times[i], outputs[i], Interval(measurements[i].y1, measurements[i].y2),
+                                  values))
+                return false;
+        return true;
+    }, creep);
+    p.assign(state.v.begin(), state.v.begin() + static_cast<std::ptrdiff_t>(p.size()));
+    return consistent;
 }
 
 bool ProvenInside(const Program& program, MeasurementRows measurements, const Parameters& p,

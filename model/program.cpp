@@ -1,5 +1,7 @@
 #include "model/program.h"
 
+#include "model/equivalent_forms.h"
+
 #include <algorithm>
 #include <bit>
 #include <cctype>
@@ -286,11 +288,20 @@ private:
 bool Compile(const std::string& text, const std::vector<std::string>& parameters, Program& program,
              CompileError& error) {
     if (!Compiler(text, parameters, program, error).Run()) return false;
+    AddEquivalentForms(program);
     program.varies.assign(program.nodes.size(), 0);
     for (std::size_t i = 0; i < program.nodes.size(); ++i) {
         const Node& n = program.nodes[i];
         const auto operand = [&](int k) { return k >= 0 && program.varies[static_cast<std::size_t>(k)] != 0; };
         program.varies[i] = n.op == Op::parameter || n.op == Op::time || operand(n.a) || operand(n.b);
+    }
+    std::vector<std::uint8_t> has_t(program.nodes.size(), 0);
+    program.kept_slot.assign(program.nodes.size(), -1);
+    for (std::size_t i = 0; i < program.nodes.size(); ++i) {
+        const Node& n = program.nodes[i];
+        const auto operand = [&](int k) { return k >= 0 && has_t[static_cast<std::size_t>(k)] != 0; };
+        has_t[i] = n.op == Op::time || operand(n.a) || operand(n.b);
+        if (program.varies[i] != 0 && has_t[i] == 0 && n.op != Op::parameter) program.kept_slot[i] = program.kept_count++;
     }
     return true;
 }

@@ -46,7 +46,23 @@ struct Program {
     std::vector<std::string> parameters;  // by number
     int result = -1;                      // the node that is y(t)
     std::vector<std::uint8_t> varies;     // by node: it depends on a parameter or t
+    // Forms exactly equal to the written one that stay finite where it
+    // overflows (model/equivalent_forms.h): their roots, each y(t) too, and
+    // how many nodes the written form has; theirs come after.
+    std::vector<int> forms;
+    std::size_t written = 0;
+    // By node: its place among the nodes that depend on the parameters but
+    // not on t, -1 for the others. What a contraction narrows such a node to
+    // holds for the whole box, so it is kept from one measurement to the
+    // next as the parameters are (the difference p1 - p2 of two rates, say).
+    std::vector<int> kept_slot;
+    int kept_count = 0;
 };
+
+// The nodes of the written form: all of them when there are no other forms.
+inline std::size_t WrittenNodes(const Program& program) {
+    return program.forms.empty() ? program.nodes.size() : program.written;
+}
 
 // Where and why a text is not a model. `column` counts from 1.
 // A model names 1 to this many parameters: the engines pave boxes of as

@@ -178,19 +178,30 @@ box EventBox(const S& s) {
     return b;
 }
 
+// The widest side of the state.
+template <class S>
+double WidestSide(const S& s) {
+    double w = 0;
+    for (std::size_t c = 0; c < Size(s); ++c) w = std::max(w, Width(At(s, c)));
+    return w;
+}
+
 // Passes `pass()` over the state until one moves no bound by more than
-// 1e-5, telling the observer the state at the start of each; false as soon
-// as a pass leaves nothing. At most 10000 passes: stopping early is always
-// sound.
+// 1e-5, nor by more than `relative` times the widest side it started from,
+// telling the observer the state at the start of each; false as soon as a
+// pass leaves nothing. At most 10000 passes: stopping early is always
+// sound, and a box that creeps is better bisected.
 template <class S, class Pass>
-bool ToFixedPoint(S& s, PavingObserver* observer, Pass&& pass) {
+bool ToFixedPoint(S& s, PavingObserver* observer, Pass&& pass, double relative = 0) {
     constexpr double pass_tolerance = 1e-5;
     constexpr int max_passes = 10000;
     for (int n = 1;; ++n) {
         const S start = s;
         if (observer != nullptr) observer->Pass(EventBox(s), n);
         if (!pass()) return false;
-        if (!(Movement(start, s) > pass_tolerance) || n >= max_passes) return true;
+        const double moved = Movement(start, s);
+        if (!(moved > pass_tolerance) || (relative > 0 && !(moved > relative * WidestSide(start))) || n >= max_passes)
+            return true;
     }
 }
 

@@ -47,12 +47,12 @@ TEST(ModelProgram, EqualSubexpressionsAreOneNode) {
     };
     for (const auto& row : rows) {
         const Program program = Compiled(row.text);
-        EXPECT_EQ(program.nodes.size(), row.nodes) << row.text;
+        EXPECT_EQ(model::WrittenNodes(program), row.nodes) << row.text;
         for (std::size_t i = 0; i < program.nodes.size(); ++i) {
             EXPECT_LT(program.nodes[i].a, static_cast<int>(i)) << row.text;
             EXPECT_LT(program.nodes[i].b, static_cast<int>(i)) << row.text;
         }
-        EXPECT_EQ(program.result, static_cast<int>(program.nodes.size()) - 1) << row.text;
+        EXPECT_EQ(program.result, static_cast<int>(model::WrittenNodes(program)) - 1) << row.text;
     }
 }
 

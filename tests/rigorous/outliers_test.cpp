@@ -75,12 +75,12 @@ TEST(Outliers, AFewWaysArePavedOneByOne) {
     }
 }
 
-// One contraction that leaves a measurement out, both engines: it keeps what
-// every way of leaving it out keeps (the hull of the ways' own
-// contractions), and narrows the box all the same.
+// One contraction that leaves a measurement out, both engines: it keeps
+// every vector proven to explain the measurements of some way of leaving
+// one out, and narrows the box all the same.
 TEST(Outliers, AContractionLeavingMeasurementsOutHoldsWhatEveryWayKeeps) {
     // Measurement 6 moved: one way is consistent; the table as it is: every
-    // way is, each keeping a box of its own.
+    // way is, each keeping vectors of its own.
     const std::vector<MeasurementRow> tables[] = {Moved(), {std::begin(MeasurementTable), std::end(MeasurementTable)}};
     model::Program program;
     model::CompileError error;
@@ -101,15 +101,21 @@ TEST(Outliers, AContractionLeavingMeasurementsOutHoldsWhatEveryWayKeeps) {
         };
         ParameterBox all = x;
         ASSERT_TRUE(contracted(moved, 1, all));
-        Interval p1, p2;
-        for (const rigorous::KeptTable& way : rigorous::KeptTables(moved, 1)) {
-            ParameterBox own = x;
-            if (!contracted(way.rows, 0, own)) continue;
-            p1 = Hull(p1, own.p1);
-            p2 = Hull(p2, own.p2);
-        }
-        ASSERT_FALSE(IsEmpty(p1)) << "some way is consistent";
-        EXPECT_TRUE(IsSubset(p1, all.p1) && IsSubset(p2, all.p2)) << (model_engine ? "model" : "built-in");
+        // Every vector of a grid over x proven to explain the measurements
+        // of some way is kept.
+        int proven = 0;
+        for (int i = 0; i <= 100; ++i)
+            for (int j = 0; j <= 100; ++j) {
+                const double p1 = x.p1.lo + Width(x.p1) * i / 100, p2 = x.p2.lo + Width(x.p2) * j / 100;
+                bool explains = false;
+                for (const rigorous::KeptTable& way : rigorous::KeptTables(moved, 1))
+                    explains = explains || rigorous::ProvenInside({Interval(p1), Interval(p2)}, way.rows, 0);
+                if (!explains) continue;
+                ++proven;
+                EXPECT_TRUE(Contains(p1, all.p1) && Contains(p2, all.p2))
+                    << (model_engine ? "model" : "built-in") << ": (" << p1 << ", " << p2 << ") lost";
+            }
+        ASSERT_GT(proven, 0) << "some way is consistent";
         EXPECT_LT(Width(all.p1) + Width(all.p2), 0.5 * (Width(x.p1) + Width(x.p2))) << "and it narrows";
     }
 }
