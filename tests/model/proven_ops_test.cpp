@@ -303,9 +303,9 @@ std::string RandomExpression(std::mt19937_64& rng, int depth) {
     }
 }
 
-// The program's value at a point in 200-bit MPFR, node by node; false where
-// some node is undefined there.
-bool ExactValue(const model::Program& program, double p1, double p2, double t, Real& result) {
+// The program's value at a point in 200-bit MPFR, node by node, at the node
+// `root` (its result by default); false where some node is undefined there.
+bool ExactValue(const model::Program& program, double p1, double p2, double t, Real& result, int root = -1) {
     std::deque<Real> v(program.nodes.size());
     for (std::size_t i = 0; i < program.nodes.size(); ++i) {
         const Node& n = program.nodes[i];
@@ -315,7 +315,7 @@ bool ExactValue(const model::Program& program, double p1, double p2, double t, R
         else if (!Exact(n, v[static_cast<std::size_t>(n.a)], v[static_cast<std::size_t>(n.b >= 0 ? n.b : n.a)], v[i]))
             return false;
     }
-    mpfr_set(result.v, v[static_cast<std::size_t>(program.result)].v, MPFR_RNDN);
+    mpfr_set(result.v, v[static_cast<std::size_t>(root >= 0 ? root : program.result)].v, MPFR_RNDN);
     return true;
 }
 
@@ -341,6 +341,59 @@ TEST(ProvenOps, RandomExpressionsEncloseTheirExactValue) {
         EXPECT_TRUE(Holds(model::ModelOver(program, around, Interval(t - 0.01, t + 0.01), values), exact)) << text;
     }
     EXPECT_GT(checked, 1500);
+}
+
+// A random sum of two or three exponential terms, c·exp(u) with u a
+// coefficient times t or any expression, and maybe a term without one.
+std::string RandomExponentials(std::mt19937_64& rng) {
+    const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const char* coefficients[] = {"20", "-8", "p1", "0.5*p2", "3"};
+    const char* exponents[] = {"-p1*t", "-p2*t", "p1*t", "t*(-p2)", "-(p1*t)", "-(p1 + p2)*t", "p2 - t", "sin(t)*p1"};
+    std::string text;
+    for (int k = 0, n = 2 + pick(2); k < n; ++k)
+        text += std::string(k == 0 ? "" : pick(2) == 0 ? " + " : " - ") + coefficients[pick(5)] + "*exp(" +
+                exponents[pick(8)] + ")";
+    if (pick(2) == 0) text += " + p2*t";
+    return text;
+}
+
+// Every form the compiler adds is the written model exactly: at random
+// points its 200-bit value is the written one's to within the rounding of
+// 200 bits, and the program's enclosure, forms and all, holds it, also over
+// boxes so wide that the written form overflows.
+TEST(EquivalentForms, EveryFormIsTheWrittenModelExactly) {
+    std::mt19937_64 rng(17);
+    std::uniform_real_distribution<double> p(-3, 3), time(0, 5), far(-800, 800);
+    int forms = 0;
+    for (int trial = 0; trial < 500; ++trial) {
+        const std::string text = RandomExponentials(rng);
+        model::Program program;
+        model::CompileError error;
+        ASSERT_TRUE(model::Compile(text, {"p1", "p2"}, program, error)) << text;
+        for (int form : program.forms) {
+            ++forms;
+            const double p1 = p(rng), p2 = p(rng), t = time(rng);
+            Real written, other, gap;
+            ASSERT_TRUE(ExactValue(program, p1, p2, t, written));
+            ASSERT_TRUE(ExactValue(program, p1, p2, t, other, form));
+            mpfr_sub(gap.v, written.v, other.v, MPFR_RNDN);
+            mpfr_abs(gap.v, gap.v, MPFR_RNDN);
+            Real scale;
+            mpfr_abs(scale.v, written.v, MPFR_RNDN);
+            mpfr_add_d(scale.v, scale.v, 1, MPFR_RNDN);
+            mpfr_mul_2si(scale.v, scale.v, -150, MPFR_RNDN);
+            EXPECT_LE(mpfr_cmp(gap.v, scale.v), 0) << text << ": form " << form << " at (" << p1 << ", " << p2 << ", " << t << ")";
+        }
+        // Where the terms reach far, the forms are evaluated too: the
+        // enclosure still holds the exact value.
+        const double p1 = far(rng), p2 = far(rng), t = time(rng);
+        Real exact;
+        if (!ExactValue(program, p1, p2, t, exact)) continue;
+        std::vector<Interval> values;
+        const model::Parameters around = {Interval(p1 - 0.5, p1 + 0.5), Interval(p2 - 0.5, p2 + 0.5)};
+        EXPECT_TRUE(Holds(model::ModelOver(program, around, Interval(t - 0.01, t + 0.01), values), exact)) << text;
+    }
+    EXPECT_GT(forms, 500);
 }
 
 // Outside a function's domain the forward step is empty and the backward

@@ -339,6 +339,36 @@ TEST(RigorousPaving, OneOutlierIsLeftOut) {
     }));
 }
 
+// From the posed box, where both exponentials overflow over most of it, the
+// built-in model written as text ends as the hand-written engine does, and
+// holds every vector that engine proves consistent or the search finds.
+TEST(ModelPaving, TheBuiltInModelAsTextFromThePosedBox) {
+    model::Program program;
+    model::CompileError error;
+    ASSERT_TRUE(model::Compile("20*exp(-p1*t) - 8*exp(-p2*t)", {"p1", "p2"}, program, error));
+    Record record;
+    Budget budget;
+    budget.max_boxes = 5000;  // it needs about a hundred; without its forms it ran on for good
+    model::PaveOptions options;
+    options.budget = &budget;
+    model::Pave(program, BuiltInMeasurements(), {Interval(-1000, 1000), Interval(-1000, 1000)}, 0.01, record,
+                options);
+    ASSERT_EQ(budget.Reason(), StopReason::none);
+    const auto covered = [&](double p1, double p2) {
+        return std::any_of(record.accepted.begin(), record.accepted.end(),
+                           [&](const ParameterBox& b) { return In(b, {p1, p2}); });
+    };
+    for (const ParameterPoint& p : Solutions()) EXPECT_TRUE(covered(p.p1, p.p2)) << "(" << p.p1 << ", " << p.p2 << ")";
+    const Record hand_written = PaveInitialBox(0.01);
+    ASSERT_FALSE(hand_written.inside.empty());
+    for (const ParameterBox& b : hand_written.inside)
+        for (double u : {0.0, 0.5, 1.0})
+            for (double v : {0.0, 0.5, 1.0}) {
+                const double p1 = b.p1.lo + (b.p1.hi - b.p1.lo) * u, p2 = b.p2.lo + (b.p2.hi - b.p2.lo) * v;
+                EXPECT_TRUE(covered(p1, p2)) << "(" << p1 << ", " << p2 << ") of a proven box";
+            }
+}
+
 // The built-in model written as text, paved by the model engine: its
 // recorded hull and counts, every solution the search knows in one of its
 // boxes, and random points of its inside boxes proven consistent.
