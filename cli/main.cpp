@@ -22,6 +22,7 @@
 #include "cli/options.h"
 #include "cli/press.h"
 #include "cli/press_record.h"
+#include "cli/ranges_only.h"
 #include "cli/split_parts.h"
 #include "cli/stop_signals.h"
 #include "plot/view.h"
@@ -233,6 +234,13 @@ int Execute(const ParsedCommandLine& parsed, const MergedParts* merged) {
     }
     const PavingRequest request = RequestOf(o, data ? &*data : nullptr, program);
     if (const std::optional<std::string> wrong = Validate(request)) return Fail(QString::fromStdString(*wrong), 2);
+    if (o.ranges_only) {
+        if (!parsed.warning.isEmpty()) PrintLine(stderr, parsed.warning);
+        const int searched = RunRangesOnly(o, request);
+        if (searched != 0 && searched != budget_spent) return searched;
+        const int written = FinishStandardOutput();
+        return written != 0 ? written : searched;
+    }
     int status = 0;
     if (Refused("--boxes", o.boxes, status)) return status;
     if (!parsed.warning.isEmpty()) PrintLine(stderr, parsed.warning);

@@ -95,6 +95,10 @@ struct Options {
         "outliers", "With --rigorous: a solution may miss up to Q of the measurements (default 0).", "Q"};
     const QCommandLineOption ranges_option{
         "ranges", "With --rigorous: after each report, the proven brackets of each parameter's extremes."};
+    const QCommandLineOption ranges_only_option{
+        "ranges-only", "Certified ranges alone, without the paving: a search toward each extreme of each parameter."};
+    const QCommandLineOption range_width_option{
+        "range-width", "With --ranges-only: how narrow each bracket must be (default a hundredth of the range).", "W"};
     const QCommandLineOption model_option{
         "model", "A model of your own, y(t) in the parameters named by --param and t; always paved with the proven "
                  "arithmetic.",
@@ -121,8 +125,8 @@ struct Options {
         return {help_option, version_option, presses_option, out_option, size_option, format_option,
                 trace_option, json_option, epsilon_option, rigorous_option, max_boxes_option, timeout_option,
                 data_option, write_data_option, param_option, view_option, data_view_option, boxes_option,
-                axes_option, outliers_option, ranges_option, model_option, plot_option, threads_option,
-                time_pieces_option, split_option, part_option};
+                axes_option, outliers_option, ranges_option, ranges_only_option, range_width_option, model_option,
+                plot_option, threads_option, time_pieces_option, split_option, part_option};
     }
 };
 
@@ -232,6 +236,24 @@ QString ReadViewsAndFiles(const QCommandLineParser& parser, const Options& x, Cl
     return {};
 }
 
+// The ranges without the paving: only what the search uses.
+QString ReadRangesOnly(const QCommandLineParser& parser, const Options& x, CliOptions& o) {
+    o.ranges_only = parser.isSet(x.ranges_only_option);
+    if (parser.isSet(x.range_width_option)) {
+        if (!o.ranges_only) return "--range-width: only with --ranges-only";
+        const QString text = parser.value(x.range_width_option);
+        if (!FiniteNumber(text, o.range_width) || !(o.range_width > 0))
+            return "--range-width '" + text + "': a finite number greater than 0 is accepted";
+    }
+    if (!o.ranges_only) return {};
+    if (!o.rigorous) return "--ranges-only: only the proven pavings (--rigorous or --model) certify ranges";
+    for (const QCommandLineOption* paving_only : {&x.split_option, &x.part_option, &x.boxes_option, &x.trace_option,
+                                                  &x.ranges_option, &x.view_option, &x.axes_option})
+        if (parser.isSet(*paving_only))
+            return "--ranges-only: --" + paving_only->names().first() + " needs the paving, which is not made";
+    return {};
+}
+
 // What only the proven pavings do: outliers, certified ranges, threads and
 // parts.
 QString ReadProven(const QCommandLineParser& parser, const Options& x, CliOptions& o) {
@@ -243,6 +265,7 @@ QString ReadProven(const QCommandLineParser& parser, const Options& x, CliOption
     }
     o.ranges = parser.isSet(x.ranges_option);
     if (o.ranges && !o.rigorous) return "--ranges: only the proven paving (--rigorous) certifies ranges";
+    if (const QString wrong = ReadRangesOnly(parser, x, o); !wrong.isEmpty()) return wrong;
     if (parser.isSet(x.threads_option) && !WholeNumber(parser.value(x.threads_option), 1, max_threads, o.threads))
         return "--threads '" + parser.value(x.threads_option) + "': a whole number from 1 to 1024 is accepted";
     if (!parser.isSet(x.split_option) && !parser.isSet(x.part_option)) return {};

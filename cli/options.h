@@ -33,6 +33,8 @@ struct CliOptions {
     QStringList arguments;  // as given, the program's name first
     int outliers = 0;     // with --rigorous: measurements a solution may miss
     bool ranges = false;  // with --rigorous: certified ranges after each report
+    bool ranges_only = false;  // the certified ranges alone, by a search toward each extreme
+    double range_width = 0;    // --range-width: 0 for a hundredth of each parameter's range
 
     // --param p1=LO,HI and p2=LO,HI: the initial box.
     double p1_lo = -initial_bound, p1_hi = initial_bound, p2_lo = -initial_bound, p2_hi = initial_bound;

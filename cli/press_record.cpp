@@ -32,19 +32,6 @@ QJsonValue BoundJson(double v, bool decimal) {
     return decimal ? Decimal(v) : Hex(v);
 }
 
-QJsonObject RangesToJson(const rigorous::Ranges& ranges, const std::vector<std::string>& names) {
-    QJsonObject all;
-    for (std::size_t i = 0; i < ranges.size() && i < names.size(); ++i) {
-        const rigorous::ParameterRange& r = ranges[i];
-        all[QString::fromStdString(names[i])] = QJsonObject{
-            {"min", QJsonArray{BoundJson(r.min.lo, false), BoundJson(r.min.hi, false)}},
-            {"min_decimal", QJsonArray{BoundJson(r.min.lo, true), BoundJson(r.min.hi, true)}},
-            {"max", QJsonArray{BoundJson(r.max.lo, false), BoundJson(r.max.hi, false)}},
-            {"max_decimal", QJsonArray{BoundJson(r.max.lo, true), BoundJson(r.max.hi, true)}},
-        };
-    }
-    return all;
-}
 
 QJsonObject CountsToJson(const PavingCounts& c) {
     QJsonObject counts{
@@ -64,6 +51,20 @@ QJsonObject CountsToJson(const PavingCounts& c) {
 QString Marker(const char* list, int press) { return QString("\u0001sivia-%1-%2\u0001").arg(list).arg(press); }
 
 }  // namespace
+
+QJsonObject RangesToJson(const rigorous::Ranges& ranges, const std::vector<std::string>& names) {
+    QJsonObject all;
+    for (std::size_t i = 0; i < ranges.size() && i < names.size(); ++i) {
+        const rigorous::ParameterRange& r = ranges[i];
+        all[QString::fromStdString(names[i])] = QJsonObject{
+            {"min", QJsonArray{BoundJson(r.min.lo, false), BoundJson(r.min.hi, false)}},
+            {"min_decimal", QJsonArray{BoundJson(r.min.lo, true), BoundJson(r.min.hi, true)}},
+            {"max", QJsonArray{BoundJson(r.max.lo, false), BoundJson(r.max.hi, false)}},
+            {"max_decimal", QJsonArray{BoundJson(r.max.lo, true), BoundJson(r.max.hi, true)}},
+        };
+    }
+    return all;
+}
 
 QJsonDocument PressesToJson(int width, int height, double epsilon, bool rigorous, const QVector<PressRecord>& presses) {
     QJsonArray list;

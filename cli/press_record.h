@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
 #include <QVector>
 
@@ -35,6 +36,10 @@ struct PressRecord {
     std::optional<rigorous::Ranges> ranges; // the certified ranges of a proven paving
     std::vector<std::string> names;         // the parameters', in order
 };
+
+// The brackets as the JSON gives them: by parameter, "min" and "max" in hex
+// floats and "min_decimal" and "max_decimal" in decimals that read back.
+QJsonObject RangesToJson(const rigorous::Ranges& ranges, const std::vector<std::string>& names);
 
 // "p1: min in [a, b], max in [c, d]", one line a parameter, in decimals
 // that read back exactly; what no inside box bounds is said in words.

@@ -2,6 +2,7 @@
 
 #include "estimation/paver.h"
 #include "model/model_paver.h"
+#include "rigorous/inside.h"
 #include "rigorous/paver.h"
 #include "rigorous/boxes.h"
 
@@ -64,4 +65,39 @@ rigorous::Repaver RepaverOf(const PavingRequest& request) {
 
 void RefineRanges(const PavingRequest& request, rigorous::RangeKeeper& ranges, Budget& budget) {
     ranges.Refine(RepaverOf(request), request.epsilon, budget);
+}
+
+namespace {
+
+// Contraction and proof for one box, as the request's engine makes them.
+rigorous::BoxJudge JudgeOf(const PavingRequest& request) {
+    const MeasurementRows rows = RowsOf(request);
+    const int outliers = request.outliers;
+    if (request.engine == Engine::model) {
+        const model::Program& program = *request.program;
+        const int pieces = request.time_pieces;
+        return [&program, rows, outliers, pieces](std::vector<rigorous::Interval>& p) {
+            std::vector<rigorous::Interval> times, outputs;
+            if (!model::Contract(program, rows, p, times, outputs, nullptr, outliers, pieces))
+                return rigorous::Judged::rejected;
+            return model::ProvenInside(program, rows, p, &times, outliers) ? rigorous::Judged::inside
+                                                                          : rigorous::Judged::undetermined;
+        };
+    }
+    return [rows, outliers](std::vector<rigorous::Interval>& p) {
+        rigorous::ParameterBox x{p[0], p[1]};
+        rigorous::Windows windows;
+        if (!rigorous::Contract(x, rows, windows, nullptr, outliers)) return rigorous::Judged::rejected;
+        p = {x.p1, x.p2};
+        return rigorous::ProvenInside(x, rows, outliers, &windows) ? rigorous::Judged::inside
+                                                                   : rigorous::Judged::undetermined;
+    };
+}
+
+}  // namespace
+
+rigorous::SearchedRanges SearchRanges(const PavingRequest& request, double width, Budget& budget) {
+    std::vector<double> widths;
+    for (const rigorous::Interval& x : request.initial) widths.push_back(width > 0 ? width : (x.hi - x.lo) / 100);
+    return rigorous::SearchRanges(request.initial, JudgeOf(request), widths, budget, request.threads);
 }

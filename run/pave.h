@@ -8,6 +8,7 @@
 #include "paving/events.h"
 #include "estimation/workspace.h"
 #include "run/paving_request.h"
+#include "rigorous/range_search.h"
 #include "rigorous/ranges.h"
 
 // Paving a request: the one place that knows which engine does what.
@@ -39,3 +40,9 @@ rigorous::Repaver RepaverOf(const PavingRequest& request);
 // Narrows the certified ranges a proven paving of the request left in
 // `ranges`, on what `budget` has left (see rigorous::RangeKeeper).
 void RefineRanges(const PavingRequest& request, rigorous::RangeKeeper& ranges, Budget& budget);
+
+// The certified ranges of the request's parameters without paving it: a
+// best-first search toward each extreme (rigorous/range_search.h) until its
+// bracket is at most `width` wide (0: a hundredth of the parameter's initial
+// range), within `budget`, on the request's threads. Proven engines only.
+rigorous::SearchedRanges SearchRanges(const PavingRequest& request, double width, Budget& budget);

@@ -57,6 +57,31 @@ std::vector<Extremes> ExtremesOf(const QJsonArray& boxes, int dim) {
     return e;
 }
 
+// --ranges-only: the brackets alone, as JSON or text, each saying how it
+// ended; nothing written under --out; a budget that ends a search early is
+// exit 3, as for a paving.
+TEST_F(SiviaCli, RangesOnlySearchesWithoutPaving) {
+    const QStringList model = {"--model", "20*exp(-p1*t) - 8*exp(-p2*t)", "--param", "p1=-1000,1000",
+                               "--param", "p2=-1000,1000", "--out", Out(), "--ranges-only"};
+    const Result json = RunCli(model + QStringList{"--json", "--range-width", "0.05"});
+    ASSERT_EQ(json.status, 0) << json.err.toStdString();
+    const QJsonObject root = QJsonDocument::fromJson(json.out).object();
+    for (const char* name : {"p1", "p2"}) {
+        const QJsonObject r = root["ranges"].toObject()[name].toObject();
+        const double lo = r["min_decimal"].toArray()[0].toString().toDouble(),
+                     hi = r["min_decimal"].toArray()[1].toString().toDouble();
+        EXPECT_LE(hi - lo, 0.05) << name;
+        EXPECT_EQ(root["ranges_ended"].toObject()[name].toObject()["min"].toString(), "width") << name;
+    }
+    // The hull of the proven paving's boxes holds the extremes: so do the brackets.
+    EXPECT_LE(root["ranges"].toObject()["p1"].toObject()["min_decimal"].toArray()[0].toString().toDouble(), 0.2962);
+    EXPECT_FALSE(QDir(Out()).exists()) << "nothing is written but the ranges";
+
+    const Result text = RunCli(model + QStringList{"--max-boxes", "4", "--range-width", "1e-9"});
+    EXPECT_EQ(text.status, 3) << text.err.toStdString();
+    EXPECT_TRUE(text.out.startsWith("p1: min ")) << text.out.toStdString();
+}
+
 // Without --ranges the JSON's brackets are exactly what the boxes give, the
 // inside ones included in the outer ends; --ranges narrows only their inner
 // ends, never past a solution.

@@ -84,6 +84,11 @@ TEST(CliOptions, EveryBadArgumentIsOneLineNamingItAndExitTwo) {
         {{"--format", "jpeg"}, "--format"},
         {{"--out", ""}, "--out"},
         {{"stray"}, "stray"},
+        {{"--ranges-only"}, "--ranges-only"},
+        {{"--rigorous", "--range-width", "0.1"}, "--range-width"},
+        {{"--rigorous", "--ranges-only", "--range-width", "0"}, "--range-width"},
+        {{"--rigorous", "--ranges-only", "--boxes", "b.csv"}, "--boxes"},
+        {{"--rigorous", "--ranges-only", "--split", "2", "--part", "1"}, "--split"},
     };
     for (const BadCase& c : cases) {
         const ParsedCommandLine parsed = Parse(c.arguments);

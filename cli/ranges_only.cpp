@@ -1,0 +1,53 @@
+#include "cli/ranges_only.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <chrono>
+#include <cstdio>
+
+#include "cli/messages.h"
+#include "cli/press_record.h"
+#include "cli/stop_signals.h"
+#include "run/pave.h"
+
+namespace {
+
+QJsonObject EndsToJson(const rigorous::SearchedRanges& s, const std::vector<std::string>& names) {
+    QJsonObject ends;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        ends[QString::fromStdString(names[i])] =
+            QJsonObject{{"min", rigorous::RangeEndName(s.min_ends[i])}, {"max", rigorous::RangeEndName(s.max_ends[i])}};
+    return ends;
+}
+
+}  // namespace
+
+int RunRangesOnly(const CliOptions& o, const PavingRequest& request) {
+    Budget budget = BudgetOf(request, &StopRequested());
+    const auto start = std::chrono::steady_clock::now();
+    const rigorous::SearchedRanges searched = SearchRanges(request, o.range_width, budget);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (StopRequested()) return 128 + CaughtSignal();
+    bool spent = false;
+    for (std::size_t i = 0; i < request.names.size(); ++i)
+        spent = spent || searched.min_ends[i] == rigorous::RangeEnd::budget ||
+                searched.max_ends[i] == rigorous::RangeEnd::budget;
+    QString text = RangesText(searched.ranges, request.names);
+    if (o.json) {
+        QJsonArray names;
+        for (const std::string& name : request.names) names.append(QString::fromStdString(name));
+        const QJsonObject root{
+            {"rigorous", true},
+            {"parameters", names},
+            {"ranges", RangesToJson(searched.ranges, request.names)},
+            {"ranges_ended", EndsToJson(searched, request.names)},
+            {"contractions", static_cast<qint64>(searched.contractions)},
+            {"seconds", seconds},
+        };
+        text = QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented));
+    }
+    std::fputs(text.toUtf8().constData(), stdout);
+    return spent ? 3 : 0;
+}

@@ -1,0 +1,184 @@
+#include "rigorous/range_search.h"
+
+#include <algorithm>
+#include <atomic>
+#include <queue>
+#include <thread>
+
+namespace rigorous {
+namespace {
+
+using Box = std::vector<Interval>;
+
+// One search: the minimum of component `i`, or its maximum seen as the
+// minimum of its negation. Keys are what is minimised.
+struct Search {
+    const Box& initial;
+    const BoxJudge& judge;
+    std::size_t i;
+    bool maximum;
+    double width;
+    Budget& budget;  // its own share
+    std::atomic<long>& contractions;
+
+    double Key(const Box& b) const { return maximum ? -b[i].hi : b[i].lo; }
+
+    // The widest side relative to the initial box's, to split along; the
+    // searched one counts four times, so that the boxes at the extreme
+    // keep narrowing toward it rather than only across.
+    std::size_t SplitAlong(const Box& b) const {
+        std::size_t k = 0;
+        double widest = -1;
+        for (std::size_t c = 0; c < b.size(); ++c) {
+            const double side = Width(b[c]) / std::max(Width(initial[c]), 1e-300) * (c == i ? 4 : 1);
+            if (side > widest) widest = side, k = c;
+        }
+        return k;
+    }
+
+    // Every side at most half the width asked (times `scale`), in
+    // proportion to the initial box's sides.
+    bool Small(const Box& b, double scale) const {
+        const double fraction = scale * width / 2 / std::max(Width(initial[i]), 1e-300);
+        for (std::size_t c = 0; c < b.size(); ++c)
+            if (Width(b[c]) > fraction * Width(initial[c])) return false;
+        return true;
+    }
+
+    // The box's middle: where a contracted box most likely holds a vector
+    // that explains the measurements.
+    static Box Middle(const Box& b) {
+        Box p(b.size());
+        for (std::size_t c = 0; c < b.size(); ++c) p[c] = Interval(Midpoint(b[c]));
+        return p;
+    }
+
+    // [outer, inner] in keys, and how it ended.
+    std::pair<Bracket, RangeEnd> Run() const {
+        using Entry = std::pair<double, Box>;
+        const auto later = [](const Entry& a, const Entry& b) { return a.first > b.first; };
+        std::priority_queue<Entry, std::vector<Entry>, decltype(later)> waiting(later);
+        waiting.push({Key(initial), initial});
+        // Boxes kept as they are: too small to split at this scale, or at
+        // machine resolution (`unsplittable`).
+        std::vector<Entry> small;
+        double inner = infinity, unsplittable = infinity;
+        double scale = 1;
+        RangeEnd end = RangeEnd::width;
+        const auto lowest_small = [&] {
+            double m = unsplittable;
+            for (const Entry& e : small) m = std::min(m, e.first);
+            return m;
+        };
+        while (true) {
+            const double outer = std::min(waiting.empty() ? infinity : waiting.top().first, lowest_small());
+            if (outer == infinity && inner == infinity) {
+                end = RangeEnd::no_solution;
+                break;
+            }
+            if (inner - outer <= width) break;
+            if (waiting.empty() && !small.empty()) {
+                // The small boxes again, at half the scale.
+                scale /= 2;
+                for (Entry& e : small) waiting.push(std::move(e));
+                small.clear();
+            }
+            if (waiting.empty()) {
+                end = RangeEnd::resolution;
+                break;
+            }
+            if (waiting.size() > max_waiting_boxes) {
+                end = RangeEnd::waiting;
+                break;
+            }
+            if (budget.Spent()) {
+                end = RangeEnd::budget;
+                break;
+            }
+            Box b = waiting.top().second;
+            waiting.pop();
+            ++contractions;
+            const Judged verdict = judge(b);
+            // Nothing of a box at or beyond the inner side can lower it.
+            if (verdict == Judged::rejected || !(Key(b) < inner)) continue;
+            if (verdict == Judged::inside) {
+                inner = std::min(inner, Key(b));
+                continue;
+            }
+            if (Box p = Middle(b); judge(p) == Judged::inside) inner = std::min(inner, Key(p));
+            const std::size_t k = SplitAlong(b);
+            const double c = Midpoint(b[k]);
+            if (!(b[k].lo < c && c < b[k].hi)) {
+                unsplittable = std::min(unsplittable, Key(b));
+                continue;
+            }
+            // A box this small can raise the outer side by no more than half
+            // the width asked: it waits, and the search goes on elsewhere,
+            // where the inner side may be found.
+            if (Small(b, scale)) {
+                small.push_back({Key(b), std::move(b)});
+                continue;
+            }
+            Box lower = b, upper = b;
+            lower[k].hi = c;
+            upper[k].lo = c;
+            waiting.push({Key(lower), std::move(lower)});
+            waiting.push({Key(upper), std::move(upper)});
+        }
+        const double outer = std::min(waiting.empty() ? infinity : waiting.top().first, lowest_small());
+        return {Bracket{outer, inner}, end};
+    }
+};
+
+}  // namespace
+
+const char* RangeEndName(RangeEnd end) {
+    switch (end) {
+        case RangeEnd::width: return "width";
+        case RangeEnd::budget: return "budget";
+        case RangeEnd::no_solution: return "no-solution";
+        case RangeEnd::resolution: return "resolution";
+        case RangeEnd::waiting: return "waiting";
+    }
+    return "";
+}
+
+SearchedRanges SearchRanges(const std::vector<Interval>& initial, const BoxJudge& judge,
+                            const std::vector<double>& widths, Budget& budget, int threads) {
+    const std::size_t n = initial.size();
+    SearchedRanges result;
+    result.ranges.resize(n);
+    result.min_ends.resize(n);
+    result.max_ends.resize(n);
+    budget.Start();
+    // Each search has an equal share of the boxes, and the same deadline.
+    std::vector<Budget> shares;
+    for (std::size_t s = 0; s < 2 * n; ++s)
+        shares.push_back(budget.Rest(budget.max_boxes > 0 ? std::max(1L, budget.max_boxes / static_cast<long>(2 * n)) : 0));
+    for (Budget& share : shares) share.Start();
+    std::atomic<long> contractions{0};
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t s; (s = next++) < 2 * n;) {
+            const std::size_t i = s / 2;
+            const bool maximum = s % 2 == 1;
+            const auto [keys, end] = Search{initial, judge, i, maximum, widths[i], shares[s], contractions}.Run();
+            if (maximum) {
+                result.ranges[i].max = Bracket{-keys.hi, -keys.lo};
+                result.max_ends[i] = end;
+            } else {
+                result.ranges[i].min = Bracket{keys.lo, keys.hi};
+                result.min_ends[i] = end;
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < std::min<int>(threads, static_cast<int>(2 * n)); ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    for (const Budget& share : shares) budget.Charge(share);
+    result.contractions = contractions.load();
+    return result;
+}
+
+}  // namespace rigorous

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "paving/budget.h"
+#include "rigorous/interval.h"
+#include "rigorous/ranges.h"
+
+// Certified ranges without the whole paving: for each parameter's minimum
+// and maximum, a best-first branch and bound over the box. The box whose
+// side reaches furthest toward the extreme is contracted first; what is
+// rejected is dropped; a box proven inside, or a vector proven to explain
+// the measurements, gives the bracket its inner side; the boxes still
+// waiting give its outer side. Every bracket is certified: the extreme of
+// the vectors that explain the measurements lies in it.
+namespace rigorous {
+
+// What a search asks of an engine: a box contracted, and what it found:
+// no vector of it explains the measurements, every one does (proven
+// inside, with the times the contraction left), or it cannot tell. Called
+// from many threads at once.
+enum class Judged { rejected, undetermined, inside };
+using BoxJudge = std::function<Judged(std::vector<Interval>&)>;
+
+// How one side of a bracket ended: narrower than asked; the budget was
+// spent; no vector explains the measurements; the boxes left are too small
+// to split (machine resolution); too many boxes were waiting.
+enum class RangeEnd { width, budget, no_solution, resolution, waiting };
+const char* RangeEndName(RangeEnd end);
+
+struct SearchedRanges {
+    Ranges ranges;                                  // one a parameter, in order
+    std::vector<RangeEnd> min_ends, max_ends;       // how each bracket ended
+    long contractions = 0;
+};
+
+// At most this many boxes wait in one search.
+inline constexpr std::size_t max_waiting_boxes = 1 << 17;
+
+// Searches every extreme of the initial box's parameters until its bracket
+// is at most `widths[i]` wide, within `budget` (its boxes are contractions,
+// shared equally between the searches, its time the same for all), on
+// `threads` threads: the 2·n searches run side by side, each in the same
+// order whatever the threads.
+SearchedRanges SearchRanges(const std::vector<Interval>& initial, const BoxJudge& judge,
+                            const std::vector<double>& widths, Budget& budget, int threads);
+
+}  // namespace rigorous
