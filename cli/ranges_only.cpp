@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include <unistd.h>
+
 #include "cli/messages.h"
 #include "cli/press_record.h"
 #include "cli/stop_signals.h"
@@ -27,8 +29,22 @@ QJsonObject EndsToJson(const rigorous::SearchedRanges& s, const std::vector<std:
 int RunRangesOnly(const CliOptions& o, const PavingRequest& request) {
     Budget budget = BudgetOf(request, &StopRequested());
     const auto start = std::chrono::steady_clock::now();
-    const rigorous::SearchedRanges searched = SearchRanges(request, o.range_width, budget);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    // On a terminal, past a second: one line, redrawn at most ten times a
+    // second and erased at the end.
+    const bool terminal = isatty(STDERR_FILENO) == 1;
+    double shown = 0;
+    const rigorous::SearchedRanges searched =
+        SearchRanges(request, o.range_width, budget, [&](long contractions, int done, int brackets) {
+            const double now = elapsed();
+            if (!terminal || now < 1 || now - shown < 0.1) return;
+            shown = now;
+            std::fprintf(stderr, "\rranges: %ld contractions, %d of %d brackets done, %.0f s\033[K", contractions, done,
+                         brackets, now);
+            std::fflush(stderr);
+        });
+    if (shown > 0) std::fputs("\r\033[K", stderr);
+    const double seconds = elapsed();
     if (StopRequested()) return 128 + CaughtSignal();
     bool spent = false;
     for (std::size_t i = 0; i < request.names.size(); ++i)

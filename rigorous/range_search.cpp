@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <queue>
 #include <thread>
 
@@ -20,6 +21,7 @@ struct Search {
     double width;
     Budget& budget;  // its own share
     std::atomic<long>& contractions;
+    const std::function<void()>& tick;  // every 256 contractions of all searches
 
     double Key(const Box& b) const { return maximum ? -b[i].hi : b[i].lo; }
 
@@ -97,7 +99,7 @@ struct Search {
             }
             Box b = waiting.top().second;
             waiting.pop();
-            ++contractions;
+            if (++contractions % 256 == 0) tick();
             const Judged verdict = judge(b);
             // Nothing of a box at or beyond the inner side can lower it.
             if (verdict == Judged::rejected || !(Key(b) < inner)) continue;
@@ -144,7 +146,8 @@ const char* RangeEndName(RangeEnd end) {
 }
 
 SearchedRanges SearchRanges(const std::vector<Interval>& initial, const BoxJudge& judge,
-                            const std::vector<double>& widths, Budget& budget, int threads) {
+                            const std::vector<double>& widths, Budget& budget, int threads,
+                            const SearchProgress& progress) {
     const std::size_t n = initial.size();
     SearchedRanges result;
     result.ranges.resize(n);
@@ -157,12 +160,19 @@ SearchedRanges SearchRanges(const std::vector<Interval>& initial, const BoxJudge
         shares.push_back(budget.Rest(budget.max_boxes > 0 ? std::max(1L, budget.max_boxes / static_cast<long>(2 * n)) : 0));
     for (Budget& share : shares) share.Start();
     std::atomic<long> contractions{0};
+    std::atomic<int> done{0};
+    std::mutex telling;
+    const std::function<void()> tick = [&] {
+        if (!progress) return;
+        std::lock_guard lock(telling);
+        progress(contractions.load(), done.load(), static_cast<int>(2 * n));
+    };
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t s; (s = next++) < 2 * n;) {
             const std::size_t i = s / 2;
             const bool maximum = s % 2 == 1;
-            const auto [keys, end] = Search{initial, judge, i, maximum, widths[i], shares[s], contractions}.Run();
+            const auto [keys, end] = Search{initial, judge, i, maximum, widths[i], shares[s], contractions, tick}.Run();
             if (maximum) {
                 result.ranges[i].max = Bracket{-keys.hi, -keys.lo};
                 result.max_ends[i] = end;
@@ -170,6 +180,8 @@ SearchedRanges SearchRanges(const std::vector<Interval>& initial, const BoxJudge
                 result.ranges[i].min = Bracket{keys.lo, keys.hi};
                 result.min_ends[i] = end;
             }
+            ++done;
+            tick();
         }
     };
     std::vector<std::thread> pool;

@@ -43,7 +43,11 @@ inline constexpr std::size_t max_waiting_boxes = 1 << 17;
 // shared equally between the searches, its time the same for all), on
 // `threads` threads: the 2·n searches run side by side, each in the same
 // order whatever the threads.
+// `progress`, when given, hears now and then how many contractions were
+// made and how many brackets are done, one call at a time.
+using SearchProgress = std::function<void(long contractions, int done, int brackets)>;
 SearchedRanges SearchRanges(const std::vector<Interval>& initial, const BoxJudge& judge,
-                            const std::vector<double>& widths, Budget& budget, int threads);
+                            const std::vector<double>& widths, Budget& budget, int threads,
+                            const SearchProgress& progress = {});
 
 }  // namespace rigorous

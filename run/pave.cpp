@@ -96,8 +96,9 @@ rigorous::BoxJudge JudgeOf(const PavingRequest& request) {
 
 }  // namespace
 
-rigorous::SearchedRanges SearchRanges(const PavingRequest& request, double width, Budget& budget) {
+rigorous::SearchedRanges SearchRanges(const PavingRequest& request, double width, Budget& budget,
+                                      const rigorous::SearchProgress& progress) {
     std::vector<double> widths;
     for (const rigorous::Interval& x : request.initial) widths.push_back(width > 0 ? width : (x.hi - x.lo) / 100);
-    return rigorous::SearchRanges(request.initial, JudgeOf(request), widths, budget, request.threads);
+    return rigorous::SearchRanges(request.initial, JudgeOf(request), widths, budget, request.threads, progress);
 }

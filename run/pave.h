@@ -45,4 +45,5 @@ void RefineRanges(const PavingRequest& request, rigorous::RangeKeeper& ranges, B
 // best-first search toward each extreme (rigorous/range_search.h) until its
 // bracket is at most `width` wide (0: a hundredth of the parameter's initial
 // range), within `budget`, on the request's threads. Proven engines only.
-rigorous::SearchedRanges SearchRanges(const PavingRequest& request, double width, Budget& budget);
+rigorous::SearchedRanges SearchRanges(const PavingRequest& request, double width, Budget& budget,
+                                      const rigorous::SearchProgress& progress = {});
