@@ -24,23 +24,13 @@ public:
         n.op = op;
         n.a = a;
         n.b = b;
-        const auto key = KeyOf(n);
-        if (const auto found = seen_.find(key); found != seen_.end()) return found->second;
-        program_.nodes.push_back(n);
-        const int id = static_cast<int>(program_.nodes.size()) - 1;
-        seen_.emplace(key, id);
-        return id;
+        return Intern(n);
     }
     int Constant(double v) {
         Node n;
         n.op = Op::constant;
         n.value = v;
-        const auto key = KeyOf(n);
-        if (const auto found = seen_.find(key); found != seen_.end()) return found->second;
-        program_.nodes.push_back(n);
-        const int id = static_cast<int>(program_.nodes.size()) - 1;
-        seen_.emplace(key, id);
-        return id;
+        return Intern(n);
     }
     // a + s·b, s = ±1, a absent (-1) for s·b alone.
     int Plus(int a, int s, int b) {
@@ -50,6 +40,16 @@ public:
 
 private:
     using Key = std::tuple<Op, int, int, int, int, std::uint64_t>;
+
+    // The node, once: an equal one already there is reused.
+    int Intern(const Node& n) {
+        const auto key = KeyOf(n);
+        if (const auto found = seen_.find(key); found != seen_.end()) return found->second;
+        program_.nodes.push_back(n);
+        const int id = static_cast<int>(program_.nodes.size()) - 1;
+        seen_.emplace(key, id);
+        return id;
+    }
     static Key KeyOf(const Node& n) {
         return {n.op, n.a, n.b, n.exponent, n.index, std::bit_cast<std::uint64_t>(n.value)};
     }
