@@ -85,9 +85,11 @@ void BM_CertifiedRanges(benchmark::State& state) {
         ObserverList both{&keeper, &figures->both};
         rigorous::Pave({rigorous::Interval(-1000, 1000), rigorous::Interval(-1000, 1000)}, BuiltInMeasurements(),
                        epsilon, both);
+        PavingRequest request;
+        request.engine = Engine::proven;
+        request.epsilon = epsilon;
         Budget unlimited;
-        keeper.Refine(rigorous::RepaverOf(BuiltInMeasurements(), 0), epsilon, unlimited);
-        ranges = keeper.Brackets();
+        ranges = RefineRanges(request, keeper.Brackets(), unlimited);
     }
     state.counters["p1_min_width"] = ranges[0].min.hi - ranges[0].min.lo;
     state.counters["p1_max_width"] = ranges[0].max.hi - ranges[0].max.lo;

@@ -157,8 +157,7 @@ int RunPress(const Press& press, PressRecord& record) {
     const StopReason paving_stopped = budget.Reason();
     if (ranges) {
         // On what the paving left of the budget, and on its threads.
-        if (o.ranges) RefineRanges(request, *ranges, budget);
-        record.ranges = ranges->Brackets();
+        record.ranges = o.ranges ? RefineRanges(request, ranges->Brackets(), budget) : ranges->Brackets();
         record.names = request.names;
     }
 

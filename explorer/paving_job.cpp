@@ -131,9 +131,9 @@ bool RefineRanges(PavingResult& result, const std::atomic<bool>* cancel) {
     if (!result.range_keeper) return true;
     Budget budget = BudgetOf(result.request, cancel);
     budget.Start();
-    ::RefineRanges(result.request, *result.range_keeper, budget);
+    const rigorous::Ranges refined = ::RefineRanges(result.request, result.range_keeper->Brackets(), budget);
     if (cancel != nullptr && cancel->load()) return false;
-    result.ranges = result.range_keeper->Brackets();
+    result.ranges = refined;
     result.ranges_refined = true;
     return true;
 }

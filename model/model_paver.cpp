@@ -328,18 +328,5 @@ StopReason Pave(const Program& program, MeasurementRows measurements, const Para
                         options.split);
 }
 
-rigorous::Repaver RepaverOf(const Program& program, MeasurementRows measurements, int outliers, int time_pieces,
-                            int threads) {
-    return [&program, measurements, outliers, time_pieces, threads](const box& X, double epsilon,
-                                                                     PavingObserver& observer, Budget& budget) {
-        const Parameters p = rigorous::ComponentsOf(X);
-        PaveOptions options;
-        options.budget = &budget;
-        options.outliers = outliers;
-        options.time_pieces = time_pieces;
-        options.threads = threads;
-        Pave(program, measurements, p, epsilon, observer, options);
-    };
-}
 
 }  // namespace model

@@ -64,11 +64,6 @@ struct PaveOptions {
 StopReason Pave(const Program& program, MeasurementRows measurements, const Parameters& initial, double epsilon,
                 PavingObserver& observer, const PaveOptions& options = {});
 
-// Paves a box again as Pave does, within a budget: what refining a model's
-// certified ranges needs (see rigorous::RangeKeeper).
-rigorous::Repaver RepaverOf(const Program& program, MeasurementRows measurements, int outliers,
-                            int time_pieces = default_time_pieces, int threads = 1);
-
 // The box in the events' vocabulary: one component a parameter.
 box ToBox(const Parameters& p);
 

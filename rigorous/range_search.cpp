@@ -73,7 +73,8 @@ struct Search {
             return m;
         };
         while (true) {
-            const double outer = std::min(waiting.empty() ? infinity : waiting.top().first, lowest_small());
+            // A proven vector or box holds the extreme at or below the inner side.
+            const double outer = std::min({waiting.empty() ? infinity : waiting.top().first, lowest_small(), inner});
             if (outer == infinity && inner == infinity) {
                 end = RangeEnd::no_solution;
                 break;
@@ -127,7 +128,7 @@ struct Search {
             waiting.push({Key(lower), std::move(lower)});
             waiting.push({Key(upper), std::move(upper)});
         }
-        const double outer = std::min(waiting.empty() ? infinity : waiting.top().first, lowest_small());
+        const double outer = std::min({waiting.empty() ? infinity : waiting.top().first, lowest_small(), inner});
         return {Bracket{outer, inner}, end};
     }
 };

@@ -1,13 +1,8 @@
 #pragma once
 
-#include <array>
-#include <atomic>
-#include <functional>
 #include <vector>
 
-#include "paving/budget.h"
 #include "paving/events.h"
-#include "paving/measurements.h"
 #include "rigorous/interval.h"
 
 // Certified ranges: for each parameter, its smallest and its largest value
@@ -28,16 +23,9 @@ struct ParameterRange {
 
 using Ranges = std::vector<ParameterRange>;  // one a parameter, in order
 
-// Paves X again at `epsilon` within `budget`, telling `observer`: the same
-// proven paving as the one listened to, on a smaller box.
-using Repaver = std::function<void(const box& X, double epsilon, PavingObserver& observer, Budget& budget)>;
-
-// The built-in proven paving as a repaver, on `threads` threads.
-Repaver RepaverOf(MeasurementRows measurements, int outliers, int threads = 1);
-
-// Listens to a proven paving: the hull of all boxes, the hull of the inside
-// ones, and for each extreme the few undetermined boxes that reach
-// furthest, where a finer search may find inside boxes beyond.
+// Listens to a proven paving: the hull of all boxes and the hull of the
+// inside ones. A search toward each extreme narrows them further
+// (rigorous/range_search.h).
 class RangeKeeper : public PavingObserver {
 public:
     // `parameters`: how many; a box with more widens the keeper.
@@ -49,25 +37,11 @@ public:
     // The brackets as the paving left them.
     Ranges Brackets() const;
 
-    // Narrows the brackets' inner ends: each of the farthest undetermined
-    // boxes is paved again `finer` times more finely, and the inside boxes
-    // found there count as the paving's own. The searches spend `budget`
-    // (started: what the paving left of it), and stop when it is spent;
-    // the brackets are sound however far they got.
-    void Refine(const Repaver& repave, double epsilon, Budget& budget, double finer = 16);
-
-    static constexpr int candidates = 6;  // per extreme
-    static constexpr long boxes_per_search = 4000;
-
 private:
     void Grow(std::size_t dim);
-    void Consider(const box& X);
 
     std::vector<Interval> outer_;
     std::vector<Interval> inside_;
-    // [2 * parameter + 0] the lowest lower bounds, [2 * parameter + 1] the
-    // highest upper bounds.
-    std::vector<std::vector<box>> farthest_;
 };
 
 }  // namespace rigorous

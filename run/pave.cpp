@@ -1,5 +1,7 @@
 #include "run/pave.h"
 
+#include <algorithm>
+
 #include "estimation/paver.h"
 #include "model/model_paver.h"
 #include "rigorous/inside.h"
@@ -56,17 +58,6 @@ StopReason Pave(const PavingRequest& request, const PavingRun& run) {
     return StopReason::none;
 }
 
-rigorous::Repaver RepaverOf(const PavingRequest& request) {
-    if (request.engine == Engine::model)
-        return model::RepaverOf(*request.program, RowsOf(request), request.outliers, request.time_pieces,
-                                request.threads);
-    return rigorous::RepaverOf(RowsOf(request), request.outliers, request.threads);
-}
-
-void RefineRanges(const PavingRequest& request, rigorous::RangeKeeper& ranges, Budget& budget) {
-    ranges.Refine(RepaverOf(request), request.epsilon, budget);
-}
-
 namespace {
 
 // Contraction and proof for one box, as the request's engine makes them.
@@ -101,4 +92,21 @@ rigorous::SearchedRanges SearchRanges(const PavingRequest& request, double width
     std::vector<double> widths;
     for (const rigorous::Interval& x : request.initial) widths.push_back(width > 0 ? width : (x.hi - x.lo) / 100);
     return rigorous::SearchRanges(request.initial, JudgeOf(request), widths, budget, request.threads, progress);
+}
+
+rigorous::Ranges RefineRanges(const PavingRequest& request, const rigorous::Ranges& paved, Budget& budget) {
+    if (budget.Exhausted()) return paved;
+    Budget rest = budget.Rest();
+    // As narrow as a sixteenth of the precision: finer than the paving's.
+    const rigorous::SearchedRanges searched = SearchRanges(request, request.epsilon / 16, rest);
+    budget.Charge(rest);
+    rigorous::Ranges shared = paved;
+    for (std::size_t i = 0; i < shared.size() && i < searched.ranges.size(); ++i) {
+        const auto meet = [](rigorous::Bracket& a, const rigorous::Bracket& b) {
+            a = {std::max(a.lo, b.lo), std::min(a.hi, b.hi)};
+        };
+        meet(shared[i].min, searched.ranges[i].min);
+        meet(shared[i].max, searched.ranges[i].max);
+    }
+    return shared;
 }

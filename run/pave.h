@@ -33,13 +33,12 @@ std::optional<depth_first::Split> SplitOf(const PavingRequest& request);
 // Returns why it stopped early, if it did.
 StopReason Pave(const PavingRequest& request, const PavingRun& run);
 
-// The request's proven paving again on a smaller box, for refining its
-// certified ranges. Only for the proven engines.
-rigorous::Repaver RepaverOf(const PavingRequest& request);
-
-// Narrows the certified ranges a proven paving of the request left in
-// `ranges`, on what `budget` has left (see rigorous::RangeKeeper).
-void RefineRanges(const PavingRequest& request, rigorous::RangeKeeper& ranges, Budget& budget);
+// Narrows the certified ranges a proven paving of the request left: the
+// search of SearchRanges toward each extreme, each bracket as narrow as a
+// sixteenth of the request's precision, on what `budget` has left of its boxes and time, on
+// the request's threads; both brackets hold the extreme, and so does what
+// they share. Nothing is searched when the budget is spent.
+rigorous::Ranges RefineRanges(const PavingRequest& request, const rigorous::Ranges& paved, Budget& budget);
 
 // The certified ranges of the request's parameters without paving it: a
 // best-first search toward each extreme (rigorous/range_search.h) until its

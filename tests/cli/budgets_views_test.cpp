@@ -83,9 +83,9 @@ TEST_F(SiviaCli, RangesOnlySearchesWithoutPaving) {
 }
 
 // Without --ranges the JSON's brackets are exactly what the boxes give, the
-// inside ones included in the outer ends; --ranges narrows only their inner
-// ends, never past a solution.
-TEST_F(SiviaCli, CertifiedRangesComeFromThePavingAndRangesNarrowsTheirInnerEnds) {
+// inside ones included in the outer ends; --ranges narrows them, never past
+// a solution the paving proved.
+TEST_F(SiviaCli, CertifiedRangesComeFromThePavingAndRangesNarrowsThem) {
     struct Case {
         QStringList arguments;
         QStringList names;
@@ -121,8 +121,12 @@ TEST_F(SiviaCli, CertifiedRangesComeFromThePavingAndRangesNarrowsTheirInnerEnds)
             EXPECT_EQ(Hex(r["max"].toArray()[0]), x.inside_hi) << where;
             EXPECT_EQ(Hex(r["max"].toArray()[1]), x.all_hi) << where;
             const QJsonObject n = narrowed[c.names[i]].toObject();
-            EXPECT_EQ(Hex(n["min"].toArray()[0]), x.all_lo) << where;
-            EXPECT_EQ(Hex(n["max"].toArray()[1]), x.all_hi) << where;
+            // The search may narrow the outer ends too, never past what the
+            // paving proved inside.
+            EXPECT_GE(Hex(n["min"].toArray()[0]), x.all_lo) << where;
+            EXPECT_LE(Hex(n["min"].toArray()[0]), x.inside_lo) << where;
+            EXPECT_LE(Hex(n["max"].toArray()[1]), x.all_hi) << where;
+            EXPECT_GE(Hex(n["max"].toArray()[1]), x.inside_hi) << where;
             EXPECT_LE(Hex(n["min"].toArray()[1]), x.inside_lo) << where;
             EXPECT_GE(Hex(n["max"].toArray()[0]), x.inside_hi) << where;
             narrower = narrower || Hex(n["min"].toArray()[1]) < x.inside_lo || Hex(n["max"].toArray()[0]) > x.inside_hi;

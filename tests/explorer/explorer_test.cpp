@@ -128,10 +128,10 @@ TEST(PavingWorker, AProvenPavingIsToldAgainWithItsRangesRefined) {
     EXPECT_EQ(told[0]->boxes.size(), told[1]->boxes.size());
     for (std::size_t i = 0; i < 2; ++i) {
         const rigorous::ParameterRange &before = told[0]->ranges[i], &after = told[1]->ranges[i];
-        EXPECT_EQ(after.min.lo, before.min.lo);
+        EXPECT_GE(after.min.lo, before.min.lo);
         EXPECT_LE(after.min.hi, before.min.hi);
         EXPECT_GE(after.max.lo, before.max.lo);
-        EXPECT_EQ(after.max.hi, before.max.hi);
+        EXPECT_LE(after.max.hi, before.max.hi);
     }
 }
 

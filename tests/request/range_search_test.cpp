@@ -115,6 +115,21 @@ TEST(RangeSearch, TheBuiltInProblemOnOneThreadOrMany) {
         }
 }
 
+// Where every vector of the box explains the measurements, the first box
+// is proven inside: each extreme is the box's own bound, exactly.
+TEST(RangeSearch, AWholeBoxProvenInsideGivesItsOwnBounds) {
+    PavingRequest request = LinearRequest();
+    request.rows = {{0, 1, -100, 100}};
+    Budget budget;
+    const rigorous::SearchedRanges s = SearchRanges(request, 0.001, budget);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(s.ranges[i].min.lo, request.initial[i].lo);
+        EXPECT_EQ(s.ranges[i].min.hi, request.initial[i].lo);
+        EXPECT_EQ(s.ranges[i].max.lo, request.initial[i].hi);
+        EXPECT_EQ(s.ranges[i].max.hi, request.initial[i].hi);
+    }
+}
+
 // How a search ends: narrow enough, out of boxes, out of time, or with
 // nothing that explains the measurements.
 TEST(RangeSearch, ATableOfEndings) {

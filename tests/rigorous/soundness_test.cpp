@@ -13,6 +13,7 @@
 #include "model/model_paver.h"
 #include "rigorous/inside.h"
 #include "rigorous/paver.h"
+#include "run/pave.h"
 #include "rigorous/ranges.h"
 #include "tests/rigorous/consistency.h"
 #include "tests/support/event_text.h"
@@ -246,13 +247,15 @@ TEST(RigorousPaving, RandomPointsOfInsideBoxesAreConsistent) {
 }
 
 // The certified brackets hold the extremes of the solutions the search
-// knows, and at precision 0.001 each is at most 0.003 wide.
+// knows, and refined at precision 0.001 each is at most 0.003 wide.
 TEST(RigorousPaving, CertifiedRangesBracketTheKnownSolutions) {
     rigorous::RangeKeeper keeper;
     rigorous::Pave({Interval(-1000, 1000), Interval(-1000, 1000)}, BuiltInMeasurements(), 0.001, keeper);
+    PavingRequest request;
+    request.engine = Engine::proven;
+    request.epsilon = 0.001;
     Budget unlimited;
-    keeper.Refine(rigorous::RepaverOf(BuiltInMeasurements(), 0), 0.001, unlimited);
-    const rigorous::Ranges r = keeper.Brackets();
+    const rigorous::Ranges r = RefineRanges(request, keeper.Brackets(), unlimited);
     Interval s1, s2;
     for (const ParameterPoint& p : Solutions()) {
         s1 = Hull(s1, Interval(p.p1));
@@ -287,23 +290,23 @@ TEST(RigorousPaving, RefiningTheRangesSpendsOnlyWhatThePavingLeft) {
     budget.max_boxes = paving + 100;
     rigorous::Pave({Interval(-1000, 1000), Interval(-1000, 1000)}, BuiltInMeasurements(), 0.01, keeper, &budget);
     ASSERT_EQ(budget.Reason(), StopReason::none) << "the paving itself ends";
-    long searched = 0;
-    int searches = 0;
-    const rigorous::Repaver plain = rigorous::RepaverOf(BuiltInMeasurements(), 0);
-    const rigorous::Repaver counted = [&](const box& X, double e, PavingObserver& o, Budget& b) {
-        plain(X, e, o, b);
-        searched += b.BoxesContracted();
-        ++searches;
-    };
-    keeper.Refine(counted, 0.01, budget);
-    EXPECT_GT(searches, 0);
-    EXPECT_LE(searched, 100);
+    PavingRequest request;
+    request.engine = Engine::proven;
+    request.epsilon = 1e-9;  // brackets too narrow to be reached in 100 boxes
+    const rigorous::Ranges paved = keeper.Brackets();
+    const rigorous::Ranges refined = RefineRanges(request, paved, budget);
+    EXPECT_GT(budget.BoxesContracted(), paving);
+    EXPECT_LE(budget.BoxesContracted(), paving + 100);
     EXPECT_EQ(budget.Reason(), StopReason::max_boxes);
-    EXPECT_EQ(budget.BoxesContracted(), paving + searched);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_GE(refined[i].min.lo, paved[i].min.lo) << "only narrower";
+        EXPECT_LE(refined[i].max.hi, paved[i].max.hi);
+    }
 
-    searches = 0;
-    keeper.Refine(counted, 0.01, budget);
-    EXPECT_EQ(searches, 0) << "nothing is left to spend";
+    const long spent = budget.BoxesContracted();
+    const rigorous::Ranges again = RefineRanges(request, refined, budget);
+    EXPECT_EQ(budget.BoxesContracted(), spent) << "nothing is left to spend";
+    EXPECT_EQ(again[0].min.lo, refined[0].min.lo);
 }
 
 // Measurement 6 moved far away, to y in [20, 25]: no vector explains all
