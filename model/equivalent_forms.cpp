@@ -14,7 +14,8 @@ namespace {
 class Builder {
 public:
     explicit Builder(Program& program) : program_(program) {
-        for (std::size_t i = 0; i < program.nodes.size(); ++i) seen_.emplace(KeyOf(program.nodes[i]), static_cast<int>(i));
+        for (std::size_t i = 0; i < program.nodes.size(); ++i)
+            seen_.emplace(KeyOf(program.nodes[i]), static_cast<int>(i));
     }
 
     const Node& At(int k) const { return program_.nodes[static_cast<std::size_t>(k)]; }

@@ -30,8 +30,10 @@ void SetLeaves(const Program& program, const Parameters& p, const Interval& t, s
         else if (n.op == Op::time) values[i] = t;
         else values[i] = Forward(n, a, b);
         // A node of the parameters alone, kept by the contraction beside them.
-        if (p.size() > program.parameters.size() && program.kept_slot[i] >= 0)
-            values[i] = Intersection(values[i], p[program.parameters.size() + static_cast<std::size_t>(program.kept_slot[i])]);
+        if (p.size() > program.parameters.size() && program.kept_slot[i] >= 0) {
+            const std::size_t kept = program.parameters.size() + static_cast<std::size_t>(program.kept_slot[i]);
+            values[i] = Intersection(values[i], p[kept]);
+        }
     }
 }
 
@@ -41,8 +43,8 @@ void SetLeaves(const Program& program, const Parameters& p, const Interval& t, s
 constexpr double far = 1e8;
 bool Tame(const Interval& x) { return x.lo > -far && x.hi < far; }
 
-// The forward sweep over the written form and, where its value is not
-// bounded, over the other forms too. True when it went over them.
+// The forward sweep over the written form and, where its value reaches
+// far, over the other forms too. True when it went over them.
 bool SweepForward(const Program& program, const Parameters& p, const Interval& t, std::vector<Interval>& values) {
     const std::size_t written = WrittenNodes(program);
     SetLeaves(program, p, t, values, 0, written);
@@ -69,7 +71,9 @@ double WidestSide(const KeptState& s) {
     for (std::size_t c = 0; c < s.parameters; ++c) w = std::max(w, rigorous::Width(s.v[c]));
     return w;
 }
-box EventBox(const KeptState& s) { return rigorous::BoxOf(Parameters(s.v.begin(), s.v.begin() + static_cast<std::ptrdiff_t>(s.parameters))); }
+box EventBox(const KeptState& s) {
+    return rigorous::BoxOf(Parameters(s.v.begin(), s.v.begin() + static_cast<std::ptrdiff_t>(s.parameters)));
+}
 
 // What the revisions of one contraction reuse, so that none allocates.
 struct Scratch {
@@ -160,7 +164,8 @@ bool Revise(const Program& program, Parameters& p, Interval& t, const Interval& 
     }
     if (kept)
         for (std::size_t k = 0; k < end; ++k)
-            if (program.kept_slot[k] >= 0) p[program.parameters.size() + static_cast<std::size_t>(program.kept_slot[k])] = values[k];
+            if (const int slot = program.kept_slot[k]; slot >= 0)
+                p[program.parameters.size() + static_cast<std::size_t>(slot)] = values[k];
     return true;
 }
 
@@ -327,6 +332,5 @@ StopReason Pave(const Program& program, MeasurementRows measurements, const Para
     return paving::Pave(engine, initial, epsilon, observer, options.budget, engine.ways.size(), options.threads,
                         options.split);
 }
-
 
 }  // namespace model
