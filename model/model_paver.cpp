@@ -84,6 +84,15 @@ struct Scratch {
 // The measurement over the pieces of its window (rigorous/measurement_passes.h).
 bool ReviseOverPieces(const Program& program, Parameters& p, Interval& t, Interval& y, const Interval& measured,
                       Scratch& scratch) {
+    // A measurement that the model over the whole box and window already
+    // meets narrows nothing: its pieces are not revised.
+    if (scratch.pieces > 1) {
+        const Interval whole = ModelOver(program, p, t, scratch.values);
+        if (!IsEmpty(whole) && IsSubset(whole, measured)) {
+            y = whole;
+            return true;
+        }
+    }
     return rigorous::OverPieces(p, t, y, measured, scratch.pieces, scratch.joined, scratch.piece,
                                 [&](Parameters& q, Interval& qt, Interval& qy) {
                                     return Revise(program, q, qt, qy, scratch.values);
