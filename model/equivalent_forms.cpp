@@ -1,37 +1,33 @@
 #include "model/equivalent_forms.h"
 
-#include <bit>
-#include <map>
 #include <optional>
-#include <tuple>
 #include <vector>
+
+#include "model/node_table.h"
 
 namespace model {
 namespace {
 
-// The program's nodes as a builder: equal nodes are one, as the compiler
-// makes them.
+// The program's nodes as a builder of the forms: equal nodes are one, as
+// the compiler makes them.
 class Builder {
 public:
-    explicit Builder(Program& program) : program_(program) {
-        for (std::size_t i = 0; i < program.nodes.size(); ++i)
-            seen_.emplace(KeyOf(program.nodes[i]), static_cast<int>(i));
-    }
+    explicit Builder(Program& program) : table_(program) {}
 
-    const Node& At(int k) const { return program_.nodes[static_cast<std::size_t>(k)]; }
+    const Node& At(int k) const { return table_.At(k); }
 
     int Add(Op op, int a, int b = -1) {
         Node n;
         n.op = op;
         n.a = a;
         n.b = b;
-        return Intern(n);
+        return table_.Add(n);
     }
     int Constant(double v) {
         Node n;
         n.op = Op::constant;
         n.value = v;
-        return Intern(n);
+        return table_.Add(n);
     }
     // a + s·b, s = ±1, a absent (-1) for s·b alone.
     int Plus(int a, int s, int b) {
@@ -40,23 +36,7 @@ public:
     }
 
 private:
-    using Key = std::tuple<Op, int, int, int, int, std::uint64_t>;
-
-    // The node, once: an equal one already there is reused.
-    int Intern(const Node& n) {
-        const auto key = KeyOf(n);
-        if (const auto found = seen_.find(key); found != seen_.end()) return found->second;
-        program_.nodes.push_back(n);
-        const int id = static_cast<int>(program_.nodes.size()) - 1;
-        seen_.emplace(key, id);
-        return id;
-    }
-    static Key KeyOf(const Node& n) {
-        return {n.op, n.a, n.b, n.exponent, n.index, std::bit_cast<std::uint64_t>(n.value)};
-    }
-
-    Program& program_;
-    std::map<Key, int> seen_;
+    NodeTable table_;
 };
 
 // A term of the sum: sign · node.

@@ -295,11 +295,7 @@ struct Engine {
     };
 
     box ToBox(const Box& p) const { return model::ToBox(p); }
-    double Width(const Box& p) const {
-        double width = 0;
-        for (const Interval& x : p) width = std::max(width, rigorous::Width(x));
-        return width;
-    }
+    double Width(const Box& p) const { return rigorous::WidestSide(p); }
     ExplainedStore Measured() const { return ExplainedStore::Measured(measurements); }
 
     bool Contract(Box& p, int table, PavingObserver& observer, Contraction& c) const {

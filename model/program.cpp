@@ -1,15 +1,14 @@
 #include "model/program.h"
 
 #include "model/equivalent_forms.h"
+#include "model/node_table.h"
 
 #include <algorithm>
-#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <map>
 #include <numbers>
-#include <tuple>
+#include <optional>
 
 namespace model {
 namespace {
@@ -71,6 +70,7 @@ public:
 
     bool Run() {
         program_ = Program{};
+        table_.emplace(program_);
         program_.parameters = parameters_;
         for (const std::string& name : parameters_)
             if (!ValidParameterName(name)) return false;
@@ -86,8 +86,6 @@ public:
     }
 
 private:
-    using Key = std::tuple<Op, int, int, int, int, std::uint64_t>;
-
     int Column() const { return static_cast<int>(pos_) + 1; }
 
     bool Fail(int column, const std::string& message) {
@@ -113,15 +111,7 @@ private:
         return true;
     }
 
-    int Add(Node node) {
-        const Key key{node.op, node.a, node.b, node.exponent, node.index, std::bit_cast<std::uint64_t>(node.value)};
-        const auto found = seen_.find(key);
-        if (found != seen_.end()) return found->second;
-        program_.nodes.push_back(node);
-        const int id = static_cast<int>(program_.nodes.size()) - 1;
-        seen_.emplace(key, id);
-        return id;
-    }
+    int Add(const Node& node) { return table_->Add(node); }
 
     void Skip() {
         while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
@@ -280,7 +270,7 @@ private:
     std::size_t pos_ = 0;
     int depth_ = 0;
     bool failed_ = false;
-    std::map<Key, int> seen_;
+    std::optional<NodeTable> table_;  // over the program once it is emptied
 };
 
 }  // namespace

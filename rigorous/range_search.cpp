@@ -64,33 +64,32 @@ struct Search {
         // Boxes kept as they are: too small to split at this scale, or at
         // machine resolution (`unsplittable`).
         std::vector<Entry> small;
-        double inner = infinity, unsplittable = infinity;
+        double inner = infinity, unsplittable = infinity, lowest_small = infinity;
         double scale = 1;
         RangeEnd end = RangeEnd::width;
-        const auto lowest_small = [&] {
-            double m = unsplittable;
-            for (const Entry& e : small) m = std::min(m, e.first);
-            return m;
+        // The lowest key of all: a proven vector or box holds the extreme at
+        // or below the inner side.
+        const auto outer = [&] {
+            return std::min({waiting.empty() ? infinity : waiting.top().first, lowest_small, unsplittable, inner});
         };
         while (true) {
-            // A proven vector or box holds the extreme at or below the inner side.
-            const double outer = std::min({waiting.empty() ? infinity : waiting.top().first, lowest_small(), inner});
-            if (outer == infinity && inner == infinity) {
+            if (outer() == infinity && inner == infinity) {
                 end = RangeEnd::no_solution;
                 break;
             }
-            if (inner - outer <= width) break;
+            if (inner - outer() <= width) break;
             if (waiting.empty() && !small.empty()) {
                 // The small boxes again, at half the scale.
                 scale /= 2;
                 for (Entry& e : small) waiting.push(std::move(e));
                 small.clear();
+                lowest_small = infinity;
             }
             if (waiting.empty()) {
                 end = RangeEnd::resolution;
                 break;
             }
-            if (waiting.size() > max_waiting_boxes) {
+            if (waiting.size() + small.size() > max_waiting_boxes) {
                 end = RangeEnd::waiting;
                 break;
             }
@@ -108,7 +107,11 @@ struct Search {
                 inner = std::min(inner, Key(b));
                 continue;
             }
-            if (Box p = Middle(b); judge(p) == Judged::inside) inner = std::min(inner, Key(p));
+            // The middle's contraction counts as any other.
+            if (!budget.Spent()) {
+                ++contractions;
+                if (Box p = Middle(b); judge(p) == Judged::inside) inner = std::min(inner, Key(p));
+            }
             const std::size_t k = SplitAlong(b);
             const double c = Midpoint(b[k]);
             if (!(b[k].lo < c && c < b[k].hi)) {
@@ -119,6 +122,7 @@ struct Search {
             // the width asked: it waits, and the search goes on elsewhere,
             // where the inner side may be found.
             if (Small(b, scale)) {
+                lowest_small = std::min(lowest_small, Key(b));
                 small.push_back({Key(b), std::move(b)});
                 continue;
             }
@@ -128,8 +132,7 @@ struct Search {
             waiting.push({Key(lower), std::move(lower)});
             waiting.push({Key(upper), std::move(upper)});
         }
-        const double outer = std::min({waiting.empty() ? infinity : waiting.top().first, lowest_small(), inner});
-        return {Bracket{outer, inner}, end};
+        return {Bracket{outer(), inner}, end};
     }
 };
 

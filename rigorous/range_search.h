@@ -35,7 +35,8 @@ struct SearchedRanges {
     long contractions = 0;
 };
 
-// At most this many boxes wait in one search.
+// At most this many boxes wait in one search, the small ones set aside
+// included.
 inline constexpr std::size_t max_waiting_boxes = 1 << 17;
 
 // Searches every extreme of the initial box's parameters until its bracket

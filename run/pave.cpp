@@ -100,11 +100,11 @@ rigorous::Ranges RefineRanges(const PavingRequest& request, const rigorous::Rang
     // As narrow as a sixteenth of the precision: finer than the paving's.
     const rigorous::SearchedRanges searched = SearchRanges(request, request.epsilon / 16, rest);
     budget.Charge(rest);
+    const auto meet = [](rigorous::Bracket& a, const rigorous::Bracket& b) {
+        a = {std::max(a.lo, b.lo), std::min(a.hi, b.hi)};
+    };
     rigorous::Ranges shared = paved;
     for (std::size_t i = 0; i < shared.size() && i < searched.ranges.size(); ++i) {
-        const auto meet = [](rigorous::Bracket& a, const rigorous::Bracket& b) {
-            a = {std::max(a.lo, b.lo), std::min(a.hi, b.hi)};
-        };
         meet(shared[i].min, searched.ranges[i].min);
         meet(shared[i].max, searched.ranges[i].max);
     }
