@@ -350,13 +350,20 @@ TEST(ModelPaving, TheBuiltInModelAsTextFromThePosedBox) {
     model::CompileError error;
     ASSERT_TRUE(model::Compile("20*exp(-p1*t) - 8*exp(-p2*t)", {"p1", "p2"}, program, error));
     Record record;
+    CountKeeper counter;
+    ObserverList both{&record, &counter};
     Budget budget;
     budget.max_boxes = 5000;  // it needs about a hundred; without its forms it ran on for good
     model::PaveOptions options;
     options.budget = &budget;
-    model::Pave(program, BuiltInMeasurements(), {Interval(-1000, 1000), Interval(-1000, 1000)}, 0.01, record,
+    model::Pave(program, BuiltInMeasurements(), {Interval(-1000, 1000), Interval(-1000, 1000)}, 0.01, both,
                 options);
     ASSERT_EQ(budget.Reason(), StopReason::none);
+    // As few contractions as the hand-written engine's 103, and passes that
+    // do not creep: the difference of the rates is kept from one
+    // measurement to the next (without it, thousands of passes).
+    EXPECT_LT(counter.counts.contractions, 200);
+    EXPECT_LT(counter.counts.passes, 1000);
     const auto covered = [&](double p1, double p2) {
         return std::any_of(record.accepted.begin(), record.accepted.end(),
                            [&](const ParameterBox& b) { return In(b, {p1, p2}); });
