@@ -82,8 +82,7 @@ std::shared_ptr<PavingResult> Pave(const PavingRequest& request, const std::atom
     CountKeeper counter;
     BoxHull hull;
     CappedRecorder recorder;
-    auto range_keeper = std::make_shared<rigorous::RangeKeeper>(request.initial.size());
-    rigorous::RangeKeeper& ranges = *range_keeper;
+    rigorous::RangeKeeper ranges(request.initial.size());
     const bool proven = IsProven(request);
     const MeasurementRows rows = RowsOf(request);
     std::optional<model::EnvelopeKeeper> envelope;
@@ -113,10 +112,7 @@ std::shared_ptr<PavingResult> Pave(const PavingRequest& request, const std::atom
         }
         result->hull.push_back(rigorous::Bounds(hull.Component(static_cast<int>(i) + 1)));
     }
-    if (proven) {
-        result->ranges = ranges.Brackets();
-        result->range_keeper = range_keeper;
-    }
+    if (proven) result->ranges = ranges.Brackets();
     if (envelope)
         for (int i = 0; i < envelope->Count(); ++i) {
             result->envelope.emplace_back();
@@ -128,10 +124,10 @@ std::shared_ptr<PavingResult> Pave(const PavingRequest& request, const std::atom
 }
 
 bool RefineRanges(PavingResult& result, const std::atomic<bool>* cancel) {
-    if (!result.range_keeper) return true;
+    if (!IsProven(result.request)) return true;
     Budget budget = BudgetOf(result.request, cancel);
     budget.Start();
-    const rigorous::Ranges refined = ::RefineRanges(result.request, result.range_keeper->Brackets(), budget);
+    const rigorous::Ranges refined = ::RefineRanges(result.request, result.ranges, budget);
     if (cancel != nullptr && cancel->load()) return false;
     result.ranges = refined;
     result.ranges_refined = true;

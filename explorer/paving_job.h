@@ -37,9 +37,8 @@ struct PavingResult {
     std::vector<KeptBox> boxes;             // accepted and inside, in order
     PavingCounts counts;
     std::vector<rigorous::Interval> hull;   // empty components when nothing was accepted
-    rigorous::Ranges ranges;                // proven pavings only
+    rigorous::Ranges ranges;                // proven pavings only: the paving's, then refined
     bool ranges_refined = false;
-    std::shared_ptr<rigorous::RangeKeeper> range_keeper;  // what refining the ranges starts from
     std::vector<rigorous::Interval> times, outputs;  // by measurement: what the boxes explain
     // A model of the user's: by measurement, its envelope over the accepted
     // boxes, slice by slice of the window (time, outputs).
@@ -56,8 +55,8 @@ inline constexpr std::size_t max_kept_events = 2000000;
 // `cancel` was raised before the end.
 std::shared_ptr<PavingResult> Pave(const PavingRequest& request, const std::atomic<bool>* cancel, int threads = 1);
 
-// Narrows the certified ranges of a proven result by finer pavings toward
-// each extreme (see rigorous::RangeKeeper). False when `cancel` was raised.
+// Narrows the certified ranges of a proven result by a search toward each
+// extreme (RefineRanges in run/pave.h). False when `cancel` was raised.
 bool RefineRanges(PavingResult& result, const std::atomic<bool>* cancel);
 
 // The program of the built-in model, 20·exp(−p1·t) − 8·exp(−p2·t), for the

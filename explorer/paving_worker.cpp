@@ -46,9 +46,8 @@ void PavingWorker::Loop() {
         done_(result);
         // Then the certified ranges, narrowed, as a second word on the same
         // request: the picture does not wait for them.
-        if (!result->range_keeper) continue;
+        if (!IsProven(result->request)) continue;
         auto refined = std::make_shared<PavingResult>(*result);
-        refined->range_keeper = std::make_shared<rigorous::RangeKeeper>(*result->range_keeper);
         if (!RefineRanges(*refined, &cancel_) || generation != latest_) continue;
         done_(std::move(refined));
     }

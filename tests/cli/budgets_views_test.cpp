@@ -132,7 +132,7 @@ TEST_F(SiviaCli, CertifiedRangesComeFromThePavingAndRangesNarrowsThem) {
             narrower = narrower || Hex(n["min"].toArray()[1]) < x.inside_lo || Hex(n["max"].toArray()[0]) > x.inside_hi;
         }
         if (c.names[0] == "p1") {
-            EXPECT_TRUE(narrower) << "finer pavings find inside boxes further out";
+            EXPECT_TRUE(narrower) << "the search finds solutions further out";
         }
     }
 }
