@@ -1,6 +1,7 @@
 #include "model/model_paver.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "paving/explained_store.h"
@@ -8,6 +9,7 @@
 #include "rigorous/measurement_passes.h"
 #include "rigorous/relaxed.h"
 #include "rigorous/boxes.h"
+#include "model/linear_relaxation.h"
 
 namespace model {
 namespace {
@@ -17,6 +19,14 @@ constexpr int witness_pieces = 16;
 // the box's widest side is ended, and the box bisected: where the
 // constraints meet at a small angle, passes creep for thousands of rounds.
 constexpr double creep = 1e-3;
+// The linear relaxations are tried again after a round that narrows the
+// box by more than this part of its widest side, at most this many times.
+constexpr double relaxation_gain = 0.1;
+constexpr int max_relaxation_rounds = 4;
+// Where the box alone spreads the outputs far more than the time window
+// does, pieces of the window narrow nothing more: a window is cut into
+// pieces whose own spread is about this part of the box's.
+constexpr double piece_share = 0.05;
 
 // The forward sweep over the nodes [from, to).
 void SetLeaves(const Program& program, const Parameters& p, const Interval& t, std::vector<Interval>& values,
@@ -86,14 +96,20 @@ bool ReviseOverPieces(const Program& program, Parameters& p, Interval& t, Interv
                       Scratch& scratch) {
     // A measurement that the model over the whole box and window already
     // meets narrows nothing: its pieces are not revised.
+    int pieces = scratch.pieces;
     if (scratch.pieces > 1) {
         const Interval whole = ModelOver(program, p, t, scratch.values);
         if (!IsEmpty(whole) && IsSubset(whole, measured)) {
             y = whole;
             return true;
         }
+        // As many pieces as the window's own spread of outputs needs: each
+        // adds at most `piece_share` of the spread the box alone gives.
+        const Interval at = ModelOver(program, p, Midpoint(t), scratch.values);
+        const double wanted = std::ceil((Width(whole) - Width(at)) / (piece_share * Width(at)));
+        if (wanted < pieces) pieces = std::max(1, static_cast<int>(wanted));
     }
-    return rigorous::OverPieces(p, t, y, measured, scratch.pieces, scratch.joined, scratch.piece,
+    return rigorous::OverPieces(p, t, y, measured, pieces, scratch.joined, scratch.piece,
                                 [&](Parameters& q, Interval& qt, Interval& qy) {
                                     return Revise(program, q, qt, qy, scratch.values);
                                 });
@@ -218,7 +234,7 @@ bool SubsetsPass(const Program& program, MeasurementRows measurements, Parameter
 }  // namespace
 
 bool Contract(const Program& program, MeasurementRows measurements, Parameters& p, std::vector<Interval>& times,
-              std::vector<Interval>& outputs, PavingObserver* observer, int outliers, int time_pieces) {
+              std::vector<Interval>& outputs, PavingObserver* observer, int outliers, int time_pieces, bool relaxed) {
     const std::size_t count = measurements.size();
     times.resize(count);
     outputs.resize(count);
@@ -237,13 +253,31 @@ bool Contract(const Program& program, MeasurementRows measurements, Parameters& 
     // beside them from one measurement, and one pass, to the next.
     KeptState state{p, program.parameters.size()};
     state.v.resize(p.size() + static_cast<std::size_t>(program.kept_count), rigorous::Entire());
-    const bool consistent = rigorous::ToFixedPoint(state, observer, [&] {
-        for (std::size_t i = 0; i < count; ++i)
-            if (!ReviseOverPieces(program, state.v, times[i], outputs[i], Interval(measurements[i].y1, measurements[i].y2),
-                                  values))
-                return false;
-        return true;
-    }, creep);
+    int passes = 0;
+    const auto settle = [&] {
+        return rigorous::ToFixedPoint(state, observer, [&] {
+            for (std::size_t i = 0; i < count; ++i)
+                if (!ReviseOverPieces(program, state.v, times[i], outputs[i],
+                                      Interval(measurements[i].y1, measurements[i].y2), values))
+                    return false;
+            return true;
+        }, creep, &passes);
+    };
+    bool consistent = settle();
+    // Where the revisions stall, the measurements' linear relaxations
+    // together may still cut the box: each round that narrows it by a
+    // good part is followed by the revisions again.
+    if (relaxed)
+        for (int round = 0; consistent && round < max_relaxation_rounds; ++round) {
+            const double widest = WidestSide(state);
+            const KeptState before = state;
+            thread_local RelaxationScratch scratch;
+            const rigorous::HullVerdict verdict = NarrowByRelaxation(program, state.v, times, outputs, scratch);
+            if (verdict == rigorous::HullVerdict::empty) consistent = false;
+            if (verdict != rigorous::HullVerdict::narrowed || !(Movement(before, state) > relaxation_gain * widest))
+                break;
+            consistent = settle();
+        }
     p.assign(state.v.begin(), state.v.begin() + static_cast<std::ptrdiff_t>(p.size()));
     return consistent;
 }

@@ -36,10 +36,16 @@ Interval ModelOver(const Program& program, const Parameters& p, const Interval& 
 // hull over every way of leaving `outliers` out while there are at most 64.
 // `time_pieces`: 1 is the classic forward-backward revise over each whole
 // window; more pieces converge on the solutions, each piece a revise.
+// A window is cut into fewer pieces where the box alone spreads the
+// outputs far more than the window does. `relaxed`: where the revisions
+// stall, the measurements' linear relaxations (model/linear_relaxation.h)
+// cut the box together, every measurement met (not with outliers); strong
+// where many parameters enter linearly, but dearer than it saves when the
+// boxes are paved down to a precision anyway.
 inline constexpr int default_time_pieces = 16;
 bool Contract(const Program& program, MeasurementRows measurements, Parameters& p, std::vector<Interval>& times,
               std::vector<Interval>& outputs, PavingObserver* observer, int outliers = 0,
-              int time_pieces = default_time_pieces);
+              int time_pieces = default_time_pieces, bool relaxed = false);
 
 // Every vector of p explains every measurement but `outliers` of them: for
 // each, one time of its window (as narrowed, when given) puts the model

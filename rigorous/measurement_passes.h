@@ -190,17 +190,23 @@ double WidestSide(const S& s) {
 // 1e-5, nor by more than `relative` times the widest side it started from,
 // telling the observer the state at the start of each; false as soon as a
 // pass leaves nothing. At most 10000 passes: stopping early is always
-// sound, and a box that creeps is better bisected.
+// sound, and a box that creeps is better bisected. `numbered`, when
+// given, counts the passes of one contraction over several calls: they are
+// numbered on from it, and it is left at the last.
 template <class S, class Pass>
-bool ToFixedPoint(S& s, PavingObserver* observer, Pass&& pass, double relative = 0) {
+bool ToFixedPoint(S& s, PavingObserver* observer, Pass&& pass, double relative = 0, int* numbered = nullptr) {
     constexpr double pass_tolerance = 1e-5;
     constexpr int max_passes = 10000;
-    for (int n = 1;; ++n) {
+    int unnumbered = 0;
+    int& done = numbered != nullptr ? *numbered : unnumbered;
+    for (int first = done, n = done + 1;; ++n) {
+        done = n;
         const S start = s;
         if (observer != nullptr) observer->Pass(EventBox(s), n);
         if (!pass()) return false;
         const double moved = Movement(start, s);
-        if (!(moved > pass_tolerance) || (relative > 0 && !(moved > relative * WidestSide(start))) || n >= max_passes)
+        if (!(moved > pass_tolerance) || (relative > 0 && !(moved > relative * WidestSide(start))) ||
+            n - first >= max_passes)
             return true;
     }
 }

@@ -16,6 +16,7 @@ using Box = std::vector<Interval>;
 struct Search {
     const Box& initial;
     const BoxJudge& judge;
+    const ExtremeGuess& guess;
     std::size_t i;
     bool maximum;
     double width;
@@ -54,6 +55,8 @@ struct Search {
         for (std::size_t c = 0; c < b.size(); ++c) p[c] = Interval(Midpoint(b[c]));
         return p;
     }
+
+    static Box Point(const std::vector<double>& v) { return Box(v.begin(), v.end()); }
 
     // [outer, inner] in keys, and how it ended.
     std::pair<Bracket, RangeEnd> Run() const {
@@ -107,11 +110,16 @@ struct Search {
                 inner = std::min(inner, Key(b));
                 continue;
             }
-            // The middle's contraction counts as any other.
-            if (!budget.Spent()) {
+            // The middle's contraction, and the guess's, count as any other.
+            const auto prove = [&](Box p) {
+                if (budget.Spent()) return;
                 ++contractions;
-                if (Box p = Middle(b); judge(p) == Judged::inside) inner = std::min(inner, Key(p));
-            }
+                if (judge(p) == Judged::inside) inner = std::min(inner, Key(p));
+            };
+            prove(Middle(b));
+            if (guess)
+                if (const std::vector<double> v = guess(b, i, maximum); !v.empty() && Key(Point(v)) < inner)
+                    prove(Point(v));
             const std::size_t k = SplitAlong(b);
             const double c = Midpoint(b[k]);
             if (!(b[k].lo < c && c < b[k].hi)) {
@@ -151,7 +159,7 @@ const char* RangeEndName(RangeEnd end) {
 
 SearchedRanges SearchRanges(const std::vector<Interval>& initial, const BoxJudge& judge,
                             const std::vector<double>& widths, Budget& budget, int threads,
-                            const SearchProgress& progress) {
+                            const SearchProgress& progress, const ExtremeGuess& guess) {
     const std::size_t n = initial.size();
     SearchedRanges result;
     result.ranges.resize(n);
@@ -176,7 +184,7 @@ SearchedRanges SearchRanges(const std::vector<Interval>& initial, const BoxJudge
         for (std::size_t s; (s = next++) < 2 * n;) {
             const std::size_t i = s / 2;
             const bool maximum = s % 2 == 1;
-            const auto [keys, end] = Search{initial, judge, i, maximum, widths[i], shares[s], contractions, tick}.Run();
+            const auto [keys, end] = Search{initial, judge, guess, i, maximum, widths[i], shares[s], contractions, tick}.Run();
             if (maximum) {
                 result.ranges[i].max = Bracket{-keys.hi, -keys.lo};
                 result.max_ends[i] = end;

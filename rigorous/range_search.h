@@ -23,6 +23,11 @@ namespace rigorous {
 enum class Judged { rejected, undetermined, inside };
 using BoxJudge = std::function<Judged(std::vector<Interval>&)>;
 
+// A vector of the box (contracted) likely to explain the measurements with
+// component i at its extreme (the maximum when `maximum`), or nothing: the
+// search proves it before it counts. Called from many threads at once.
+using ExtremeGuess = std::function<std::vector<double>(const std::vector<Interval>& box, std::size_t i, bool maximum)>;
+
 // How one side of a bracket ended: narrower than asked; the budget was
 // spent; no vector explains the measurements; the boxes left are too small
 // to split (machine resolution); too many boxes were waiting.
@@ -49,6 +54,6 @@ inline constexpr std::size_t max_waiting_boxes = 1 << 17;
 using SearchProgress = std::function<void(long contractions, int done, int brackets)>;
 SearchedRanges SearchRanges(const std::vector<Interval>& initial, const BoxJudge& judge,
                             const std::vector<double>& widths, Budget& budget, int threads,
-                            const SearchProgress& progress = {});
+                            const SearchProgress& progress = {}, const ExtremeGuess& guess = {});
 
 }  // namespace rigorous

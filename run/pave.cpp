@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "estimation/paver.h"
+#include "model/linear_relaxation.h"
 #include "model/model_paver.h"
 #include "rigorous/inside.h"
 #include "rigorous/paver.h"
@@ -69,7 +70,9 @@ rigorous::BoxJudge JudgeOf(const PavingRequest& request) {
         const int pieces = request.time_pieces;
         return [&program, rows, outliers, pieces](std::vector<rigorous::Interval>& p) {
             std::vector<rigorous::Interval> times, outputs;
-            if (!model::Contract(program, rows, p, times, outputs, nullptr, outliers, pieces))
+            // A search has no precision to stop at: the relaxations pay there.
+            const bool relaxed = program.parameters.size() >= 3;
+            if (!model::Contract(program, rows, p, times, outputs, nullptr, outliers, pieces, relaxed))
                 return rigorous::Judged::rejected;
             return model::ProvenInside(program, rows, p, &times, outliers) ? rigorous::Judged::inside
                                                                           : rigorous::Judged::undetermined;
@@ -85,13 +88,25 @@ rigorous::BoxJudge JudgeOf(const PavingRequest& request) {
     };
 }
 
+// For a model, the optimum of the measurements' inner rows over the box.
+rigorous::ExtremeGuess GuessOf(const PavingRequest& request) {
+    if (request.engine != Engine::model || request.outliers > 0) return {};
+    const model::Program& program = *request.program;
+    const MeasurementRows rows = RowsOf(request);
+    return [&program, rows](const std::vector<rigorous::Interval>& p, std::size_t i, bool maximum) {
+        thread_local model::RelaxationScratch scratch;
+        return model::InnerExtreme(program, rows, p, {}, i, maximum, scratch);
+    };
+}
+
 }  // namespace
 
 rigorous::SearchedRanges SearchRanges(const PavingRequest& request, double width, Budget& budget,
                                       const rigorous::SearchProgress& progress) {
     std::vector<double> widths;
     for (const rigorous::Interval& x : request.initial) widths.push_back(width > 0 ? width : (x.hi - x.lo) / 100);
-    return rigorous::SearchRanges(request.initial, JudgeOf(request), widths, budget, request.threads, progress);
+    return rigorous::SearchRanges(request.initial, JudgeOf(request), widths, budget, request.threads, progress,
+                                  GuessOf(request));
 }
 
 rigorous::Ranges RefineRanges(const PavingRequest& request, const rigorous::Ranges& paved, Budget& budget) {
