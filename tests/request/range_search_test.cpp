@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,68 +16,125 @@ namespace {
 using rigorous::Interval;
 using rigorous::RangeEnd;
 
-// y = a + b·t measured exactly at four times: the vectors that explain the
-// outputs form a polygon, whose extremes in a and b are among the crossings
-// of its sides, found here in long double.
-struct Line {
-    long double t, y;  // a + b·t = y
+// Models linear in their parameters, y = a + b·t (+ c·t²), measured
+// exactly at a few times: the vectors that explain the outputs form a
+// polytope in the box, whose extremes lie at crossings of n of its
+// planes (a measurement's bound, or the box's side), found here in long
+// double by enumerating them all.
+struct LinearCase {
+    const char* text;
+    std::vector<std::string> names;
+    std::vector<MeasurementRow> rows;
 };
 
-std::vector<MeasurementRow> LinearRows() {
-    return {{0, 0, 1, 3}, {1, 1, 2, 5}, {2, 2, 4, 6}, {4, 4, 6, 11}};
+const std::vector<LinearCase>& LinearCases() {
+    static const std::vector<LinearCase> cases = {
+        {"a + b*t", {"a", "b"}, {{0, 0, 1, 3}, {1, 1, 2, 5}, {2, 2, 4, 6}, {4, 4, 6, 11}}},
+        // Three parameters: contracted by the measurements' relaxations too.
+        {"a + b*t + c*t^2", {"a", "b", "c"}, {{0, 0, 1, 3}, {1, 1, 2, 5}, {2, 2, 4, 6}, {3, 3, 5, 9}, {4, 4, 6, 11}}},
+    };
+    return cases;
 }
 
-// The exact extremes of a (component 0) and b (component 1) over the polygon.
-std::vector<std::pair<long double, long double>> PolygonExtremes(const std::vector<MeasurementRow>& rows) {
-    std::vector<Line> lines;
-    for (const MeasurementRow& r : rows) lines.push_back({r.t1, r.y1}), lines.push_back({r.t1, r.y2});
-    const auto feasible = [&](long double a, long double b) {
-        for (const MeasurementRow& r : rows)
-            if (a + b * r.t1 < r.y1 - 1e-12L || a + b * r.t1 > r.y2 + 1e-12L) return false;
-        return true;
+constexpr long double side = 10;  // the box is [-10, 10] in every component
+
+using Plane = std::vector<long double>;  // coefficients, then the right-hand side
+
+// x solving the n planes, or nothing when they do not cross in one point.
+std::vector<long double> Crossing(std::vector<Plane> m) {
+    const std::size_t n = m.size();
+    for (std::size_t c = 0; c < n; ++c) {
+        std::size_t pivot = c;
+        for (std::size_t r = c; r < n; ++r)
+            if (std::fabs(m[r][c]) > std::fabs(m[pivot][c])) pivot = r;
+        if (std::fabs(m[pivot][c]) < 1e-12L) return {};
+        std::swap(m[c], m[pivot]);
+        for (std::size_t r = 0; r < n; ++r)
+            if (r != c)
+                for (std::size_t k = n + 1; k-- > c;) m[r][k] -= m[r][c] / m[c][c] * m[c][k];
+    }
+    std::vector<long double> x(n);
+    for (std::size_t c = 0; c < n; ++c) x[c] = m[c][n] / m[c][c];
+    return x;
+}
+
+// The exact minimum and maximum of each component over the polytope.
+std::vector<std::pair<long double, long double>> PolytopeExtremes(const LinearCase& c) {
+    const std::size_t n = c.names.size();
+    const auto powers = [&](long double t) {
+        Plane p(n + 1, 1);
+        for (std::size_t j = 1; j < n; ++j) p[j] = p[j - 1] * t;
+        return p;
     };
-    std::vector<std::pair<long double, long double>> extremes(2, {1e30L, -1e30L});
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        for (std::size_t j = i + 1; j < lines.size(); ++j) {
-            if (lines[i].t == lines[j].t) continue;
-            const long double b = (lines[i].y - lines[j].y) / (lines[i].t - lines[j].t), a = lines[i].y - b * lines[i].t;
-            if (!feasible(a, b)) continue;
-            extremes[0] = {std::min(extremes[0].first, a), std::max(extremes[0].second, a)};
-            extremes[1] = {std::min(extremes[1].first, b), std::max(extremes[1].second, b)};
+    std::vector<Plane> planes;
+    for (const MeasurementRow& r : c.rows)
+        for (const double y : {r.y1, r.y2}) planes.push_back(powers(r.t1)), planes.back()[n] = y;
+    for (std::size_t j = 0; j < n; ++j)
+        for (const long double bound : {-side, side}) {
+            Plane p(n + 1, 0);
+            p[j] = 1, p[n] = bound;
+            planes.push_back(p);
         }
+    const auto feasible = [&](const std::vector<long double>& x) {
+        for (const MeasurementRow& r : c.rows) {
+            const Plane p = powers(r.t1);
+            long double y = 0;
+            for (std::size_t j = 0; j < n; ++j) y += p[j] * x[j];
+            if (y < r.y1 - 1e-12L || y > r.y2 + 1e-12L) return false;
+        }
+        return std::all_of(x.begin(), x.end(), [](long double v) { return std::fabs(v) <= side + 1e-12L; });
+    };
+    std::vector<std::pair<long double, long double>> extremes(n, {1e30L, -1e30L});
+    std::vector<std::size_t> pick(n);
+    const auto visit = [&](const auto& self, std::size_t from, std::size_t depth) -> void {
+        if (depth == n) {
+            std::vector<Plane> m;
+            for (std::size_t k : pick) m.push_back(planes[k]);
+            const std::vector<long double> x = Crossing(m);
+            if (x.empty() || !feasible(x)) return;
+            for (std::size_t j = 0; j < n; ++j)
+                extremes[j] = {std::min(extremes[j].first, x[j]), std::max(extremes[j].second, x[j])};
+            return;
+        }
+        for (std::size_t k = from; k < planes.size(); ++k) pick[depth] = k, self(self, k + 1, depth + 1);
+    };
+    visit(visit, 0, 0);
     return extremes;
 }
 
-PavingRequest LinearRequest() {
+PavingRequest LinearRequest(const LinearCase& c) {
     PavingRequest r;
     r.engine = Engine::model;
-    r.names = {"a", "b"};
-    r.initial = {Interval(-10, 10), Interval(-10, 10)};
-    r.rows = LinearRows();
+    r.names = c.names;
+    r.initial.assign(c.names.size(), Interval(-static_cast<double>(side), static_cast<double>(side)));
+    r.rows = c.rows;
     auto program = std::make_shared<model::Program>();
     model::CompileError error;
-    EXPECT_TRUE(model::Compile("a + b*t", r.names, *program, error));
+    EXPECT_TRUE(model::Compile(c.text, r.names, *program, error));
     r.program = program;
     r.threads = 3;
     return r;
 }
 
 TEST(RangeSearch, EveryBracketHoldsTheExactExtremeAndIsAsNarrowAsAsked) {
-    const PavingRequest request = LinearRequest();
-    const auto exact = PolygonExtremes(request.rows);
-    ASSERT_LT(exact[0].first, exact[0].second);
-    Budget budget;
-    const rigorous::SearchedRanges s = SearchRanges(request, 0.001, budget);
-    for (std::size_t i = 0; i < 2; ++i) {
-        const rigorous::ParameterRange& r = s.ranges[i];
-        EXPECT_LE(r.min.lo, exact[i].first) << request.names[i];
-        EXPECT_GE(r.min.hi, exact[i].first) << request.names[i];
-        EXPECT_LE(r.max.lo, exact[i].second) << request.names[i];
-        EXPECT_GE(r.max.hi, exact[i].second) << request.names[i];
-        EXPECT_EQ(s.min_ends[i], RangeEnd::width);
-        EXPECT_EQ(s.max_ends[i], RangeEnd::width);
-        EXPECT_LE(r.min.hi - r.min.lo, 0.001);
-        EXPECT_LE(r.max.hi - r.max.lo, 0.001);
+    for (const LinearCase& c : LinearCases()) {
+        const PavingRequest request = LinearRequest(c);
+        const auto exact = PolytopeExtremes(c);
+        Budget budget;
+        const rigorous::SearchedRanges s = SearchRanges(request, 0.001, budget);
+        for (std::size_t i = 0; i < c.names.size(); ++i) {
+            ASSERT_LT(exact[i].first, exact[i].second) << c.text;
+            const rigorous::ParameterRange& r = s.ranges[i];
+            const std::string what = std::string(c.text) + ": " + c.names[i];
+            EXPECT_LE(r.min.lo, exact[i].first) << what;
+            EXPECT_GE(r.min.hi, exact[i].first) << what;
+            EXPECT_LE(r.max.lo, exact[i].second) << what;
+            EXPECT_GE(r.max.hi, exact[i].second) << what;
+            EXPECT_EQ(s.min_ends[i], RangeEnd::width) << what;
+            EXPECT_EQ(s.max_ends[i], RangeEnd::width) << what;
+            EXPECT_LE(r.min.hi - r.min.lo, 0.001) << what;
+            EXPECT_LE(r.max.hi - r.max.lo, 0.001) << what;
+        }
     }
 }
 
@@ -118,7 +176,7 @@ TEST(RangeSearch, TheBuiltInProblemOnOneThreadOrMany) {
 // Where every vector of the box explains the measurements, the first box
 // is proven inside: each extreme is the box's own bound, exactly.
 TEST(RangeSearch, AWholeBoxProvenInsideGivesItsOwnBounds) {
-    PavingRequest request = LinearRequest();
+    PavingRequest request = LinearRequest(LinearCases()[0]);
     request.rows = {{0, 1, -100, 100}};
     Budget budget;
     const rigorous::SearchedRanges s = SearchRanges(request, 0.001, budget);
@@ -152,7 +210,7 @@ TEST(RangeSearch, ATableOfEndings) {
         {"no solution", [](PavingRequest& r) { r.rows.push_back({5, 5, 100, 101}); }, 0.001, RangeEnd::no_solution},
     };
     for (const Case& c : cases) {
-        PavingRequest request = LinearRequest();
+        PavingRequest request = LinearRequest(LinearCases()[0]);
         c.change(request);
         Budget budget = BudgetOf(request, nullptr);
         const rigorous::SearchedRanges s = SearchRanges(request, c.width, budget);
