@@ -1,5 +1,6 @@
 #include "model/linear_relaxation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/model_paver.h"
@@ -8,32 +9,18 @@ namespace model {
 namespace {
 
 using rigorous::Interval;
+using rigorous::Dot;
 using rigorous::LinearRow;
+using rigorous::Negated;
 
 // The row a·p ≤ bound, unless the whole box already satisfies it.
 void AppendRow(std::vector<double> a, const Interval& bound, const std::vector<Interval>& p,
                std::vector<LinearRow>& rows) {
     const double b = bound.hi;
     if (IsEmpty(bound) || !std::isfinite(b)) return;
-    Interval reach(0.0);
-    bool moves = false;
-    for (std::size_t i = 0; i < p.size(); ++i)
-        if (a[i] != 0) reach = reach + Interval(a[i]) * p[i], moves = true;
-    if (!moves || reach.hi <= b) return;
+    const bool moves = std::any_of(a.begin(), a.end(), [](double v) { return v != 0; });
+    if (!moves || Dot(a, p).hi <= b) return;
     rows.push_back({std::move(a), b});
-}
-
-// Σ a_i·c_i, rounded outward.
-Interval Dot(const std::vector<double>& a, const std::vector<Interval>& c) {
-    Interval s(0.0);
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != 0) s = s + Interval(a[i]) * c[i];
-    return s;
-}
-
-std::vector<double> Negated(std::vector<double> a) {
-    for (double& v : a) v = -v;
-    return a;
 }
 
 }  // namespace
@@ -63,10 +50,6 @@ void AppendRelaxation(const Program& program, const std::vector<Interval>& p, co
     }
 }
 
-}  // namespace model
-
-namespace model {
-
 rigorous::HullVerdict NarrowByRelaxation(const Program& program, std::vector<Interval>& p,
                                          const std::vector<Interval>& times, const std::vector<Interval>& outputs,
                                          RelaxationScratch& scratch) {
@@ -80,54 +63,19 @@ rigorous::HullVerdict NarrowByRelaxation(const Program& program, std::vector<Int
     return verdict;
 }
 
-}  // namespace model
 
-namespace model {
-
-void AppendInnerRows(const Program& program, const std::vector<Interval>& p, double t, const Interval& y,
-                     bool upper_corner, std::vector<LinearRow>& rows, RelaxationScratch& scratch) {
-    const std::size_t d = program.parameters.size();
-    const std::vector<Interval> box(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(d));
-    const Tangent tangent = TangentOver(program, box, Interval(t), scratch.tangent);
-    if (!tangent.smooth) return;
-    scratch.corner.resize(d);
-    for (std::size_t i = 0; i < d; ++i) scratch.corner[i] = Interval(upper_corner ? box[i].hi : box[i].lo);
-    const Interval at = ModelOver(program, scratch.corner, t, scratch.values);
-    if (IsEmpty(at) || !std::isfinite(at.lo) || !std::isfinite(at.hi)) return;
-    // From the lower corner (q - c ≥ 0) the model is at most at.hi + Σ g.hi·(q - c)
-    // and at least at.lo + Σ g.lo·(q - c); from the upper corner the other way round.
-    std::vector<double> over(d), under(d);
-    for (std::size_t i = 0; i < d; ++i) {
-        over[i] = upper_corner ? tangent.gradient[i].lo : tangent.gradient[i].hi;
-        under[i] = upper_corner ? tangent.gradient[i].hi : tangent.gradient[i].lo;
-    }
-    // Σ over·q ≤ y.hi - at.hi + Σ over·c and -Σ under·q ≤ at.lo - Σ under·c - y.lo,
-    // each bound rounded down so that a vector meeting the row meets the
-    // measurement.
-    const auto append = [&](std::vector<double> a, const Interval& bound) {
-        if (!IsEmpty(bound) && std::isfinite(bound.lo)) rows.push_back({std::move(a), bound.lo});
-    };
-    append(over, Interval(y.hi) - Interval(at.hi) + Dot(over, scratch.corner));
-    append(Negated(under), Interval(at.lo) - Dot(under, scratch.corner) - Interval(y.lo));
-}
-
-std::vector<double> InnerExtreme(const Program& program, MeasurementRows measurements, const std::vector<Interval>& p,
-                                 const std::vector<Interval>& times, std::size_t i, bool maximum,
+std::size_t LeastLinearComponent(const Program& program, MeasurementRows measurements, const std::vector<Interval>& p,
                                  RelaxationScratch& scratch) {
-    thread_local std::vector<LinearRow> rows;
-    rows.clear();
-    for (std::size_t m = 0; m < measurements.size(); ++m) {
-        const Interval window = m < times.size() && !IsEmpty(times[m])
-                                    ? times[m]
-                                    : Interval(measurements[m].t1, measurements[m].t2);
-        AppendInnerRows(program, p, Midpoint(window), Interval(measurements[m].y1, measurements[m].y2), maximum, rows,
-                        scratch);
-    }
     const std::size_t d = program.parameters.size();
-    std::vector<double> c(d, 0.0);
-    c[i] = maximum ? -1 : 1;
     const std::vector<Interval> box(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(d));
-    return rigorous::Minimiser(c, box, rows);
+    std::vector<double> error(d, 0.0);
+    for (const MeasurementRow& m : measurements) {
+        const Tangent tangent = TangentOver(program, box, Interval(m.t1, m.t2), scratch.tangent);
+        if (!tangent.smooth) return p.size();
+        for (std::size_t k = 0; k < d; ++k) error[k] += Width(tangent.gradient[k]) * Width(box[k]);
+    }
+    const std::size_t k = static_cast<std::size_t>(std::max_element(error.begin(), error.end()) - error.begin());
+    return error[k] > 0 ? k : p.size();
 }
 
 }  // namespace model

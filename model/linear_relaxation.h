@@ -25,10 +25,6 @@ struct RelaxationScratch {
 void AppendRelaxation(const Program& program, const std::vector<rigorous::Interval>& p, const rigorous::Interval& t,
                       const rigorous::Interval& y, std::vector<rigorous::LinearRow>& rows, RelaxationScratch& scratch);
 
-}  // namespace model
-
-namespace model {
-
 // Narrows p (its first components, one a parameter) to the hull of every
 // measurement's relaxation, with the windows and outputs a contraction
 // left. False when no vector of p meets them all.
@@ -36,24 +32,10 @@ rigorous::HullVerdict NarrowByRelaxation(const Program& program, std::vector<rig
                                          const std::vector<rigorous::Interval>& times,
                                          const std::vector<rigorous::Interval>& outputs, RelaxationScratch& scratch);
 
-}  // namespace model
-
-namespace model {
-
-// Appends inequalities that only vectors meeting the measurement satisfy:
-// at the time t, the model's planes through the corner (the upper one
-// when `upper_corner`) bound it from above and below over the box, so a
-// vector that keeps them within Y meets it. None where it is not smooth.
-void AppendInnerRows(const Program& program, const std::vector<rigorous::Interval>& p, double t,
-                     const rigorous::Interval& y, bool upper_corner, std::vector<rigorous::LinearRow>& rows,
-                     RelaxationScratch& scratch);
-
-// A vector of p likely to explain every measurement with the extreme
-// value of component `i` (its maximum when `maximum`): the optimum of the
-// measurements' inner rows, at the middle of each window as a contraction
-// left it. A guess, to be proven; nothing when the rows hold no vector.
-std::vector<double> InnerExtreme(const Program& program, MeasurementRows measurements,
-                                 const std::vector<rigorous::Interval>& p, const std::vector<rigorous::Interval>& times,
-                                 std::size_t i, bool maximum, RelaxationScratch& scratch);
+// The component whose side, times the spread of the model's slope along
+// it, summed over the measurements, is the largest: the split that makes
+// the relaxations most exact. p.size() when the model is not smooth.
+std::size_t LeastLinearComponent(const Program& program, MeasurementRows measurements,
+                                 const std::vector<rigorous::Interval>& p, RelaxationScratch& scratch);
 
 }  // namespace model

@@ -267,7 +267,7 @@ bool Contract(const Program& program, MeasurementRows measurements, Parameters& 
     // Where the revisions stall, the measurements' linear relaxations
     // together may still cut the box: each round that narrows it by a
     // good part is followed by the revisions again.
-    if (relaxed)
+    if (relaxed && WidestSide(state) > 0)
         for (int round = 0; consistent && round < max_relaxation_rounds; ++round) {
             const double widest = WidestSide(state);
             const KeptState before = state;

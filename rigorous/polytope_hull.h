@@ -17,6 +17,11 @@ struct LinearRow {
     double b;
 };
 
+// Σ a_k·x_k, rounded outward.
+Interval Dot(const std::vector<double>& a, const std::vector<Interval>& x);
+// The coefficients of the opposite inequality's side: -a.
+std::vector<double> Negated(std::vector<double> a);
+
 enum class HullVerdict { empty, narrowed, unchanged };
 
 // Narrows x, minimising and maximising each component in turn. A

@@ -15,8 +15,7 @@ using Box = std::vector<Interval>;
 // minimum of its negation. Keys are what is minimised.
 struct Search {
     const Box& initial;
-    const BoxJudge& judge;
-    const ExtremeGuess& guess;
+    const SearchEngine& engine;
     std::size_t i;
     bool maximum;
     double width;
@@ -30,6 +29,8 @@ struct Search {
     // searched one counts four times, so that the boxes at the extreme
     // keep narrowing toward it rather than only across.
     std::size_t SplitAlong(const Box& b) const {
+        if (engine.split)
+            if (const std::size_t k = engine.split(b); k < b.size()) return k;
         std::size_t k = 0;
         double widest = -1;
         for (std::size_t c = 0; c < b.size(); ++c) {
@@ -50,13 +51,18 @@ struct Search {
 
     // The box's middle: where a contracted box most likely holds a vector
     // that explains the measurements.
-    static Box Middle(const Box& b) {
-        Box p(b.size());
-        for (std::size_t c = 0; c < b.size(); ++c) p[c] = Interval(Midpoint(b[c]));
-        return p;
+    static std::vector<double> Middle(const Box& b) {
+        std::vector<double> v(b.size());
+        for (std::size_t c = 0; c < b.size(); ++c) v[c] = Midpoint(b[c]);
+        return v;
     }
 
     static Box Point(const std::vector<double>& v) { return Box(v.begin(), v.end()); }
+    bool Within(const std::vector<double>& v) const {
+        for (std::size_t c = 0; c < v.size(); ++c)
+            if (!Contains(v[c], initial[c])) return false;
+        return true;
+    }
 
     // [outer, inner] in keys, and how it ended.
     std::pair<Bracket, RangeEnd> Run() const {
@@ -81,8 +87,10 @@ struct Search {
                 break;
             }
             if (inner - outer() <= width) break;
-            if (waiting.empty() && !small.empty()) {
-                // The small boxes again, at half the scale.
+            // The small boxes again, at half the scale, once nothing else is
+            // waiting or nothing else holds the bracket wider than asked.
+            const double others = std::min({waiting.empty() ? infinity : waiting.top().first, unsplittable, inner});
+            if (!small.empty() && (waiting.empty() || (lowest_small < others && inner - others <= width))) {
                 scale /= 2;
                 for (Entry& e : small) waiting.push(std::move(e));
                 small.clear();
@@ -103,7 +111,7 @@ struct Search {
             Box b = waiting.top().second;
             waiting.pop();
             if (++contractions % 256 == 0) tick();
-            const Judged verdict = judge(b);
+            const Judged verdict = engine.judge(b);
             // Nothing of a box at or beyond the inner side can lower it.
             if (verdict == Judged::rejected || !(Key(b) < inner)) continue;
             if (verdict == Judged::inside) {
@@ -111,15 +119,15 @@ struct Search {
                 continue;
             }
             // The middle's contraction, and the guess's, count as any other.
-            const auto prove = [&](Box p) {
-                if (budget.Spent()) return;
+            const auto prove = [&](const std::vector<double>& v) {
+                if (v.empty() || budget.Spent() || !(Key(Point(v)) < inner) || !Within(v)) return;
                 ++contractions;
-                if (judge(p) == Judged::inside) inner = std::min(inner, Key(p));
+                Box p = Point(v);
+                if (engine.proven ? engine.proven(v) : engine.judge(p) == Judged::inside) inner = Key(p);
             };
+            // The engine's guess where it has one, and the middle.
+            if (engine.guess) prove(engine.guess(b, i, maximum));
             prove(Middle(b));
-            if (guess)
-                if (const std::vector<double> v = guess(b, i, maximum); !v.empty() && Key(Point(v)) < inner)
-                    prove(Point(v));
             const std::size_t k = SplitAlong(b);
             const double c = Midpoint(b[k]);
             if (!(b[k].lo < c && c < b[k].hi)) {
@@ -157,9 +165,9 @@ const char* RangeEndName(RangeEnd end) {
     return "";
 }
 
-SearchedRanges SearchRanges(const std::vector<Interval>& initial, const BoxJudge& judge,
+SearchedRanges SearchRanges(const std::vector<Interval>& initial, const SearchEngine& engine,
                             const std::vector<double>& widths, Budget& budget, int threads,
-                            const SearchProgress& progress, const ExtremeGuess& guess) {
+                            const SearchProgress& progress) {
     const std::size_t n = initial.size();
     SearchedRanges result;
     result.ranges.resize(n);
@@ -184,7 +192,7 @@ SearchedRanges SearchRanges(const std::vector<Interval>& initial, const BoxJudge
         for (std::size_t s; (s = next++) < 2 * n;) {
             const std::size_t i = s / 2;
             const bool maximum = s % 2 == 1;
-            const auto [keys, end] = Search{initial, judge, guess, i, maximum, widths[i], shares[s], contractions, tick}.Run();
+            const auto [keys, end] = Search{initial, engine, i, maximum, widths[i], shares[s], contractions, tick}.Run();
             if (maximum) {
                 result.ranges[i].max = Bracket{-keys.hi, -keys.lo};
                 result.max_ends[i] = end;

@@ -23,10 +23,29 @@ namespace rigorous {
 enum class Judged { rejected, undetermined, inside };
 using BoxJudge = std::function<Judged(std::vector<Interval>&)>;
 
-// A vector of the box (contracted) likely to explain the measurements with
-// component i at its extreme (the maximum when `maximum`), or nothing: the
-// search proves it before it counts. Called from many threads at once.
+// A vector likely to explain the measurements with component i at its
+// extreme (the maximum when `maximum`), from a box (contracted), or
+// nothing: the search proves it before it counts. Called from many
+// threads at once.
 using ExtremeGuess = std::function<std::vector<double>(const std::vector<Interval>& box, std::size_t i, bool maximum)>;
+
+// The component to split a box along, when the engine knows better than
+// the widest side: at most the box's size, which means no preference.
+using SplitChoice = std::function<std::size_t(const std::vector<Interval>& box)>;
+
+// A vector proven to explain the measurements (with its component at
+// the extreme a guess reached). Called from many threads at once.
+using VectorProof = std::function<bool(const std::vector<double>& v)>;
+
+// What a search asks of an engine: the judge; and, when it has them, its
+// guesses, how to prove them (the judge of a box of one vector otherwise)
+// and where to split (the widest side otherwise).
+struct SearchEngine {
+    BoxJudge judge;
+    ExtremeGuess guess;
+    VectorProof proven;
+    SplitChoice split;
+};
 
 // How one side of a bracket ended: narrower than asked; the budget was
 // spent; no vector explains the measurements; the boxes left are too small
@@ -52,8 +71,8 @@ inline constexpr std::size_t max_waiting_boxes = 1 << 17;
 // `progress`, when given, hears now and then how many contractions were
 // made and how many brackets are done, one call at a time.
 using SearchProgress = std::function<void(long contractions, int done, int brackets)>;
-SearchedRanges SearchRanges(const std::vector<Interval>& initial, const BoxJudge& judge,
+SearchedRanges SearchRanges(const std::vector<Interval>& initial, const SearchEngine& engine,
                             const std::vector<double>& widths, Budget& budget, int threads,
-                            const SearchProgress& progress = {}, const ExtremeGuess& guess = {});
+                            const SearchProgress& progress = {});
 
 }  // namespace rigorous

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "estimation/paver.h"
+#include "model/inner_rows.h"
 #include "model/linear_relaxation.h"
 #include "model/model_paver.h"
 #include "rigorous/inside.h"
@@ -88,15 +89,27 @@ rigorous::BoxJudge JudgeOf(const PavingRequest& request) {
     };
 }
 
-// For a model, the optimum of the measurements' inner rows over the box.
-rigorous::ExtremeGuess GuessOf(const PavingRequest& request) {
-    if (request.engine != Engine::model || request.outliers > 0) return {};
+// For a model of three or more parameters without outliers: guesses from
+// the measurements' inner rows, each proven by the witness times of its
+// windows (those the guesses aim at), and splits where the model's
+// linearisation over the box is least exact.
+rigorous::SearchEngine SearchEngineOf(const PavingRequest& request) {
+    rigorous::SearchEngine engine{JudgeOf(request), {}, {}, {}};
+    if (request.engine != Engine::model || request.outliers > 0 || request.program->parameters.size() < 3) return engine;
     const model::Program& program = *request.program;
     const MeasurementRows rows = RowsOf(request);
-    return [&program, rows](const std::vector<rigorous::Interval>& p, std::size_t i, bool maximum) {
+    engine.guess = [&program, rows](const std::vector<rigorous::Interval>& p, std::size_t i, bool maximum) {
         thread_local model::RelaxationScratch scratch;
-        return model::InnerExtreme(program, rows, p, {}, i, maximum, scratch);
+        return model::InnerExtreme(program, rows, p, i, maximum, scratch);
     };
+    engine.proven = [&program, rows](const std::vector<double>& v) {
+        return model::ProvenInside(program, rows, std::vector<rigorous::Interval>(v.begin(), v.end()), nullptr);
+    };
+    engine.split = [&program, rows](const std::vector<rigorous::Interval>& p) {
+        thread_local model::RelaxationScratch scratch;
+        return model::LeastLinearComponent(program, rows, p, scratch);
+    };
+    return engine;
 }
 
 }  // namespace
@@ -105,8 +118,7 @@ rigorous::SearchedRanges SearchRanges(const PavingRequest& request, double width
                                       const rigorous::SearchProgress& progress) {
     std::vector<double> widths;
     for (const rigorous::Interval& x : request.initial) widths.push_back(width > 0 ? width : (x.hi - x.lo) / 100);
-    return rigorous::SearchRanges(request.initial, JudgeOf(request), widths, budget, request.threads, progress,
-                                  GuessOf(request));
+    return rigorous::SearchRanges(request.initial, SearchEngineOf(request), widths, budget, request.threads, progress);
 }
 
 rigorous::Ranges RefineRanges(const PavingRequest& request, const rigorous::Ranges& paved, Budget& budget) {

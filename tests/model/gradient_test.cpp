@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "model/gradient.h"
+#include "model/inner_rows.h"
 #include "model/linear_relaxation.h"
 #include "model/program.h"
 
