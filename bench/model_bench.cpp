@@ -1,10 +1,11 @@
 // A model of one's own where it needs to go, side by side in one run: the
-// built-in model written as text from the posed box against the
-// hand-written proven engine, a ladder of models of 2 to 6 parameters on
+// built-in model written as text from the posed box, and on [-0.75, 1000]²
+// at 0.005, against the hand-written proven engine, a ladder of models of 2 to 6 parameters on
 // simulated data, paved at 0.05 on one thread, and their certified ranges
 // searched without the paving (--ranges-only) on every core.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "model/program.h"
+#include "paving/box_hull.h"
 #include "paving/counts.h"
 #include "run/pave.h"
 
@@ -51,10 +53,13 @@ PavingRequest Ladder(int parameters) {
     return r;
 }
 
-PavingRequest PosedBox(Engine engine) {
+// The built-in model, written as text or by the hand-written proven
+// engine, over a box at a precision.
+PavingRequest BuiltIn(Engine engine, rigorous::Interval side, double epsilon) {
     PavingRequest r;
     r.engine = engine;
-    r.epsilon = 0.01;
+    r.epsilon = epsilon;
+    r.initial = {side, side};
     if (engine == Engine::model) {
         auto program = std::make_shared<model::Program>();
         model::CompileError error;
@@ -64,21 +69,54 @@ PavingRequest PosedBox(Engine engine) {
     return r;
 }
 
-void Pave(benchmark::State& state, const PavingRequest& request) {
+// Counts, and the hull of what was paved.
+struct Paved {
+    PavingCounts counts;
+    std::vector<interval> hull;
+};
+
+Paved PaveOnce(const PavingRequest& request) {
     CountKeeper counter;
-    for (auto _ : state) {
-        counter.counts = PavingCounts{};
-        Pave(request, PavingRun{&counter});
-    }
-    state.counters["contractions"] = static_cast<double>(counter.counts.contractions);
-    state.counters["inside"] = static_cast<double>(counter.counts.inside);
+    BoxHull hull;
+    ObserverList both{&counter, &hull};
+    Pave(request, PavingRun{&both});
+    Paved paved{counter.counts, {}};
+    for (std::size_t i = 1; i <= request.initial.size() && hull.Any(); ++i) paved.hull.push_back(hull.Component(static_cast<int>(i)));
+    return paved;
 }
 
-void BM_PosedBoxModelAsText(benchmark::State& state) { Pave(state, PosedBox(Engine::model)); }
+void Pave(benchmark::State& state, const PavingRequest& request) {
+    Paved paved;
+    for (auto _ : state) paved = PaveOnce(request);
+    state.counters["contractions"] = static_cast<double>(paved.counts.contractions);
+    state.counters["inside"] = static_cast<double>(paved.counts.inside);
+}
+
+// Beside the time, how much looser the hull of the model as text is than
+// the hand-written engine's on its loosest side (negative: tighter).
+void PaveAsText(benchmark::State& state, rigorous::Interval side, double epsilon) {
+    Pave(state, BuiltIn(Engine::model, side, epsilon));
+    const Paved text = PaveOnce(BuiltIn(Engine::model, side, epsilon));
+    const Paved hand = PaveOnce(BuiltIn(Engine::proven, side, epsilon));
+    double looser = -1e300;
+    for (std::size_t i = 0; i < text.hull.size() && i < hand.hull.size(); ++i)
+        looser = std::max({looser, Inf(hand.hull[i]) - Inf(text.hull[i]), Sup(text.hull[i]) - Sup(hand.hull[i])});
+    state.counters["hull_looser_by"] = looser;
+}
+
+constexpr rigorous::Interval posed{-1000, 1000}, wide{-0.75, 1000};
+
+void BM_PosedBoxModelAsText(benchmark::State& state) { PaveAsText(state, posed, 0.01); }
 BENCHMARK(BM_PosedBoxModelAsText)->Unit(benchmark::kMillisecond);
 
-void BM_PosedBoxHandWritten(benchmark::State& state) { Pave(state, PosedBox(Engine::proven)); }
+void BM_PosedBoxHandWritten(benchmark::State& state) { Pave(state, BuiltIn(Engine::proven, posed, 0.01)); }
 BENCHMARK(BM_PosedBoxHandWritten)->Unit(benchmark::kMillisecond);
+
+void BM_WideBoxModelAsText(benchmark::State& state) { PaveAsText(state, wide, 0.005); }
+BENCHMARK(BM_WideBoxModelAsText)->Unit(benchmark::kMillisecond);
+
+void BM_WideBoxHandWritten(benchmark::State& state) { Pave(state, BuiltIn(Engine::proven, wide, 0.005)); }
+BENCHMARK(BM_WideBoxHandWritten)->Unit(benchmark::kMillisecond);
 
 void BM_LadderPaving(benchmark::State& state) { Pave(state, Ladder(static_cast<int>(state.range(0)))); }
 BENCHMARK(BM_LadderPaving)->DenseRange(2, 4)->ArgName("parameters")->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -20,7 +20,11 @@ struct Solver {
         parameters.meth = GLP_DUALP;
         parameters.it_lim = 1000;
     }
-    ~Solver() { glp_delete_prob(lp); }
+    // GLPK keeps an environment a thread: it goes with the thread's solver.
+    ~Solver() {
+        glp_delete_prob(lp);
+        glp_free_env();
+    }
     Solver(const Solver&) = delete;
     Solver& operator=(const Solver&) = delete;
 };
