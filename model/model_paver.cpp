@@ -27,6 +27,9 @@ constexpr int max_relaxation_rounds = 4;
 // does, pieces of the window narrow nothing more: a window is cut into
 // pieces whose own spread is about this part of the box's.
 constexpr double piece_share = 0.05;
+// With fewer parameters every piece pays: on the built-in model's wide
+// boxes fewer pieces cost more passes and bisections than they save.
+constexpr std::size_t min_adaptive_parameters = 3;
 
 // The forward sweep over the nodes [from, to).
 void SetLeaves(const Program& program, const Parameters& p, const Interval& t, std::vector<Interval>& values,
@@ -87,13 +90,17 @@ box EventBox(const KeptState& s) {
 
 // What the revisions of one contraction reuse, so that none allocates.
 struct Scratch {
-    int pieces;  // of each time window
+    int pieces;  // of each time window, at most
     std::vector<Interval> values, piece, joined;
+    // By measurement, how many pieces its window takes in this contraction:
+    // the box only narrows, so the count only grows, and once at the most
+    // it is not asked again.
+    std::vector<int> chosen;
 };
 
 // The measurement over the pieces of its window (rigorous/measurement_passes.h).
-bool ReviseOverPieces(const Program& program, Parameters& p, Interval& t, Interval& y, const Interval& measured,
-                      Scratch& scratch) {
+bool ReviseOverPieces(const Program& program, std::size_t measurement, Parameters& p, Interval& t, Interval& y,
+                      const Interval& measured, Scratch& scratch) {
     // A measurement that the model over the whole box and window already
     // meets narrows nothing: its pieces are not revised.
     int pieces = scratch.pieces;
@@ -105,9 +112,15 @@ bool ReviseOverPieces(const Program& program, Parameters& p, Interval& t, Interv
         }
         // As many pieces as the window's own spread of outputs needs: each
         // adds at most `piece_share` of the spread the box alone gives.
-        const Interval at = ModelOver(program, p, Midpoint(t), scratch.values);
-        const double wanted = std::ceil((Width(whole) - Width(at)) / (piece_share * Width(at)));
-        if (wanted < pieces) pieces = std::max(1, static_cast<int>(wanted));
+        if (program.parameters.size() >= min_adaptive_parameters) {
+            int& chosen = scratch.chosen[measurement];
+            if (chosen < pieces) {
+                const Interval at = ModelOver(program, p, Midpoint(t), scratch.values);
+                const double wanted = std::ceil((Width(whole) - Width(at)) / (piece_share * Width(at)));
+                chosen = std::max(chosen, wanted < pieces ? std::max(1, static_cast<int>(wanted)) : pieces);
+            }
+            pieces = chosen;
+        }
     }
     return rigorous::OverPieces(p, t, y, measured, pieces, scratch.joined, scratch.piece,
                                 [&](Parameters& q, Interval& qt, Interval& qy) {
@@ -203,7 +216,7 @@ bool RelaxedPass(const Program& program, MeasurementRows measurements, Parameter
     return rigorous::QRelaxedPass(
         p, measurements.size(), outliers, [&](std::size_t i) { return times[i]; },
         [&](Parameters& own, std::size_t i, Interval& t, Interval& y) {
-            return ReviseOverPieces(program, own, t, y, Interval(measurements[i].y1, measurements[i].y2), values);
+            return ReviseOverPieces(program, i, own, t, y, Interval(measurements[i].y1, measurements[i].y2), values);
         },
         [&](std::size_t i, const Interval& t, const Interval& y) {
             times[i] = t;
@@ -221,7 +234,7 @@ bool SubsetsPass(const Program& program, MeasurementRows measurements, Parameter
     const bool kept = rigorous::SubsetsPass(
         p, windows, measurements.size(), outliers, [](Parameters&) { return true; },
         [&](Parameters& own, Windows& own_windows, std::size_t i) {
-            return ReviseOverPieces(program, own, own_windows.times[i], own_windows.outputs[i],
+            return ReviseOverPieces(program, i, own, own_windows.times[i], own_windows.outputs[i],
                                     Interval(measurements[i].y1, measurements[i].y2), values);
         },
         [](Windows& w, std::size_t i) -> Interval& { return w.times[i]; },
@@ -242,7 +255,8 @@ bool Contract(const Program& program, MeasurementRows measurements, Parameters& 
         times[i] = Interval(measurements[i].t1, measurements[i].t2);
         outputs[i] = Interval(measurements[i].y1, measurements[i].y2);
     }
-    Scratch values{std::max(1, time_pieces), {}, {}, {}};
+    Scratch values{std::max(1, time_pieces), {}, {}, {}, {}};
+    if (program.parameters.size() >= min_adaptive_parameters) values.chosen.assign(count, 0);
     if (outliers > 0)
         return rigorous::ToFixedPoint(p, observer, [&] {
             return rigorous::MeasurementsPass(
@@ -257,7 +271,7 @@ bool Contract(const Program& program, MeasurementRows measurements, Parameters& 
     const auto settle = [&] {
         return rigorous::ToFixedPoint(state, observer, [&] {
             for (std::size_t i = 0; i < count; ++i)
-                if (!ReviseOverPieces(program, state.v, times[i], outputs[i],
+                if (!ReviseOverPieces(program, i, state.v, times[i], outputs[i],
                                       Interval(measurements[i].y1, measurements[i].y2), values))
                     return false;
             return true;

@@ -393,12 +393,12 @@ TEST(ModelPaving, TheBuiltInModelAsText) {
     ObserverList all{&counter, &hull, &record, &envelope};
     model::Pave(program, BuiltInMeasurements(), {Interval(-0.75, 1000), Interval(-0.75, 1000)}, 0.01, all);
 
-    EXPECT_EQ(Inf(hull.Component(1)), 0x1.2f0fecb1a6556p-2);
-    EXPECT_EQ(Sup(hull.Component(1)), 0x1.a4bc8632c43c7p-2);
-    EXPECT_EQ(Inf(hull.Component(2)), 0x1.b351fd7347c99p-5);
-    EXPECT_EQ(Sup(hull.Component(2)), 0x1.8a55cc99496ap-4);
+    EXPECT_EQ(Inf(hull.Component(1)), 0x1.2f0fcb2d03589p-2);
+    EXPECT_EQ(Sup(hull.Component(1)), 0x1.a4b035c3489d2p-2);
+    EXPECT_EQ(Inf(hull.Component(2)), 0x1.b351f72150d09p-5);
+    EXPECT_EQ(Sup(hull.Component(2)), 0x1.8a4819fdcdcp-4);
     EXPECT_EQ(counter.counts.contractions, 101);
-    EXPECT_EQ(counter.counts.passes, 179);
+    EXPECT_EQ(counter.counts.passes, 171);
     EXPECT_EQ(counter.counts.accepted, 37);
     EXPECT_EQ(counter.counts.inside, 13);
 
