@@ -11,6 +11,37 @@ namespace {
 
 using Box = std::vector<Interval>;
 
+// Boxes a search takes from its queue at once.
+constexpr std::size_t batch_boxes = 16;
+
+// The threads no search is running on, lent to the searches still going
+// for their batches.
+class Helpers {
+public:
+    explicit Helpers(int idle) : idle_(idle) {}
+    void Release() { ++idle_; }
+
+    // f(0) … f(n - 1), on this thread and as many idle ones as there are.
+    template <class F>
+    void ForEach(std::size_t n, const F& f) {
+        int lent = 0;
+        for (int free = idle_.load(); lent + 1 < static_cast<int>(n) && free > 0;)
+            if (idle_.compare_exchange_weak(free, free - 1)) ++lent, free = idle_.load();
+        std::atomic<std::size_t> next{0};
+        const auto work = [&] {
+            for (std::size_t k; (k = next++) < n;) f(k);
+        };
+        std::vector<std::thread> threads;
+        for (int t = 0; t < lent; ++t) threads.emplace_back(work);
+        work();
+        for (std::thread& t : threads) t.join();
+        idle_ += lent;
+    }
+
+private:
+    std::atomic<int> idle_;
+};
+
 // One search: the minimum of component `i`, or its maximum seen as the
 // minimum of its negation. Keys are what is minimised.
 struct Search {
@@ -22,6 +53,7 @@ struct Search {
     Budget& budget;  // its own share
     std::atomic<long>& contractions;
     const std::function<void()>& tick;  // every 256 contractions of all searches
+    Helpers& helpers;
 
     double Key(const Box& b) const { return maximum ? -b[i].hi : b[i].lo; }
 
@@ -65,6 +97,36 @@ struct Search {
     }
 
     // [outer, inner] in keys, and how it ended.
+    // What the engine says of one box taken from the queue: its verdict,
+    // the box as contracted, and where undetermined, the vectors of the
+    // guesses proven to explain the measurements and where to split.
+    struct Examined {
+        Box box;
+        Judged verdict = Judged::undetermined;
+        std::vector<std::vector<double>> proven;
+        std::size_t split = 0;
+    };
+
+    Examined Examine(Box b) const {
+        Examined e{std::move(b), Judged::undetermined, {}, 0};
+        e.verdict = engine.judge(e.box);
+        if (e.verdict != Judged::undetermined) return e;
+        // The engine's guess where it has one, and the middle.
+        for (const std::vector<double>& v : {engine.guess ? engine.guess(e.box, i, maximum) : std::vector<double>{},
+                                             Middle(e.box)}) {
+            if (v.empty() || !Within(v)) continue;
+            ++contractions;
+            Box p = Point(v);
+            if (engine.proven ? engine.proven(v) : engine.judge(p) == Judged::inside) e.proven.push_back(v);
+        }
+        e.split = SplitAlong(e.box);
+        return e;
+    }
+
+    // [outer, inner] in keys, and how it ended. Boxes are taken from the
+    // queue `batch_boxes` at a time, examined side by side on the threads
+    // the other searches leave idle, then met in the order taken: the
+    // search goes the same way whatever the threads.
     std::pair<Bracket, RangeEnd> Run() const {
         using Entry = std::pair<double, Box>;
         const auto later = [](const Entry& a, const Entry& b) { return a.first > b.first; };
@@ -81,6 +143,8 @@ struct Search {
         const auto outer = [&] {
             return std::min({waiting.empty() ? infinity : waiting.top().first, lowest_small, unsplittable, inner});
         };
+        std::vector<Box> batch;
+        std::vector<Examined> examined;
         while (true) {
             if (outer() == infinity && inner == infinity) {
                 end = RangeEnd::no_solution;
@@ -104,49 +168,49 @@ struct Search {
                 end = RangeEnd::waiting;
                 break;
             }
-            if (budget.Spent()) {
+            bool spent = false;
+            batch.clear();
+            while (batch.size() < batch_boxes && !waiting.empty()) {
+                if ((spent = budget.Spent())) break;
+                // Nothing of a box at or beyond the inner side can lower it.
+                if (waiting.top().first < inner) batch.push_back(waiting.top().second);
+                waiting.pop();
+                if (++contractions % 256 == 0) tick();
+            }
+            examined.resize(batch.size());
+            helpers.ForEach(batch.size(), [&](std::size_t n) { examined[n] = Examine(std::move(batch[n])); });
+            for (Examined& e : examined) {
+                Box& b = e.box;
+                if (e.verdict == Judged::rejected || !(Key(b) < inner)) continue;
+                if (e.verdict == Judged::inside) {
+                    inner = std::min(inner, Key(b));
+                    continue;
+                }
+                for (const std::vector<double>& v : e.proven) inner = std::min(inner, Key(Point(v)));
+                const std::size_t k = e.split;
+                const double c = Midpoint(b[k]);
+                if (!(b[k].lo < c && c < b[k].hi)) {
+                    unsplittable = std::min(unsplittable, Key(b));
+                    continue;
+                }
+                // A box this small can raise the outer side by no more than half
+                // the width asked: it waits, and the search goes on elsewhere,
+                // where the inner side may be found.
+                if (Small(b, scale)) {
+                    lowest_small = std::min(lowest_small, Key(b));
+                    small.push_back({Key(b), std::move(b)});
+                    continue;
+                }
+                Box lower = b, upper = b;
+                lower[k].hi = c;
+                upper[k].lo = c;
+                waiting.push({Key(lower), std::move(lower)});
+                waiting.push({Key(upper), std::move(upper)});
+            }
+            if (spent) {
                 end = RangeEnd::budget;
                 break;
             }
-            Box b = waiting.top().second;
-            waiting.pop();
-            if (++contractions % 256 == 0) tick();
-            const Judged verdict = engine.judge(b);
-            // Nothing of a box at or beyond the inner side can lower it.
-            if (verdict == Judged::rejected || !(Key(b) < inner)) continue;
-            if (verdict == Judged::inside) {
-                inner = std::min(inner, Key(b));
-                continue;
-            }
-            // The middle's contraction, and the guess's, count as any other.
-            const auto prove = [&](const std::vector<double>& v) {
-                if (v.empty() || budget.Spent() || !(Key(Point(v)) < inner) || !Within(v)) return;
-                ++contractions;
-                Box p = Point(v);
-                if (engine.proven ? engine.proven(v) : engine.judge(p) == Judged::inside) inner = Key(p);
-            };
-            // The engine's guess where it has one, and the middle.
-            if (engine.guess) prove(engine.guess(b, i, maximum));
-            prove(Middle(b));
-            const std::size_t k = SplitAlong(b);
-            const double c = Midpoint(b[k]);
-            if (!(b[k].lo < c && c < b[k].hi)) {
-                unsplittable = std::min(unsplittable, Key(b));
-                continue;
-            }
-            // A box this small can raise the outer side by no more than half
-            // the width asked: it waits, and the search goes on elsewhere,
-            // where the inner side may be found.
-            if (Small(b, scale)) {
-                lowest_small = std::min(lowest_small, Key(b));
-                small.push_back({Key(b), std::move(b)});
-                continue;
-            }
-            Box lower = b, upper = b;
-            lower[k].hi = c;
-            upper[k].lo = c;
-            waiting.push({Key(lower), std::move(lower)});
-            waiting.push({Key(upper), std::move(upper)});
         }
         return {Bracket{outer(), inner}, end};
     }
@@ -187,12 +251,16 @@ SearchedRanges SearchRanges(const std::vector<Interval>& initial, const SearchEn
         std::lock_guard lock(telling);
         progress(contractions.load(), done.load(), static_cast<int>(2 * n));
     };
+    // The threads beyond one a search are idle from the start; each other
+    // becomes idle when no search is left to start.
+    const int running = std::min<int>(std::max(threads, 1), static_cast<int>(2 * n));
+    Helpers helpers(std::max(threads, 1) - running);
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t s; (s = next++) < 2 * n;) {
             const std::size_t i = s / 2;
             const bool maximum = s % 2 == 1;
-            const auto [keys, end] = Search{initial, engine, i, maximum, widths[i], shares[s], contractions, tick}.Run();
+            const auto [keys, end] = Search{initial, engine, i, maximum, widths[i], shares[s], contractions, tick, helpers}.Run();
             if (maximum) {
                 result.ranges[i].max = Bracket{-keys.hi, -keys.lo};
                 result.max_ends[i] = end;
@@ -203,9 +271,10 @@ SearchedRanges SearchRanges(const std::vector<Interval>& initial, const SearchEn
             ++done;
             tick();
         }
+        helpers.Release();
     };
     std::vector<std::thread> pool;
-    for (int t = 1; t < std::min<int>(threads, static_cast<int>(2 * n)); ++t) pool.emplace_back(work);
+    for (int t = 1; t < running; ++t) pool.emplace_back(work);
     work();
     for (std::thread& t : pool) t.join();
     for (const Budget& share : shares) budget.Charge(share);
