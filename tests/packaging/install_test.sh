@@ -45,6 +45,7 @@ validated=$(desktop-file-validate "$work/prefix/share/applications/"*.desktop 2>
 deb=$(ls "$work"/sivia_*_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "$depends" | grep -q 'libqt6widgets6' || fail "no dependency on the Qt runtime: $depends"
+echo "$depends" | grep -q 'libglpk40' || fail "no dependency on the linear programme solver's runtime: $depends"
 if echo "$depends" | tr ',' '\n' | grep -q -- '-dev'; then fail "a development package among $depends"; fi
 contents=$(dpkg-deb -c "$deb")
 for f in ./usr/bin/sivia-explorer ./usr/share/applications/sivia.desktop ./usr/share/applications/sivia-explorer.desktop \
