@@ -8,8 +8,8 @@
 namespace model {
 namespace {
 
-using rigorous::Interval;
 using rigorous::Dot;
+using rigorous::Interval;
 using rigorous::LinearRow;
 using rigorous::Negated;
 
@@ -17,7 +17,6 @@ using rigorous::Negated;
 constexpr double solver_margin = 1e-6;
 // Times of a window tried for its inner rows: those ProvenInside tries.
 constexpr int time_samples = 16;
-
 
 }  // namespace
 

@@ -8,8 +8,8 @@
 namespace model {
 namespace {
 
-using rigorous::Interval;
 using rigorous::Dot;
+using rigorous::Interval;
 using rigorous::LinearRow;
 using rigorous::Negated;
 
