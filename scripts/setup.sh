@@ -9,6 +9,7 @@ packages="
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   xvfb xauth xdotool x11-utils openbox libxcb1-dev locales time
   help2man dpkg-dev file desktop-file-utils
+  python3 python3-dev pybind11-dev python3-numpy python3-matplotlib python3-pytest
 "
 
 missing=""

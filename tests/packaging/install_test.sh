@@ -39,6 +39,14 @@ grep -q '^Exec=sivia-explorer$' "$work/prefix/share/applications/sivia-explorer.
 validated=$(desktop-file-validate "$work/prefix/share/applications/"*.desktop 2>&1) || fail "desktop entries: $validated"
 [ -z "$validated" ] || fail "desktop entries: $validated"
 "$work/prefix/bin/sivia" --version | grep -q '^sivia ' || fail "sivia --version"
+# `import sivia` from the installed tree alone, when the module was built.
+if [ -d "$build/python/sivia" ]; then
+  packages=$(ls -d "$work"/prefix/lib/python3.*/dist-packages) || fail "no Python packages folder under the prefix"
+  hull=$(cd "$work" && PYTHONPATH="$packages" /usr/bin/python3 -c \
+    'import sivia; r = sivia.pave(); print(sivia.__file__); print(sorted(r.hull))') || fail "import sivia from the prefix"
+  echo "$hull" | head -1 | grep -q "^$work/prefix/" || fail "sivia imported from elsewhere: $hull"
+  echo "$hull" | tail -1 | grep -q "\['p1', 'p2'\]" || fail "no hull: $hull"
+fi
 
 # The package, made in a build tree of its own so the main one stays clean.
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" >cpack.log 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack"; }
@@ -48,7 +56,9 @@ echo "$depends" | grep -q 'libqt6widgets6' || fail "no dependency on the Qt runt
 echo "$depends" | grep -q 'libglpk40' || fail "no dependency on the linear programme solver's runtime: $depends"
 if echo "$depends" | tr ',' '\n' | grep -q -- '-dev'; then fail "a development package among $depends"; fi
 contents=$(dpkg-deb -c "$deb")
-for f in ./usr/bin/sivia-explorer ./usr/share/applications/sivia.desktop ./usr/share/applications/sivia-explorer.desktop \
+python=""
+[ -d "$build/python/sivia" ] && python=./usr/lib/python3/dist-packages/sivia/__init__.py
+for f in $python ./usr/bin/sivia-explorer ./usr/share/applications/sivia.desktop ./usr/share/applications/sivia-explorer.desktop \
          ./usr/share/icons/hicolor/scalable/apps/sivia.svg ./usr/share/man/man1/sivia-explorer.1; do
   echo "$contents" | grep -q " $f\$" || echo "$contents" | grep -q " $f.gz\$" || fail "the package lacks $f"
 done

@@ -1,0 +1,182 @@
+// The native side of `import sivia`: one request through the same door as
+// sivia-cli and sivia-explorer, paved with the interpreter's lock released.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "io/measurement_csv.h"
+#include "model/program.h"
+#include "paving/box_hull.h"
+#include "paving/counts.h"
+#include "rigorous/ranges.h"
+#include "run/pave.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// Every box accepted or proven inside, in the order told.
+class BoxRecorder : public PavingObserver {
+public:
+    std::vector<double> bounds;  // lo, hi of each component of each box
+    std::vector<bool> inside;
+    void Accepted(const box& X, const Explained&, Acceptance, int) override { Keep(X, false); }
+    void Inside(const box& X, const Explained&, int) override { Keep(X, true); }
+
+private:
+    void Keep(const box& X, bool proven) {
+        for (int i = 1; i <= X.dim; ++i) bounds.push_back(Inf(X[i])), bounds.push_back(Sup(X[i]));
+        inside.push_back(proven);
+    }
+};
+
+// Ctrl-C while the lock is released: the paving stops at its next box,
+// and the caller raises KeyboardInterrupt.
+std::atomic<bool> interrupted{false};
+extern "C" void OnInterrupt(int) { interrupted = true; }
+
+struct InterruptScope {
+    using Handler = void (*)(int);
+    Handler previous = SIG_ERR;
+    explicit InterruptScope(bool main_thread) {
+        interrupted = false;
+        if (main_thread) previous = std::signal(SIGINT, OnInterrupt);
+    }
+    ~InterruptScope() {
+        if (previous != SIG_ERR) std::signal(SIGINT, previous);
+    }
+};
+
+std::vector<MeasurementRow> RowsFromArray(const py::array_t<double, py::array::c_style | py::array::forcecast>& data) {
+    if (data.ndim() != 2 || data.shape(1) != 4) throw py::value_error("data: an N×4 array of t_lo, t_hi, y_lo, y_hi");
+    std::vector<MeasurementRow> rows;
+    const auto d = data.unchecked<2>();
+    for (py::ssize_t r = 0; r < d.shape(0); ++r) rows.push_back({d(r, 0), d(r, 1), d(r, 2), d(r, 3)});
+    return rows;
+}
+
+py::array_t<double> ArrayOf(MeasurementRows rows) {
+    py::array_t<double> a({static_cast<py::ssize_t>(rows.size()), py::ssize_t{4}});
+    auto m = a.mutable_unchecked<2>();
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const auto i = static_cast<py::ssize_t>(r);
+        m(i, 0) = rows[r].t1, m(i, 1) = rows[r].t2, m(i, 2) = rows[r].y1, m(i, 3) = rows[r].y2;
+    }
+    return a;
+}
+
+py::list RangesOf(const rigorous::Ranges& ranges) {
+    py::list out;
+    for (const rigorous::ParameterRange& r : ranges)
+        out.append(py::make_tuple(py::make_tuple(r.min.lo, r.min.hi), py::make_tuple(r.max.lo, r.max.hi)));
+    return out;
+}
+
+py::dict PaveRequest(std::optional<std::string> model, std::optional<py::array> data, std::vector<std::string> names,
+              std::vector<double> lows, std::vector<double> highs, double epsilon, const std::string& engine,
+              int outliers, int time_pieces, int threads, long max_boxes, double timeout, bool ranges,
+              bool main_thread) {
+    PavingRequest request;
+    request.epsilon = epsilon;
+    const std::optional<Engine> named = EngineNamed(engine);
+    if (!named || *named == Engine::model) throw py::value_error("engine: \"estimated\" or \"proven\", not \"" + engine + "\"");
+    request.engine = *named;
+    if (!names.empty()) {
+        request.names = names;
+        request.initial.clear();
+        for (std::size_t i = 0; i < names.size(); ++i) request.initial.emplace_back(lows[i], highs[i]);
+    }
+    if (model) {
+        auto program = std::make_shared<model::Program>();
+        model::CompileError error;
+        if (!model::Compile(*model, request.names, *program, error))
+            throw py::value_error("--model: " + model::Describe(*model, error));
+        request.engine = Engine::model;
+        request.program = program;
+    }
+    if (data) request.rows = RowsFromArray(*data);
+    request.outliers = outliers;
+    request.time_pieces = time_pieces;
+    // None: every core, as sivia-cli takes them.
+    const int cores = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, unsigned(max_threads)));
+    request.threads = threads > 0 ? threads : cores;
+    request.max_boxes = max_boxes;
+    request.seconds = timeout;
+    if (const std::optional<std::string> wrong = Validate(request)) throw py::value_error(*wrong);
+
+    BoxRecorder boxes;
+    CountKeeper counter;
+    BoxHull hull;
+    rigorous::RangeKeeper keeper(request.initial.size());
+    ObserverList all{&boxes, &counter, &hull, IsProven(request) ? &keeper : nullptr};
+    StopReason stopped;
+    double seconds;
+    rigorous::Ranges certified;
+    {
+        InterruptScope scope(main_thread);
+        py::gil_scoped_release unlocked;
+        Budget budget = BudgetOf(request, &interrupted);
+        const auto start = std::chrono::steady_clock::now();
+        stopped = ::Pave(request, PavingRun{&all, &budget});
+        if (IsProven(request)) {
+            certified = keeper.Brackets();
+            if (ranges) certified = RefineRanges(request, certified, budget);
+        }
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    if (interrupted) {
+        PyErr_SetNone(PyExc_KeyboardInterrupt);
+        throw py::error_already_set();
+    }
+    const std::size_t d = request.initial.size();
+    py::array_t<double> array({static_cast<py::ssize_t>(boxes.inside.size()), static_cast<py::ssize_t>(d), py::ssize_t{2}});
+    std::copy(boxes.bounds.begin(), boxes.bounds.end(), array.mutable_data());
+    py::array_t<bool> inside(static_cast<py::ssize_t>(boxes.inside.size()));
+    for (std::size_t i = 0; i < boxes.inside.size(); ++i) inside.mutable_data()[i] = boxes.inside[i];
+    py::list hull_bounds;
+    for (std::size_t i = 1; i <= d && hull.Any(); ++i)
+        hull_bounds.append(py::make_tuple(Inf(hull.Component(static_cast<int>(i))), Sup(hull.Component(static_cast<int>(i)))));
+    const PavingCounts& c = counter.counts;
+    py::dict counts;
+    counts["contractions"] = c.contractions, counts["passes"] = c.passes, counts["rejected"] = c.rejected;
+    counts["accepted"] = c.accepted, counts["bisections"] = c.bisections, counts["depth"] = c.depth;
+    counts["inside"] = c.inside;
+    py::dict result;
+    result["names"] = request.names;
+    result["boxes"] = array;
+    result["inside"] = inside;
+    result["hull"] = hull_bounds;
+    result["counts"] = counts;
+    result["stopped_by"] = StopReasonName(stopped);
+    result["seconds"] = seconds;
+    result["ranges"] = IsProven(request) ? py::object(RangesOf(certified)) : py::none();
+    result["engine"] = NameOf(request.engine);
+    return result;
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_sivia, m) {
+    m.doc() = "The native side of sivia: one paving request, paved with the lock released.";
+    m.attr("max_threads") = max_threads;
+    m.def("pave", &PaveRequest, py::arg("model"), py::arg("data"), py::arg("names"), py::arg("lows"), py::arg("highs"),
+          py::arg("epsilon"), py::arg("engine"), py::arg("outliers"), py::arg("time_pieces"), py::arg("threads"),
+          py::arg("max_boxes"), py::arg("timeout"), py::arg("ranges"), py::arg("main_thread"));
+    m.def("read_data", [](const std::string& path) {
+        std::vector<MeasurementRow> rows;
+        std::string error;
+        if (!ReadMeasurements(path, rows, error)) throw py::value_error(error);
+        return ArrayOf(rows);
+    });
+    m.def("builtin_data", [] { return ArrayOf(PavingRequest{}.rows); });
+}

@@ -1,0 +1,115 @@
+"""Bounded-error parameter estimation by interval analysis.
+
+``sivia.pave()`` paves a parameter box: the boxes it keeps hold every
+parameter vector that explains every measurement (with the proven engines),
+some of them proven to (``inside``). The same engines, and the same bits,
+as ``sivia-cli``.
+"""
+
+import os as _os
+
+import numpy as _np
+
+from . import _sivia
+
+__all__ = ["pave", "read_data", "builtin_data", "Result"]
+
+
+def read_data(path):
+    """The measurements of a CSV file as sivia-cli --data reads them: an
+    N×4 array of t_lo, t_hi, y_lo, y_hi."""
+    return _sivia.read_data(_os.fspath(path))
+
+
+def builtin_data():
+    """The built-in table of ten measurements, N×4."""
+    return _sivia.builtin_data()
+
+
+_COLUMNS = ("t_lo", "t_hi", "y_lo", "y_hi")
+
+
+def _rows(data):
+    if data is None:
+        return None
+    if isinstance(data, (str, bytes, _os.PathLike)):
+        return read_data(data)
+    columns = getattr(data, "columns", None)
+    if columns is not None:  # a DataFrame: its columns by name
+        missing = [c for c in _COLUMNS if c not in list(columns)]
+        if missing:
+            raise ValueError("data: no column " + ", ".join(missing))
+        data = data[list(_COLUMNS)].to_numpy()
+    array = _np.asarray(data, dtype=float)
+    if array.ndim != 2 or array.shape[1] != 4:
+        raise ValueError("data: an N×4 array of t_lo, t_hi, y_lo, y_hi")
+    return array
+
+
+class Result:
+    """What a paving kept: ``boxes`` (n, d, 2), ``inside`` (n,), ``hull``,
+    ``counts``, ``complete``, ``stopped_by``, ``ranges``, ``seconds``."""
+
+    def __init__(self, native):
+        self.names = list(native["names"])
+        self.boxes = native["boxes"]
+        self.inside = native["inside"]
+        self.hull = {n: tuple(b) for n, b in zip(self.names, native["hull"])}
+        self.counts = dict(native["counts"])
+        self.stopped_by = native["stopped_by"] or None
+        self.complete = self.stopped_by is None
+        self.seconds = native["seconds"]
+        self.engine = native["engine"]
+        ranges = native["ranges"]
+        self.ranges = None if ranges is None else {
+            n: {"min": tuple(r[0]), "max": tuple(r[1])} for n, r in zip(self.names, ranges)}
+
+    def __repr__(self):
+        return "<sivia.Result {} boxes ({} inside), hull {}>".format(
+            len(self.boxes), int(self.inside.sum()), self.hull)
+
+    def plot(self, ax=None, x=None, y=None):
+        """The boxes on a Matplotlib axes: proven inside green, undetermined
+        yellow, with labelled axes. Returns the axes."""
+        import matplotlib.pyplot as plt
+        from matplotlib.collections import PatchCollection
+        from matplotlib.patches import Rectangle
+        if ax is None:
+            ax = plt.gca()
+        i = self.names.index(x) if x is not None else 0
+        j = self.names.index(y) if y is not None else min(1, len(self.names) - 1)
+        rects = [Rectangle((b[i][0], b[j][0]), b[i][1] - b[i][0], b[j][1] - b[j][0]) for b in self.boxes]
+        colours = ["green" if inside else "yellow" for inside in self.inside]
+        ax.add_collection(PatchCollection(rects, facecolor=colours, edgecolor="black", linewidth=0.3))
+        if len(self.boxes):
+            ax.set_xlim(self.boxes[:, i, 0].min(), self.boxes[:, i, 1].max())
+            ax.set_ylim(self.boxes[:, j, 0].min(), self.boxes[:, j, 1].max())
+        ax.set_facecolor("white")
+        ax.set_xlabel(self.names[i])
+        ax.set_ylabel(self.names[j])
+        return ax
+
+
+def pave(model=None, data=None, params=None, epsilon=0.2, engine="estimated", outliers=0, time_pieces=16,
+         threads=None, max_boxes=None, timeout=None, ranges=False):
+    """Paves the parameter box and returns a Result.
+
+    model: None (the built-in model) or an expression in the parameters and t;
+    data: None (the built-in table), a CSV path, or N×4 rows of t_lo, t_hi,
+    y_lo, y_hi (array, list or DataFrame); params: {name: (lo, hi)} in order;
+    engine: "estimated" or "proven" (a model is always proven).
+    Bad input raises ValueError with sivia-cli's message.
+    """
+    names, lows, highs = [], [], []
+    for name, (lo, hi) in (params or {}).items():
+        names.append(str(name))
+        lows.append(float(lo))
+        highs.append(float(hi))
+    import threading
+    if threads is not None and (int(threads) != threads or threads < 1):
+        raise ValueError("--threads: a whole number from 1 to {} is accepted".format(_sivia.max_threads))
+    native = _sivia.pave(model, _rows(data), names, lows, highs, float(epsilon), str(engine), int(outliers),
+                         int(time_pieces), int(threads) if threads is not None else 0,
+                         int(max_boxes or 0), float(timeout or 0), bool(ranges),
+                         threading.current_thread() is threading.main_thread())
+    return Result(native)

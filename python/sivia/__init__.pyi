@@ -1,0 +1,36 @@
+from os import PathLike
+from typing import Any, Mapping, Optional, Sequence, Tuple, Union
+
+import numpy as np
+import numpy.typing as npt
+
+Data = Union[str, PathLike, npt.ArrayLike, Any]  # a CSV path, N×4 rows, or a DataFrame
+
+class Result:
+    names: list[str]
+    boxes: npt.NDArray[np.float64]  # (n, d, 2): lower and upper bounds
+    inside: npt.NDArray[np.bool_]  # (n,)
+    hull: dict[str, Tuple[float, float]]
+    counts: dict[str, int]
+    complete: bool
+    stopped_by: Optional[str]  # "max-boxes", "timeout", "interrupted", or None
+    ranges: Optional[dict[str, dict[str, Tuple[float, float]]]]
+    seconds: float
+    engine: str
+    def plot(self, ax: Any = ..., x: Optional[str] = ..., y: Optional[str] = ...) -> Any: ...
+
+def pave(
+    model: Optional[str] = ...,
+    data: Optional[Data] = ...,
+    params: Optional[Mapping[str, Tuple[float, float]]] = ...,
+    epsilon: float = ...,
+    engine: str = ...,
+    outliers: int = ...,
+    time_pieces: int = ...,
+    threads: Optional[int] = ...,
+    max_boxes: Optional[int] = ...,
+    timeout: Optional[float] = ...,
+    ranges: bool = ...,
+) -> Result: ...
+def read_data(path: Union[str, PathLike]) -> npt.NDArray[np.float64]: ...
+def builtin_data() -> npt.NDArray[np.float64]: ...
