@@ -40,6 +40,46 @@ private:
     }
 };
 
+// Tells a Python callable how many boxes were contracted, about four times
+// a second, taking the lock for it; what the callable raises stops the
+// paving and is raised again when it ends.
+class ProgressTeller : public PavingObserver {
+public:
+    ProgressTeller(py::object callable, std::atomic<bool>& stop) : callable_(std::move(callable)), stop_(stop) {}
+    ~ProgressTeller() override {
+        py::gil_scoped_acquire locked;
+        callable_ = py::object();
+    }
+    void Pass(const box&, int pass) override {
+        if (pass != 1 || ++contractions_ % 64 != 0 || callable_.is_none() || failed_) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last_ < std::chrono::milliseconds(250)) return;
+        last_ = now;
+        py::gil_scoped_acquire locked;
+        try {
+            callable_(contractions_);
+        } catch (py::error_already_set& e) {
+            failed_ = std::make_unique<py::error_already_set>(std::move(e));
+            stop_ = true;
+        }
+    }
+    // Raises what the callable raised, if it did; with the lock held.
+    void RaiseIfFailed() {
+        if (failed_) {
+            py::error_already_set e = std::move(*failed_);
+            failed_.reset();
+            throw e;
+        }
+    }
+
+private:
+    py::object callable_;
+    std::atomic<bool>& stop_;
+    long contractions_ = 0;
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+    std::unique_ptr<py::error_already_set> failed_;
+};
+
 // Ctrl-C while the lock is released: the paving stops at its next box,
 // and the caller raises KeyboardInterrupt.
 std::atomic<bool> interrupted{false};
@@ -85,7 +125,7 @@ py::list RangesOf(const rigorous::Ranges& ranges) {
 py::dict PaveRequest(std::optional<std::string> model, std::optional<py::array> data, std::vector<std::string> names,
               std::vector<double> lows, std::vector<double> highs, double epsilon, const std::string& engine,
               int outliers, int time_pieces, int threads, long max_boxes, double timeout, bool ranges,
-              bool main_thread) {
+              bool main_thread, py::object progress) {
     PavingRequest request;
     request.epsilon = epsilon;
     const std::optional<Engine> named = EngineNamed(engine);
@@ -118,13 +158,15 @@ py::dict PaveRequest(std::optional<std::string> model, std::optional<py::array> 
     CountKeeper counter;
     BoxHull hull;
     rigorous::RangeKeeper keeper(request.initial.size());
-    ObserverList all{&boxes, &counter, &hull, IsProven(request) ? &keeper : nullptr};
+    ProgressTeller teller(progress, interrupted);
+    ObserverList all{&boxes, &counter, &hull, IsProven(request) ? &keeper : nullptr, &teller};
     StopReason stopped;
     double seconds;
     rigorous::Ranges certified;
     {
         InterruptScope scope(main_thread);
         py::gil_scoped_release unlocked;
+        // Stopped by Ctrl-C, or by a progress callable that raised.
         Budget budget = BudgetOf(request, &interrupted);
         const auto start = std::chrono::steady_clock::now();
         stopped = ::Pave(request, PavingRun{&all, &budget});
@@ -134,6 +176,7 @@ py::dict PaveRequest(std::optional<std::string> model, std::optional<py::array> 
         }
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    teller.RaiseIfFailed();
     if (interrupted) {
         PyErr_SetNone(PyExc_KeyboardInterrupt);
         throw py::error_already_set();
@@ -171,7 +214,8 @@ PYBIND11_MODULE(_sivia, m) {
     m.attr("max_threads") = max_threads;
     m.def("pave", &PaveRequest, py::arg("model"), py::arg("data"), py::arg("names"), py::arg("lows"), py::arg("highs"),
           py::arg("epsilon"), py::arg("engine"), py::arg("outliers"), py::arg("time_pieces"), py::arg("threads"),
-          py::arg("max_boxes"), py::arg("timeout"), py::arg("ranges"), py::arg("main_thread"));
+          py::arg("max_boxes"), py::arg("timeout"), py::arg("ranges"), py::arg("main_thread"),
+          py::arg("progress") = py::none());
     m.def("read_data", [](const std::string& path) {
         std::vector<MeasurementRow> rows;
         std::string error;

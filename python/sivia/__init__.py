@@ -91,14 +91,17 @@ class Result:
 
 
 def pave(model=None, data=None, params=None, epsilon=0.2, engine="estimated", outliers=0, time_pieces=16,
-         threads=None, max_boxes=None, timeout=None, ranges=False):
+         threads=None, max_boxes=None, timeout=None, ranges=False, progress=None):
     """Paves the parameter box and returns a Result.
 
     model: None (the built-in model) or an expression in the parameters and t;
     data: None (the built-in table), a CSV path, or N×4 rows of t_lo, t_hi,
     y_lo, y_hi (array, list or DataFrame); params: {name: (lo, hi)} in order;
-    engine: "estimated" or "proven" (a model is always proven).
-    Bad input raises ValueError with sivia-cli's message.
+    engine: "estimated" or "proven" (a model is always proven); progress: a
+    callable told the boxes contracted so far, about four times a second
+    (what it raises stops the paving and is raised).
+    Bad input raises ValueError with sivia-cli's message; Ctrl-C raises
+    KeyboardInterrupt.
     """
     names, lows, highs = [], [], []
     for name, (lo, hi) in (params or {}).items():
@@ -111,5 +114,5 @@ def pave(model=None, data=None, params=None, epsilon=0.2, engine="estimated", ou
     native = _sivia.pave(model, _rows(data), names, lows, highs, float(epsilon), str(engine), int(outliers),
                          int(time_pieces), int(threads) if threads is not None else 0,
                          int(max_boxes or 0), float(timeout or 0), bool(ranges),
-                         threading.current_thread() is threading.main_thread())
+                         threading.current_thread() is threading.main_thread(), progress)
     return Result(native)

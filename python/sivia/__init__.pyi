@@ -1,5 +1,5 @@
 from os import PathLike
-from typing import Any, Mapping, Optional, Sequence, Tuple, Union
+from typing import Any, Callable, Mapping, Optional, Sequence, Tuple, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -31,6 +31,7 @@ def pave(
     max_boxes: Optional[int] = ...,
     timeout: Optional[float] = ...,
     ranges: bool = ...,
+    progress: Optional[Callable[[int], Any]] = ...,
 ) -> Result: ...
 def read_data(path: Union[str, PathLike]) -> npt.NDArray[np.float64]: ...
 def builtin_data() -> npt.NDArray[np.float64]: ...

@@ -135,3 +135,20 @@ def test_a_result_pickles():
     for name, (lo, hi) in result.hull.items():
         r = result.ranges[name]
         assert lo <= r["min"][0] <= r["min"][1] and r["max"][0] <= r["max"][1] <= hi
+
+
+def test_progress_hears_the_contractions_and_what_it_raises_stops_the_paving():
+    heard = []
+    sivia.pave(engine="proven", epsilon=1e-4, threads=2, timeout=1.0, progress=heard.append)
+    assert len(heard) >= 2 and heard == sorted(heard) and heard[0] > 0
+
+    class Enough(Exception):
+        pass
+
+    def stop(contractions):
+        raise Enough(contractions)
+
+    started = time.monotonic()
+    with pytest.raises(Enough):
+        sivia.pave(engine="proven", epsilon=1e-5, timeout=30, progress=stop)
+    assert time.monotonic() - started < 2
