@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "io/measurement_csv.h"
+#include "model/envelope.h"
 #include "model/program.h"
 #include "paving/box_hull.h"
 #include "paving/counts.h"
@@ -24,6 +25,9 @@
 namespace py = pybind11;
 
 namespace {
+
+// y(t) of the built-in model, in the parameters p1 and p2.
+constexpr const char* builtin_model_text = "20*exp(-p1*t) - 8*exp(-p2*t)";
 
 // Every box accepted or proven inside, in the order told.
 class BoxRecorder : public PavingObserver {
@@ -204,7 +208,42 @@ py::dict PaveRequest(std::optional<std::string> model, std::optional<py::array> 
     result["seconds"] = seconds;
     result["ranges"] = IsProven(request) ? py::object(RangesOf(certified)) : py::none();
     result["engine"] = NameOf(request.engine);
+    result["model"] = model ? py::object(py::str(*model)) : py::none();
+    result["data"] = ArrayOf(request.rows);
+
     return result;
+}
+
+// The band of outputs the boxes predict over the measurements' times, in
+// slices (t_lo, t_hi, y_lo, y_hi): the hull of the model's proven
+// enclosure over every box and the slice's times. The built-in model as
+// its own text.
+py::array_t<double> Band(std::optional<std::string> text, std::vector<std::string> names,
+                         const py::array_t<double, py::array::c_style | py::array::forcecast>& boxes,
+                         const py::array_t<double, py::array::c_style | py::array::forcecast>& data) {
+    model::Program program;
+    model::CompileError error;
+    if (!model::Compile(text.value_or(builtin_model_text), names, program, error))
+        throw py::value_error("--model: " + model::Describe(text.value_or(builtin_model_text), error));
+    const std::vector<MeasurementRow> rows = RowsFromArray(data);
+    rigorous::Interval span = rigorous::Empty();
+    for (const MeasurementRow& r : rows) span = rigorous::Hull(span, rigorous::Interval(r.t1, r.t2));
+    model::EnvelopeKeeper envelope(program, rows, span);
+    if (boxes.ndim() != 3 || boxes.shape(1) != static_cast<py::ssize_t>(names.size()) || boxes.shape(2) != 2)
+        throw py::value_error("boxes: an array of shape (n, d, 2)");
+    const auto b = boxes.unchecked<3>();
+    {
+        py::gil_scoped_release unlocked;
+        for (py::ssize_t n = 0; n < b.shape(0); ++n) {
+            box X(static_cast<int>(b.shape(1)), true);
+            for (py::ssize_t i = 0; i < b.shape(1); ++i) X[static_cast<int>(i) + 1] = interval(b(n, i, 0), b(n, i, 1));
+            envelope.Accepted(X, Explained{nullptr, nullptr, 0}, Acceptance::narrow, 0);
+        }
+    }
+    std::vector<MeasurementRow> band;
+    for (const model::EnvelopeKeeper::Slice& slice : envelope.Band())
+        if (!IsEmpty(slice.y)) band.push_back({slice.t.lo, slice.t.hi, slice.y.lo, slice.y.hi});
+    return ArrayOf(band);
 }
 
 }  // namespace
@@ -216,6 +255,7 @@ PYBIND11_MODULE(_sivia, m) {
           py::arg("epsilon"), py::arg("engine"), py::arg("outliers"), py::arg("time_pieces"), py::arg("threads"),
           py::arg("max_boxes"), py::arg("timeout"), py::arg("ranges"), py::arg("main_thread"),
           py::arg("progress") = py::none());
+    m.def("band", &Band, py::arg("model"), py::arg("names"), py::arg("boxes"), py::arg("data"));
     m.def("read_data", [](const std::string& path) {
         std::vector<MeasurementRow> rows;
         std::string error;

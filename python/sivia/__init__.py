@@ -60,9 +60,16 @@ class Result:
         self.complete = self.stopped_by is None
         self.seconds = native["seconds"]
         self.engine = native["engine"]
+        self.model = native["model"]
+        self.data = native["data"]  # the measurements paved, N×4
         ranges = native["ranges"]
         self.ranges = None if ranges is None else {
             n: {"min": tuple(r[0]), "max": tuple(r[1])} for n, r in zip(self.names, ranges)}
+
+    def band(self):
+        """The outputs the boxes predict over the measurements' times, in
+        slices: rows of t_lo, t_hi, y_lo, y_hi (proven enclosures)."""
+        return _sivia.band(self.model, self.names, self.boxes, self.data)
 
     def __repr__(self):
         return "<sivia.Result {} boxes ({} inside), hull {}>".format(
@@ -87,6 +94,30 @@ class Result:
         ax.set_facecolor("white")
         ax.set_xlabel(self.names[i])
         ax.set_ylabel(self.names[j])
+        return ax
+
+
+    def plot_data(self, ax=None):
+        """The measurements as boxes of times and outputs, and the band of
+        outputs the kept boxes predict over the measurements' times.
+        Returns the axes."""
+        import matplotlib.pyplot as plt
+        from matplotlib.collections import PatchCollection
+        from matplotlib.patches import Rectangle
+        if ax is None:
+            ax = plt.gca()
+        band = self.band() if len(self.boxes) else _np.empty((0, 4))
+        if len(band):
+            t = _np.ravel(band[:, :2])
+            ax.fill_between(t, _np.repeat(band[:, 2], 2), _np.repeat(band[:, 3], 2),
+                            color="tab:blue", alpha=0.3, linewidth=0, label="predicted")
+        rects = [Rectangle((r[0], r[2]), r[1] - r[0], r[3] - r[2]) for r in self.data]
+        ax.add_collection(PatchCollection(rects, facecolor="none", edgecolor="black", linewidth=1))
+        ax.plot(self.data[:, :2].mean(axis=1), self.data[:, 2:].mean(axis=1), "k.", label="measured")
+        ax.autoscale_view()
+        ax.set_xlabel("t")
+        ax.set_ylabel("y")
+        ax.legend(loc="best")
         return ax
 
 

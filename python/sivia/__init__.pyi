@@ -17,6 +17,10 @@ class Result:
     ranges: Optional[dict[str, dict[str, Tuple[float, float]]]]
     seconds: float
     engine: str
+    data: npt.NDArray[np.float64]  # (N, 4)
+    model: Optional[str]
+    def band(self) -> npt.NDArray[np.float64]: ...  # (slices, 4): t_lo, t_hi, y_lo, y_hi
+    def plot_data(self, ax: Any = ...) -> Any: ...
     def plot(self, ax: Any = ..., x: Optional[str] = ..., y: Optional[str] = ...) -> Any: ...
 
 def pave(

@@ -152,3 +152,19 @@ def test_progress_hears_the_contractions_and_what_it_raises_stops_the_paving():
     with pytest.raises(Enough):
         sivia.pave(engine="proven", epsilon=1e-5, timeout=30, progress=stop)
     assert time.monotonic() - started < 2
+
+
+def test_the_notebook_runs_and_draws_its_figures(monkeypatch):
+    # The kernel draws inline, as in a notebook, not with the tests' backend.
+    monkeypatch.delenv("MPLBACKEND", raising=False)
+    nbformat = pytest.importorskip("nbformat")
+    nbclient = pytest.importorskip("nbclient")
+    docs = os.path.join(os.environ["SIVIA_SOURCE"], "docs")
+    notebook = nbformat.read(os.path.join(docs, "notebook.ipynb"), as_version=4)
+    nbclient.NotebookClient(notebook, timeout=120, kernel_name="python3",
+                            resources={"metadata": {"path": docs}}).execute()
+    outputs = [o for cell in notebook.cells if cell.cell_type == "code" for o in cell.outputs]
+    assert not [o for o in outputs if o.output_type == "error"]
+    assert any("image/png" in o.get("data", {}) for o in outputs)
+    printed = "".join(o.get("text", "") for o in outputs if o.output_type == "stream")
+    assert all(f"{name}: min in [" in printed for name in ("a", "k", "c"))
