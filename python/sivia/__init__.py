@@ -130,7 +130,7 @@ def pave(model=None, data=None, params=None, epsilon=0.2, engine="estimated", ou
     y_lo, y_hi (array, list or DataFrame); params: {name: (lo, hi)} in order;
     engine: "estimated" or "proven" (a model is always proven); progress: a
     callable told the boxes contracted so far, about four times a second
-    (what it raises stops the paving and is raised).
+    (what it raises stops the paving and is raised), or True for a tqdm bar.
     Bad input raises ValueError with sivia-cli's message; Ctrl-C raises
     KeyboardInterrupt.
     """
@@ -142,8 +142,17 @@ def pave(model=None, data=None, params=None, epsilon=0.2, engine="estimated", ou
     import threading
     if threads is not None and (int(threads) != threads or threads < 1):
         raise ValueError("--threads: a whole number from 1 to {} is accepted".format(_sivia.max_threads))
-    native = _sivia.pave(model, _rows(data), names, lows, highs, float(epsilon), str(engine), int(outliers),
-                         int(time_pieces), int(threads) if threads is not None else 0,
-                         int(max_boxes or 0), float(timeout or 0), bool(ranges),
-                         threading.current_thread() is threading.main_thread(), progress)
+    bar = None
+    if progress is True or progress == "tqdm":
+        from tqdm.auto import tqdm
+        bar = tqdm(desc="paving", unit=" boxes")
+        progress = lambda contractions: bar.update(contractions - bar.n)
+    try:
+        native = _sivia.pave(model, _rows(data), names, lows, highs, float(epsilon), str(engine), int(outliers),
+                             int(time_pieces), int(threads) if threads is not None else 0,
+                             int(max_boxes or 0), float(timeout or 0), bool(ranges),
+                             threading.current_thread() is threading.main_thread(), progress)
+    finally:
+        if bar is not None:
+            bar.close()
     return Result(native)

@@ -18,11 +18,18 @@ DATA = os.path.join(os.environ["SIVIA_SOURCE"], "docs", "decay.csv")
 
 
 def cli_json(tmp_path, *args):
-    out = subprocess.run([CLI, "--out", str(tmp_path / "out"), "--json", "--presses", "1", *args],
-                         capture_output=True, text=True, check=True).stdout
+    """sivia-cli's hull, counts, and boxes (from --boxes: shortest decimals
+    that read back exactly) for the same request."""
+    listed = tmp_path / "boxes.csv"
+    out = subprocess.run([CLI, "--out", str(tmp_path / "out"), "--json", "--presses", "1", "--boxes", str(listed),
+                          *args], capture_output=True, text=True, check=True).stdout
     press = json.loads(out)["presses"][0]
     hull = json.loads(out).get("P") or press["P"]
-    return [(float.fromhex(c["inf"]), float.fromhex(c["sup"])) for c in hull["components"]], press["counts"]
+    rows = [line.split(",") for line in listed.read_text().splitlines()[1:]]
+    boxes = np.array([[float(v) for v in row[:-1]] for row in rows]).reshape(len(rows), -1, 2)
+    inside = np.array([row[-1] == "true" for row in rows])
+    return [(float.fromhex(c["inf"]), float.fromhex(c["sup"])) for c in hull["components"]], press["counts"], \
+        boxes, inside
 
 
 def cli_error(*args):
@@ -46,10 +53,11 @@ SAME_REQUESTS = [
 
 
 @pytest.mark.parametrize("kwargs,args", SAME_REQUESTS)
-def test_the_hull_and_counts_are_sivia_clis_bit_for_bit(tmp_path, kwargs, args):
+def test_the_boxes_hull_and_counts_are_sivia_clis_bit_for_bit(tmp_path, kwargs, args):
     result = sivia.pave(**kwargs)
-    hull, counts = cli_json(tmp_path, *args)
+    hull, counts, boxes, inside = cli_json(tmp_path, *args)
     assert list(result.hull.values()) == hull
+    assert np.array_equal(result.boxes, boxes) and np.array_equal(result.inside, inside)
     for name, value in counts.items():
         assert result.counts[name] == value, name
     assert result.complete and result.stopped_by is None
@@ -147,6 +155,11 @@ def test_progress_hears_the_contractions_and_what_it_raises_stops_the_paving():
 
     def stop(contractions):
         raise Enough(contractions)
+
+    # Or a tqdm bar, when asked, that counts the same boxes.
+    pytest.importorskip("tqdm")
+    bar = sivia.pave(engine="proven", epsilon=1e-4, threads=2, timeout=0.6, progress=True)
+    assert bar.stopped_by == "timeout"
 
     started = time.monotonic()
     with pytest.raises(Enough):
