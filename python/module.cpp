@@ -84,21 +84,33 @@ private:
     std::unique_ptr<py::error_already_set> failed_;
 };
 
-// Ctrl-C while the lock is released: the paving stops at its next box,
-// and the caller raises KeyboardInterrupt.
-std::atomic<bool> interrupted{false};
-extern "C" void OnInterrupt(int) { interrupted = true; }
+// Ctrl-C while the lock is released: Python hears signals in its main
+// thread only, so a paving called from there installs the handler, which
+// stops that paving at its next box; the caller then raises
+// KeyboardInterrupt. Pavings called from other threads stop only by their
+// own budget or progress callable.
+std::atomic<std::atomic<bool>*> main_stop{nullptr};
+std::atomic<bool> sigint_seen{false};
+extern "C" void OnInterrupt(int) {
+    sigint_seen = true;
+    if (std::atomic<bool>* stop = main_stop.load()) *stop = true;
+}
 
 struct InterruptScope {
     using Handler = void (*)(int);
     Handler previous = SIG_ERR;
-    explicit InterruptScope(bool main_thread) {
-        interrupted = false;
-        if (main_thread) previous = std::signal(SIGINT, OnInterrupt);
+    InterruptScope(bool main_thread, std::atomic<bool>& stop) {
+        if (!main_thread) return;
+        sigint_seen = false;
+        main_stop = &stop;
+        previous = std::signal(SIGINT, OnInterrupt);
     }
     ~InterruptScope() {
-        if (previous != SIG_ERR) std::signal(SIGINT, previous);
+        if (previous == SIG_ERR) return;
+        std::signal(SIGINT, previous);
+        main_stop = nullptr;
     }
+    bool Interrupted() const { return previous != SIG_ERR && sigint_seen; }
 };
 
 std::vector<MeasurementRow> RowsFromArray(const py::array_t<double, py::array::c_style | py::array::forcecast>& data) {
@@ -126,10 +138,10 @@ py::list RangesOf(const rigorous::Ranges& ranges) {
     return out;
 }
 
-py::dict PaveRequest(std::optional<std::string> model, std::optional<py::array> data, std::vector<std::string> names,
-              std::vector<double> lows, std::vector<double> highs, double epsilon, const std::string& engine,
-              int outliers, int time_pieces, int threads, long max_boxes, double timeout, bool ranges,
-              bool main_thread, py::object progress) {
+py::dict PaveRequest(std::optional<std::string> model, std::optional<py::array> data,
+                     std::vector<std::string> names, std::vector<double> lows, std::vector<double> highs,
+                     double epsilon, const std::string& engine, int outliers, int time_pieces, int threads,
+                     long max_boxes, double timeout, bool ranges, bool main_thread, py::object progress) {
     PavingRequest request;
     request.epsilon = epsilon;
     const std::optional<Engine> named = EngineNamed(engine);
@@ -162,23 +174,28 @@ py::dict PaveRequest(std::optional<std::string> model, std::optional<py::array> 
     CountKeeper counter;
     BoxHull hull;
     rigorous::RangeKeeper keeper(request.initial.size());
-    ProgressTeller teller(progress, interrupted);
+    // Stopped by Ctrl-C, or by a progress callable that raised.
+    std::atomic<bool> stop{false};
+    ProgressTeller teller(progress, stop);
     ObserverList all{&boxes, &counter, &hull, IsProven(request) ? &keeper : nullptr, &teller};
     StopReason stopped;
     double seconds;
     rigorous::Ranges certified;
+    bool interrupted;
     {
-        InterruptScope scope(main_thread);
-        py::gil_scoped_release unlocked;
-        // Stopped by Ctrl-C, or by a progress callable that raised.
-        Budget budget = BudgetOf(request, &interrupted);
-        const auto start = std::chrono::steady_clock::now();
-        stopped = ::Pave(request, PavingRun{&all, &budget});
-        if (IsProven(request)) {
-            certified = keeper.Brackets();
-            if (ranges) certified = RefineRanges(request, certified, budget);
+        InterruptScope scope(main_thread, stop);
+        {
+            py::gil_scoped_release unlocked;
+            Budget budget = BudgetOf(request, &stop);
+            const auto start = std::chrono::steady_clock::now();
+            stopped = ::Pave(request, PavingRun{&all, &budget});
+            if (IsProven(request)) {
+                certified = keeper.Brackets();
+                if (ranges) certified = RefineRanges(request, certified, budget);
+            }
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        interrupted = scope.Interrupted();
     }
     teller.RaiseIfFailed();
     if (interrupted) {

@@ -181,3 +181,16 @@ def test_the_notebook_runs_and_draws_its_figures(monkeypatch):
     assert any("image/png" in o.get("data", {}) for o in outputs)
     printed = "".join(o.get("text", "") for o in outputs if o.output_type == "stream")
     assert all(f"{name}: min in [" in printed for name in ("a", "k", "c"))
+
+
+def test_pavings_from_several_threads_at_once_are_each_their_own():
+    alone = sivia.pave(engine="proven", epsilon=0.005, threads=2)
+    results = [None] * 3
+    workers = [threading.Thread(target=lambda k=k: results.__setitem__(k, sivia.pave(
+        engine="proven", epsilon=0.005, threads=2))) for k in range(3)]
+    for w in workers:
+        w.start()
+    for w in workers:
+        w.join()
+    for r in results:
+        assert r.hull == alone.hull and np.array_equal(r.boxes, alone.boxes)
