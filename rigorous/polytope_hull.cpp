@@ -156,10 +156,12 @@ HullVerdict NarrowToPolytope(std::vector<Interval>& x, const std::vector<LinearR
             SetObjective(s.lp, c);
             if (!Solved(s)) continue;
             const int status = glp_get_status(s.lp);
-            if (status == GLP_NOFEAS) {
-                if (CertifiedEmpty(s, x, rows)) return HullVerdict::empty;
-                continue;
-            }
+            // No vector meets the rows: certified empty, or else every
+            // other programme over them would find none either.
+            if (status == GLP_NOFEAS)
+                return CertifiedEmpty(s, x, rows) ? HullVerdict::empty
+                       : narrowed                 ? HullVerdict::narrowed
+                                                  : HullVerdict::unchanged;
             if (status != GLP_OPT) continue;
             // sign·x_k ≥ bound on the polytope.
             const double bound = CertifiedLowerBound(c, rows, Multipliers(s.lp, rows.size()), x);

@@ -171,9 +171,14 @@ struct Search {
             bool spent = false;
             batch.clear();
             while (batch.size() < batch_boxes && !waiting.empty()) {
+                // Nothing of a box at or beyond the inner side can lower it:
+                // it is dropped, and neither contracted nor counted.
+                if (!(waiting.top().first < inner)) {
+                    waiting.pop();
+                    continue;
+                }
                 if ((spent = budget.Spent())) break;
-                // Nothing of a box at or beyond the inner side can lower it.
-                if (waiting.top().first < inner) batch.push_back(waiting.top().second);
+                batch.push_back(waiting.top().second);
                 waiting.pop();
                 if (++contractions % 256 == 0) tick();
             }

@@ -89,6 +89,8 @@ rigorous::BoxJudge JudgeOf(const PavingRequest& request) {
     };
 }
 
+}  // namespace
+
 // For a model of three or more parameters without outliers: guesses from
 // the measurements' inner rows, each proven by the witness times of its
 // windows (those the guesses aim at), and splits where the model's
@@ -111,8 +113,6 @@ rigorous::SearchEngine SearchEngineOf(const PavingRequest& request) {
     };
     return engine;
 }
-
-}  // namespace
 
 rigorous::SearchedRanges SearchRanges(const PavingRequest& request, double width, Budget& budget,
                                       const rigorous::SearchProgress& progress) {

@@ -33,6 +33,12 @@ std::optional<depth_first::Split> SplitOf(const PavingRequest& request);
 // Returns why it stopped early, if it did.
 StopReason Pave(const PavingRequest& request, const PavingRun& run);
 
+// What a search of the request's ranges asks of its engine: the judge of a
+// box, and for a model of three or more parameters without outliers, the
+// guesses at each extreme, their proof (a vector explains every
+// measurement at one of its windows' witness times) and where to split.
+rigorous::SearchEngine SearchEngineOf(const PavingRequest& request);
+
 // Narrows the certified ranges a proven paving of the request left: the
 // search of SearchRanges toward each extreme, each bracket as narrow as a
 // sixteenth of the request's precision, on what `budget` has left of its boxes and time, on

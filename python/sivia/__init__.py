@@ -7,6 +7,7 @@ as ``sivia-cli``.
 """
 
 import os as _os
+import threading as _threading
 
 import numpy as _np
 
@@ -139,7 +140,6 @@ def pave(model=None, data=None, params=None, epsilon=0.2, engine="estimated", ou
         names.append(str(name))
         lows.append(float(lo))
         highs.append(float(hi))
-    import threading
     if threads is not None and (int(threads) != threads or threads < 1):
         raise ValueError("--threads: a whole number from 1 to {} is accepted".format(_sivia.max_threads))
     bar = None
@@ -151,7 +151,7 @@ def pave(model=None, data=None, params=None, epsilon=0.2, engine="estimated", ou
         native = _sivia.pave(model, _rows(data), names, lows, highs, float(epsilon), str(engine), int(outliers),
                              int(time_pieces), int(threads) if threads is not None else 0,
                              int(max_boxes or 0), float(timeout or 0), bool(ranges),
-                             threading.current_thread() is threading.main_thread(), progress)
+                             _threading.current_thread() is _threading.main_thread(), progress)
     finally:
         if bar is not None:
             bar.close()

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -186,6 +187,54 @@ TEST(RangeSearch, AWholeBoxProvenInsideGivesItsOwnBounds) {
         EXPECT_EQ(s.ranges[i].max.lo, request.initial[i].hi);
         EXPECT_EQ(s.ranges[i].max.hi, request.initial[i].hi);
     }
+}
+
+// A guess counts only once proven: an engine whose guesses lie beyond
+// each extreme, x in [2, 3] within [0, 10], still gets brackets that hold
+// 2 and 3, its inner sides from the vectors it proves.
+TEST(RangeSearch, AGuessCountsOnlyOnceProven) {
+    const Interval feasible(2, 3);
+    rigorous::SearchEngine engine;
+    engine.judge = [&](std::vector<Interval>& b) {
+        b[0] = rigorous::Intersection(b[0], feasible);
+        return IsEmpty(b[0]) ? rigorous::Judged::rejected : rigorous::Judged::undetermined;
+    };
+    engine.guess = [](const std::vector<Interval>&, std::size_t, bool maximum) {
+        return std::vector<double>{maximum ? 9.0 : 1.0};
+    };
+    std::atomic<int> proofs{0};
+    engine.proven = [&](const std::vector<double>& v) { return ++proofs, Contains(v[0], feasible); };
+    Budget budget;
+    const rigorous::SearchedRanges s = rigorous::SearchRanges({Interval(0, 10)}, engine, {0.01}, budget, 2);
+    EXPECT_GT(proofs, 0);
+    EXPECT_LE(s.ranges[0].min.lo, 2);
+    EXPECT_GE(s.ranges[0].min.hi, 2);
+    EXPECT_LE(s.ranges[0].max.lo, 3);
+    EXPECT_GE(s.ranges[0].max.hi, 3);
+    EXPECT_EQ(s.min_ends[0], RangeEnd::width);
+    EXPECT_EQ(s.max_ends[0], RangeEnd::width);
+}
+
+// A model's search proves a vector by its windows' witness times: a vector
+// on the ring a² + b² = 1.01 explains the measurements, its middle does not.
+TEST(RangeSearch, AModelsProofOfAVectorIsTheMeasurementsOwn) {
+    PavingRequest r;
+    r.engine = Engine::model;
+    r.names = {"a", "b", "c"};
+    r.initial.assign(3, Interval(-2, 2));
+    r.rows = {{0, 0, 1, 1.02}, {1, 1, 1, 1.02}, {2, 2, 1, 1.02}};
+    auto program = std::make_shared<model::Program>();
+    model::CompileError error;
+    ASSERT_TRUE(model::Compile("a^2 + b^2 + c*t", r.names, *program, error));
+    r.program = program;
+    const rigorous::SearchEngine engine = SearchEngineOf(r);
+    ASSERT_TRUE(engine.proven && engine.guess && engine.split);
+    EXPECT_TRUE(engine.proven({std::sqrt(1.01), 0, 0}));
+    EXPECT_FALSE(engine.proven({0, 0, 0}));
+    EXPECT_FALSE(engine.proven({std::sqrt(1.01), 0, 0.5}));
+    // Outliers, or fewer parameters, leave the search its plain ways.
+    r.outliers = 1;
+    EXPECT_FALSE(SearchEngineOf(r).proven);
 }
 
 // How a search ends: narrow enough, out of boxes, out of time, or with
