@@ -4,6 +4,7 @@
 
 #include "run/frame_run.h"
 #include "plot/repere.h"
+#include "run/report_text.h"
 
 TForm1* Form1 = nullptr;
 
@@ -49,12 +50,4 @@ void TForm1::Press(const PavingRun& run) {
     Memo1->SetText(Memo1->GetText() + "--- \n Temps de calcul = " + FloatToStr(seconds));
 }
 
-std::string BoxToText(const box& b) {
-    std::string text = "\n";
-    if (b.empty) return text + "empty";
-    for (int i = 1; i <= b.dim; ++i) {
-        text += "[" + FloatToStr(Inf(b[i])) + " , " + FloatToStr(Sup(b[i])) + "]";
-        if (i != b.dim) text += " X ";
-    }
-    return text;
-}
+std::string BoxToText(const box& b) { return BoxText(b); }

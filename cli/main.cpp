@@ -5,8 +5,6 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -143,35 +141,28 @@ int RunPresses(const CliOptions& o, const PavingRequest& request, DataSet* data,
         // A signal after the press's last look: its files are complete.
         if (status == 0 && StopRequested()) status = 128 + CaughtSignal();
         if (status != 0) break;
-        if (record.stopped != StopReason::none) stopped = true;
-        if (!o.json) PrintLine(stdout, record.report);
-        if (!o.json && o.ranges && record.ranges) std::fputs(RangesText(*record.ranges, record.names).toUtf8().constData(), stdout);
+        const PressSummary& summary = record.summary;
+        if (summary.stopped != StopReason::none) stopped = true;
+        if (!o.json) PrintLine(stdout, QString::fromStdString(summary.report));
+        if (!o.json && o.ranges && summary.ranges)
+            std::fputs(RangesText(*summary.ranges, summary.names).toUtf8().constData(), stdout);
         records.push_back(record);
     }
     if (status == 0 && o.json) {
-        QJsonDocument document = PressesToJson(o.width, o.height, o.epsilon, o.rigorous, records);
-        if (!o.model.isEmpty()) {
-            // Every box lists its components in this order.
-            QJsonObject root = document.object();
-            QJsonArray names;
-            for (const std::string& name : ParameterNames(o)) names.append(QString::fromStdString(name));
-            root["model"] = o.model;
-            root["parameters"] = names;
-            document.setObject(root);
-        }
+        DocumentHead head{o.epsilon, o.rigorous, std::nullopt, {}, std::pair{o.width, o.height}};
+        if (!o.model.isEmpty()) head.model = o.model.toStdString(), head.names = ParameterNames(o);
+        JsonValue document = PressesDocument(head, records);
         if (o.split_parts > 0) {
-            QJsonObject root = document.object();
-            root["split"] = QJsonObject{
-                {"parts", o.split_parts},
-                {"part", o.split_part},
-                {"segments", records.isEmpty() ? 0 : records.front().segments},
-                {"arguments", QJsonArray::fromStringList(PavingArguments(o.arguments))},
-                {"measurements_sha256", MeasurementsDigest(RowsOf(request))},
-                {"events_sha256", records.isEmpty() ? QString() : records.front().events_digest},
-            };
-            document.setObject(root);
+            JsonValue& split = document["split"];
+            split["parts"] = o.split_parts;
+            split["part"] = o.split_part;
+            split["segments"] = records.isEmpty() ? 0 : records.front().segments;
+            split["arguments"] = JsonValue::Array();
+            for (const QString& argument : PavingArguments(o.arguments)) split["arguments"].Append(argument.toStdString());
+            split["measurements_sha256"] = MeasurementsDigest(RowsOf(request)).toStdString();
+            split["events_sha256"] = records.isEmpty() ? std::string() : records.front().events_digest.toStdString();
         }
-        if (!WriteJson(stdout, document, records)) status = Fail("cannot write standard output", 1);
+        if (!WriteDocument(stdout, document)) status = Fail("cannot write standard output", 1);
     }
     form.reset();
     Application->Shutdown();

@@ -79,14 +79,15 @@ int OpenFiles(const Press& press, bool paving, PressRecord& record, PressFiles& 
     const CliOptions& o = press.options;
     const std::string picture_path =
         OutputPath(o.out, QString("press-%1.%2").arg(press.number).arg(Extension(o.format)));
-    record.picture = QString::fromStdString(picture_path);
+    record.summary.picture = picture_path;
     files.picture.emplace(picture_path, o.format, o.width, o.height,
                           o.axes ? std::optional<Margins>(Margins{}) : std::nullopt);
-    if (!files.picture->Begin()) return CannotWrite(record.picture, files.picture->Error());
+    if (!files.picture->Begin()) return CannotWrite(QString::fromStdString(picture_path), files.picture->Error());
     if (o.trace) {
         const std::string trace_path = OutputPath(o.out, QString("press-%1.trace").arg(press.number));
-        record.trace = QString::fromStdString(trace_path);
-        if (!files.trace_file.Open(trace_path)) return CannotWrite(record.trace, files.trace_file.Error());
+        record.summary.trace = trace_path;
+        if (!files.trace_file.Open(trace_path))
+            return CannotWrite(QString::fromStdString(trace_path), files.trace_file.Error());
         files.trace.emplace(files.trace_file);
     }
     if (paving && !o.boxes.isEmpty()) {
@@ -100,7 +101,7 @@ int OpenFiles(const Press& press, bool paving, PressRecord& record, PressFiles& 
 // The trace and the box lists, complete, or the one that failed.
 int CommitFiles(const CliOptions& o, PressRecord& record, PressFiles& files) {
     if (files.trace && !(files.trace->Ok() && files.trace_file.Commit()))
-        return CannotWrite(record.trace, files.trace_file.Error());
+        return CannotWrite(QString::fromStdString(*record.summary.trace), files.trace_file.Error());
     if (files.boxes_csv && !(files.boxes_csv->Ok() && files.boxes_file.Commit()))
         return CannotWrite(o.boxes, files.boxes_file.Error());
     if (record.boxes && !record.boxes->Ok()) return Fail("cannot keep the boxes for the JSON", 1);
@@ -133,8 +134,9 @@ struct PartRecording {
 int RunPress(const Press& press, PressRecord& record) {
     const CliOptions& o = press.options;
     const PavingRequest& request = press.form.request;
-    record.press = press.number;
-    record.mode = RunCount;
+    PressSummary& summary = record.summary;
+    summary.press = press.number;
+    summary.mode = RunCount;
     const bool paving = RunCount == 0;
     PressFiles files;
     if (const int status = OpenFiles(press, paving, record, files); status != 0) return status;
@@ -157,8 +159,8 @@ int RunPress(const Press& press, PressRecord& record) {
     const StopReason paving_stopped = budget.Reason();
     if (ranges) {
         // On what the paving left of the budget, and on its threads.
-        record.ranges = o.ranges ? RefineRanges(request, ranges->Brackets(), budget) : ranges->Brackets();
-        record.names = request.names;
+        summary.ranges = o.ranges ? RefineRanges(request, ranges->Brackets(), budget) : ranges->Brackets();
+        summary.names = request.names;
     }
 
     // Interrupted: what was being written is removed as the files go.
@@ -166,14 +168,15 @@ int RunPress(const Press& press, PressRecord& record) {
     if (const int status = CommitFiles(o, record, files); status != 0) return status;
     if (StopRequested()) return 128 + CaughtSignal();
     std::optional<Decoration> axes;
-    record.stopped = paving ? paving_stopped : StopReason::none;
-    if (record.stopped != StopReason::none && fitting_stopped != StopReason::none) record.stopped = fitting_stopped;
-    if (o.axes) axes = LayOutAxes(AxesOfPress(o, request, press.form.drawing, paving, record.stopped));
-    if (!files.picture->Commit(axes ? &*axes : nullptr)) return CannotWrite(record.picture, files.picture->Error());
+    summary.stopped = paving ? paving_stopped : StopReason::none;
+    if (summary.stopped != StopReason::none && fitting_stopped != StopReason::none) summary.stopped = fitting_stopped;
+    if (o.axes) axes = LayOutAxes(AxesOfPress(o, request, press.form.drawing, paving, summary.stopped));
+    if (!files.picture->Commit(axes ? &*axes : nullptr))
+        return CannotWrite(QString::fromStdString(*summary.picture), files.picture->Error());
 
-    record.report = QString::fromStdString(press.form.Memo1->GetText());
-    record.seconds = press.form.seconds;
-    record.parameters = P;
-    record.counts = counter.counts;
+    summary.report = press.form.Memo1->GetText();
+    summary.seconds = press.form.seconds;
+    summary.parameters = P;
+    summary.counts = counter.counts;
     return 0;
 }

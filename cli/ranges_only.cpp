@@ -1,9 +1,5 @@
 #include "cli/ranges_only.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include <chrono>
 #include <cstdio>
 
@@ -16,11 +12,12 @@
 
 namespace {
 
-QJsonObject EndsToJson(const rigorous::SearchedRanges& s, const std::vector<std::string>& names) {
-    QJsonObject ends;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        ends[QString::fromStdString(names[i])] =
-            QJsonObject{{"min", rigorous::RangeEndName(s.min_ends[i])}, {"max", rigorous::RangeEndName(s.max_ends[i])}};
+JsonValue EndsValue(const rigorous::SearchedRanges& s, const std::vector<std::string>& names) {
+    JsonValue ends = JsonValue::Object();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        ends[names[i]]["min"] = rigorous::RangeEndName(s.min_ends[i]);
+        ends[names[i]]["max"] = rigorous::RangeEndName(s.max_ends[i]);
+    }
     return ends;
 }
 
@@ -52,17 +49,15 @@ int RunRangesOnly(const CliOptions& o, const PavingRequest& request) {
                 searched.max_ends[i] == rigorous::RangeEnd::budget;
     QString text = RangesText(searched.ranges, request.names);
     if (o.json) {
-        QJsonArray names;
-        for (const std::string& name : request.names) names.append(QString::fromStdString(name));
-        const QJsonObject root{
-            {"rigorous", true},
-            {"parameters", names},
-            {"ranges", RangesToJson(searched.ranges, request.names)},
-            {"ranges_ended", EndsToJson(searched, request.names)},
-            {"contractions", static_cast<qint64>(searched.contractions)},
-            {"seconds", seconds},
-        };
-        text = QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented));
+        JsonValue root = JsonValue::Object();
+        root["rigorous"] = true;
+        root["parameters"] = JsonValue::Array();
+        for (const std::string& name : request.names) root["parameters"].Append(name);
+        root["ranges"] = RangesValue(searched.ranges, request.names);
+        root["ranges_ended"] = EndsValue(searched, request.names);
+        root["contractions"] = searched.contractions;
+        root["seconds"] = seconds;
+        text = QString::fromStdString(DocumentText(root));
     }
     std::fputs(text.toUtf8().constData(), stdout);
     return spent ? 3 : 0;

@@ -44,8 +44,10 @@ BoxJsonSpool::BoxJsonSpool(int indent) : spool_(indent) {}
 void BoxJsonSpool::Accepted(const box& X, const Explained&, Acceptance, int) { Write(X, false); }
 void BoxJsonSpool::Inside(const box& X, const Explained&, int) { Write(X, true); }
 
-void BoxJsonSpool::Write(const box& X, bool inside) {
+void BoxJsonSpool::Write(const box& X, bool inside) { spool_.Append(AcceptedBoxJson(X, inside)); }
+
+std::string AcceptedBoxJson(const box& X, bool inside) {
     std::string element = BoxJson(X);
     element.insert(element.size() - 1, inside ? ", \"inside\": true" : ", \"inside\": false");
-    spool_.Append(element);
+    return element;
 }

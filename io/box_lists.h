@@ -47,3 +47,6 @@ private:
 
 // One box in the JSON form of P, without "inside".
 std::string BoxJson(const box& b);
+
+// One element of a JSON box list: the box's form, with "inside".
+std::string AcceptedBoxJson(const box& X, bool inside);

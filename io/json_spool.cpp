@@ -10,14 +10,22 @@ void JsonArraySpool::Append(const std::string& element) {
 }
 
 bool JsonArraySpool::CopyArrayTo(std::FILE* out, int closing_indent) {
+    return CopyArrayTo([out](std::string_view text) { return std::fwrite(text.data(), 1, text.size(), out) == text.size(); },
+                       closing_indent);
+}
+
+bool JsonArraySpool::CopyArrayTo(const JsonSink& sink, int closing_indent) {
     if (!ok_ || std::fflush(spool_.get()) != 0) return false;
     std::rewind(spool_.get());
-    if (std::fputc('[', out) == EOF) return false;
+    if (!sink("[")) return false;
     char buffer[1 << 16];
     std::size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, spool_.get())) > 0)
-        if (std::fwrite(buffer, 1, n, out) != n) return false;
+        if (!sink(std::string_view(buffer, n))) return false;
     if (std::ferror(spool_.get())) return false;
-    const std::string end = count_ == 0 ? "]" : "\n" + std::string(closing_indent, ' ') + "]";
-    return std::fputs(end.c_str(), out) != EOF;
+    return sink(count_ == 0 ? "]" : "\n" + std::string(static_cast<std::size_t>(closing_indent), ' ') + "]");
+}
+
+JsonValue JsonArraySpool::Spliced() {
+    return JsonValue::Spliced([this](const JsonSink& sink, int closing_indent) { return CopyArrayTo(sink, closing_indent); });
 }

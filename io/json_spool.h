@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "io/json_value.h"
+
 // The elements of a JSON array, each already written as JSON, kept in an
 // unnamed temporary file until the document that holds them is written:
 // an array of any length takes no memory.
@@ -17,6 +19,10 @@ public:
     // Writes "[", the elements and "]" to `out`, the closing bracket after
     // `closing_indent` spaces. False when the spool or `out` failed.
     bool CopyArrayTo(std::FILE* out, int closing_indent);
+    bool CopyArrayTo(const JsonSink& sink, int closing_indent);
+
+    // The array as a document's value, read from the spool when written.
+    JsonValue Spliced();
     bool Ok() const { return ok_; }
 
 private:

@@ -11,9 +11,14 @@
 #include <optional>
 #include <thread>
 #include <algorithm>
+#include <cstdint>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "io/box_lists.h"
+#include "io/json_spool.h"
 #include "io/measurement_csv.h"
 #include "model/envelope.h"
 #include "model/program.h"
@@ -21,6 +26,8 @@
 #include "paving/counts.h"
 #include "rigorous/ranges.h"
 #include "run/pave.h"
+#include "run/paving_document.h"
+#include "run/report_text.h"
 
 namespace py = pybind11;
 
@@ -29,17 +36,40 @@ namespace {
 // y(t) of the built-in model, in the parameters p1 and p2.
 constexpr const char* builtin_model_text = "20*exp(-p1*t) - 8*exp(-p2*t)";
 
+// The marks of a box's components beside their bounds, as the document
+// gives them: bit 0 `wide`, bit 1 the component `empty`, bit 2 the box.
+std::uint8_t MarksOf(const box& X, int i) {
+    return static_cast<std::uint8_t>((X[i].wide ? 1 : 0) | (X[i].empty ? 2 : 0) | (X.empty ? 4 : 0));
+}
+
+box BoxOf(const double* bounds, const std::uint8_t* marks, int dim) {
+    box X(dim, true);
+    for (int i = 1; i <= dim; ++i) {
+        interval& x = X[i];
+        x.inf = bounds[2 * (i - 1)];
+        x.sup = bounds[2 * (i - 1) + 1];
+        x.wide = (marks[i - 1] & 1) != 0;
+        x.empty = (marks[i - 1] & 2) != 0;
+    }
+    X.empty = dim > 0 && (marks[0] & 4) != 0;
+    return X;
+}
+
 // Every box accepted or proven inside, in the order told.
 class BoxRecorder : public PavingObserver {
 public:
     std::vector<double> bounds;  // lo, hi of each component of each box
+    std::vector<std::uint8_t> marks;
     std::vector<bool> inside;
     void Accepted(const box& X, const Explained&, Acceptance, int) override { Keep(X, false); }
     void Inside(const box& X, const Explained&, int) override { Keep(X, true); }
 
 private:
     void Keep(const box& X, bool proven) {
-        for (int i = 1; i <= X.dim; ++i) bounds.push_back(Inf(X[i])), bounds.push_back(Sup(X[i]));
+        for (int i = 1; i <= X.dim; ++i) {
+            bounds.push_back(Inf(X[i])), bounds.push_back(Sup(X[i]));
+            marks.push_back(MarksOf(X, i));
+        }
         inside.push_back(proven);
     }
 };
@@ -193,7 +223,9 @@ py::dict PaveRequest(std::optional<std::string> model, std::optional<py::array> 
                 certified = keeper.Brackets();
                 if (ranges) certified = RefineRanges(request, certified, budget);
             }
-            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            // In whole microseconds, as the window reports a press.
+            const auto ticks = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+            seconds = static_cast<double>(ticks.count()) * 0.000001;
         }
         interrupted = scope.Interrupted();
     }
@@ -205,16 +237,22 @@ py::dict PaveRequest(std::optional<std::string> model, std::optional<py::array> 
     const std::size_t d = request.initial.size();
     py::array_t<double> array({static_cast<py::ssize_t>(boxes.inside.size()), static_cast<py::ssize_t>(d), py::ssize_t{2}});
     std::copy(boxes.bounds.begin(), boxes.bounds.end(), array.mutable_data());
+    py::array_t<std::uint8_t> marks({static_cast<py::ssize_t>(boxes.inside.size()), static_cast<py::ssize_t>(d)});
+    std::copy(boxes.marks.begin(), boxes.marks.end(), marks.mutable_data());
     py::array_t<bool> inside(static_cast<py::ssize_t>(boxes.inside.size()));
     for (std::size_t i = 0; i < boxes.inside.size(); ++i) inside.mutable_data()[i] = boxes.inside[i];
     py::list hull_bounds;
-    for (std::size_t i = 1; i <= d && hull.Any(); ++i)
-        hull_bounds.append(py::make_tuple(Inf(hull.Component(static_cast<int>(i))), Sup(hull.Component(static_cast<int>(i)))));
+    const box P = hull.Hull(static_cast<int>(d));
+    py::list parameters;  // P as the document gives it, even when no box was kept
+    for (int i = 1; i <= static_cast<int>(d); ++i) {
+        if (hull.Any()) hull_bounds.append(py::make_tuple(Inf(P[i]), Sup(P[i])));
+        parameters.append(py::make_tuple(Inf(P[i]), Sup(P[i]), MarksOf(P, i)));
+    }
     const PavingCounts& c = counter.counts;
     py::dict counts;
     counts["contractions"] = c.contractions, counts["passes"] = c.passes, counts["rejected"] = c.rejected;
     counts["accepted"] = c.accepted, counts["bisections"] = c.bisections, counts["depth"] = c.depth;
-    counts["inside"] = c.inside;
+    counts["inside"] = c.inside, counts["unsplittable"] = c.unsplittable, counts["unexamined"] = c.unexamined;
     py::dict result;
     result["names"] = request.names;
     result["boxes"] = array;
@@ -223,10 +261,16 @@ py::dict PaveRequest(std::optional<std::string> model, std::optional<py::array> 
     result["counts"] = counts;
     result["stopped_by"] = StopReasonName(stopped);
     result["seconds"] = seconds;
+    result["epsilon"] = epsilon;
     result["ranges"] = IsProven(request) ? py::object(RangesOf(certified)) : py::none();
     result["engine"] = NameOf(request.engine);
     result["model"] = model ? py::object(py::str(*model)) : py::none();
     result["data"] = ArrayOf(request.rows);
+    // What the document needs beyond the fields: the marks of the boxes
+    // and of P, and whether a proven engine paved.
+    result["_marks"] = marks;
+    result["_P"] = parameters;
+    result["_rigorous"] = IsProven(request);
 
     return result;
 }
@@ -263,6 +307,63 @@ py::array_t<double> Band(std::optional<std::string> text, std::vector<std::strin
     return ArrayOf(band);
 }
 
+
+StopReason StopReasonNamed(const std::optional<std::string>& name) {
+    for (StopReason r : {StopReason::max_boxes, StopReason::timeout, StopReason::interrupted})
+        if (name && *name == StopReasonName(r)) return r;
+    return StopReason::none;
+}
+
+// The document sivia-cli --json gives for the same request, but for the
+// picture it draws: its "size" and "picture" are not there.
+std::string Document(double epsilon, bool rigorous, std::optional<std::string> model, std::vector<std::string> names,
+                     const py::array_t<double, py::array::c_style | py::array::forcecast>& boxes,
+                     const py::array_t<bool, py::array::c_style | py::array::forcecast>& inside,
+                     const py::array_t<std::uint8_t, py::array::c_style | py::array::forcecast>& marks,
+                     const std::vector<std::tuple<double, double, std::uint8_t>>& parameters,
+                     std::map<std::string, long> counts, std::optional<std::string> stopped_by,
+                     std::optional<std::vector<std::pair<std::pair<double, double>, std::pair<double, double>>>> ranges,
+                     double seconds) {
+    const int dim = static_cast<int>(names.size());
+    const py::ssize_t n = inside.size();
+    if (boxes.size() != n * dim * 2 || marks.size() != n * dim || parameters.size() != names.size())
+        throw py::value_error("to_json: the result's arrays do not match its parameters");
+    PressSummary press;
+    press.names = names;
+    std::vector<double> bounds;
+    std::vector<std::uint8_t> parameter_marks;
+    for (const auto& [lo, hi, mark] : parameters) bounds.push_back(lo), bounds.push_back(hi), parameter_marks.push_back(mark);
+    press.parameters = BoxOf(bounds.data(), parameter_marks.data(), dim);
+    press.seconds = seconds;
+    press.report = ReportText(epsilon, press.parameters, seconds);
+    auto count = [&](const char* name) { return counts.count(name) != 0 ? counts[name] : 0L; };
+    press.counts = PavingCounts{count("contractions"), count("passes"),       count("rejected"),
+                                count("accepted"),     count("bisections"),   static_cast<int>(count("depth")),
+                                count("unsplittable"), count("unexamined"),   count("inside")};
+    press.stopped = StopReasonNamed(stopped_by);
+    if (ranges) {
+        press.ranges.emplace();
+        for (const auto& [min, max] : *ranges)
+            press.ranges->push_back({{min.first, min.second}, {max.first, max.second}});
+    }
+    JsonArraySpool listed(json_box_indent);
+    for (py::ssize_t b = 0; b < n; ++b)
+        listed.Append(AcceptedBoxJson(BoxOf(boxes.data() + b * dim * 2, marks.data() + b * dim, dim), inside.data()[b]));
+    JsonValue entry = PressValue(press);
+    entry["boxes"] = listed.Spliced();
+    DocumentHead head{epsilon, rigorous, std::nullopt, {}, std::nullopt};
+    if (model) head.model = *model, head.names = names;
+    std::string text;
+    const bool written = WriteDocument(
+        [&text](std::string_view piece) {
+            text += piece;
+            return true;
+        },
+        PavingDocument(head, {entry}));
+    if (!written || !listed.Ok()) throw std::runtime_error("to_json: the boxes could not be kept");
+    return text;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_sivia, m) {
@@ -272,6 +373,9 @@ PYBIND11_MODULE(_sivia, m) {
           py::arg("epsilon"), py::arg("engine"), py::arg("outliers"), py::arg("time_pieces"), py::arg("threads"),
           py::arg("max_boxes"), py::arg("timeout"), py::arg("ranges"), py::arg("main_thread"),
           py::arg("progress") = py::none());
+    m.def("document", &Document, py::arg("epsilon"), py::arg("rigorous"), py::arg("model"), py::arg("names"),
+          py::arg("boxes"), py::arg("inside"), py::arg("marks"), py::arg("parameters"),
+          py::arg("counts"), py::arg("stopped_by"), py::arg("ranges"), py::arg("seconds"));
     m.def("band", &Band, py::arg("model"), py::arg("names"), py::arg("boxes"), py::arg("data"));
     m.def("read_data", [](const std::string& path) {
         std::vector<MeasurementRow> rows;

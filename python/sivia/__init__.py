@@ -63,9 +63,24 @@ class Result:
         self.engine = native["engine"]
         self.model = native["model"]
         self.data = native["data"]  # the measurements paved, N×4
+        self.epsilon = native["epsilon"]
+        self._marks = native["_marks"]
+        self._P = [tuple(c) for c in native["_P"]]
+        self._rigorous = native["_rigorous"]
         ranges = native["ranges"]
         self.ranges = None if ranges is None else {
             n: {"min": tuple(r[0]), "max": tuple(r[1])} for n, r in zip(self.names, ranges)}
+
+    def to_json(self):
+        """The document ``sivia-cli --json`` gives for the same request, as
+        text: the same boxes, ``P``, counts and ranges, bound for bound in
+        hex floats. It has no ``"size"`` or ``"picture"``, since nothing was
+        drawn; its ``"seconds"`` and the report's time are this paving's."""
+        ranges = None if self.ranges is None else [
+            (self.ranges[n]["min"], self.ranges[n]["max"]) for n in self.names]
+        return _sivia.document(self.epsilon, self._rigorous, self.model, self.names, self.boxes, self.inside,
+                               self._marks, self._P, self.counts,
+                               self.stopped_by, ranges, self.seconds)
 
     def band(self):
         """The outputs the boxes predict over the measurements' times, in

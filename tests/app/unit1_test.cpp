@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/unit1.h"
+#include "run/report_text.h"
 #include "run/frame_run.h"
 #include "platform/qt/form_widget.h"
 #include "platform/qt/peer.h"
@@ -75,6 +76,8 @@ TEST_F(MainWindowTest, GoPavesHidesTheControlsAndReports) {
               "SIVIA without Reduction;     \n Epsilon = 0.2   P0   = \n"
               "[0.264113519176585 , 0.445319990448454] X [0.0526455016176608 , 0.144435403510644]"
               "--- \n Temps de calcul = ");
+    // The report other programs give for a paving is the window's own.
+    EXPECT_EQ(form->Memo1->GetText(), ReportText(Epsilon, P, form->seconds));
 
     const QImage shown = Shown();
     EXPECT_EQ(PixelAt(shown, 5, 5), clWhite);

@@ -68,6 +68,37 @@ def test_the_boxes_hull_and_counts_are_sivia_clis_bit_for_bit(tmp_path, kwargs, 
     assert np.all(result.boxes[:, :, 1] <= [h[1] for h in hull])
 
 
+def without_the_picture_and_times(document):
+    """The document but for what differs from run to run or is drawn:
+    the pictures' size and paths, and the seconds taken."""
+    document.pop("size", None)
+    for press in document["presses"]:
+        press.pop("picture", None)
+        press["seconds"] = None
+        press["report"] = press["report"].rsplit("Temps de calcul = ", 1)[0]
+    return document
+
+
+@pytest.mark.parametrize("kwargs,args", SAME_REQUESTS + [
+    (dict(engine="proven", epsilon=0.01, max_boxes=40, ranges=True, threads=1),
+     ["--rigorous", "--epsilon", "0.01", "--max-boxes", "40", "--ranges", "--threads", "1"]),
+    (dict(model=MODEL, data=DATA, params={"a": (50, 60), "k": (0, 2), "c": (-5, 5)}, engine="proven"),
+     ["--model", MODEL, "--data", DATA, "--rigorous", "--param", "a=50,60", "--param", "k=0,2", "--param", "c=-5,5"]),
+])
+def test_the_document_is_sivia_clis(tmp_path, kwargs, args):
+    result = sivia.pave(**kwargs)
+    run = subprocess.run([CLI, "--out", str(tmp_path), "--json", "--presses", "1", *args], capture_output=True,
+                         text=True)
+    assert run.returncode in (0, 3), run.stderr
+    theirs = without_the_picture_and_times(json.loads(run.stdout))
+    mine = json.loads(result.to_json())
+    assert "size" not in mine and "picture" not in mine["presses"][0]
+    assert mine["presses"][0]["seconds"] == result.seconds
+    assert without_the_picture_and_times(mine) == theirs
+    # What was pickled gives the same document.
+    assert pickle.loads(pickle.dumps(result)).to_json() == result.to_json()
+
+
 # Where sivia-cli's message is the request's own, it is the same word for
 # word; where sivia-cli refuses the option's text first, the request's.
 BAD = [
