@@ -16,7 +16,9 @@
 #include <thread>
 
 #include "app/unit1.h"
+#include "cli/cli_request.h"
 #include "cli/messages.h"
+#include "cli/mpi_ranks.h"
 #include "cli/options.h"
 #include "cli/press.h"
 #include "cli/press_record.h"
@@ -66,32 +68,6 @@ int FinishStandardOutput() {
     return 0;
 }
 
-// The paving every press asks for: the engine, the precision, the initial
-// box, the measurements, the model and what a press may spend.
-PavingRequest RequestOf(const CliOptions& o, const DataSet* data, std::shared_ptr<const model::Program> program) {
-    PavingRequest r;
-    r.engine = o.rigorous ? Engine::proven : Engine::estimated;
-    r.epsilon = o.epsilon;
-    r.initial = {rigorous::Interval(o.p1_lo, o.p1_hi), rigorous::Interval(o.p2_lo, o.p2_hi)};
-    if (program != nullptr) {
-        r.engine = Engine::model;
-        r.program = std::move(program);
-        r.names = ParameterNames(o);
-        r.initial.clear();
-        for (const CliOptions::ModelParameter& p : o.parameters) r.initial.emplace_back(p.lo, p.hi);
-        r.time_pieces = o.time_pieces;
-    }
-    if (data != nullptr) r.rows.assign(data->Rows().begin(), data->Rows().end());
-    r.outliers = o.outliers;
-    const int cores = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, unsigned(max_threads)));
-    r.threads = o.threads > 0 ? o.threads : cores;
-    r.max_boxes = o.max_boxes;
-    r.seconds = o.timeout;
-    r.parts = o.split_parts;
-    r.part = o.split_part - 1;
-    return r;
-}
-
 // How every press draws: the world windows the options ask for, and the
 // two parameters the plane shows.
 PressDrawing DrawingOf(const CliOptions& o, DataSet* data, const EventSource* replay) {
@@ -116,7 +92,8 @@ PressDrawing DrawingOf(const CliOptions& o, DataSet* data, const EventSource* re
     return d;
 }
 
-int RunPresses(const CliOptions& o, const PavingRequest& request, DataSet* data, const EventSource* replay) {
+int RunPresses(const CliOptions& o, const PavingRequest& request, DataSet* data, const EventSource* replay,
+               depth_first::Across* across) {
     Application->Initialize();
     Epsilon = o.epsilon;
     std::unique_ptr<TForm1> form = LoadForm<TForm1>();
@@ -137,7 +114,7 @@ int RunPresses(const CliOptions& o, const PavingRequest& request, DataSet* data,
     int status = 0;
     for (int k = 1; k <= o.presses && status == 0; ++k) {
         PressRecord record;
-        status = RunPress({o, *form, k}, record);
+        status = RunPress({o, *form, k, across}, record);
         // A signal after the press's last look: its files are complete.
         if (status == 0 && StopRequested()) status = 128 + CaughtSignal();
         if (status != 0) break;
@@ -192,8 +169,8 @@ int WriteBuiltInData(const QString& path) {
 
 // Everything after the command line is read: the data, the model, the
 // folder, then the presses. `merged`: the events of a split paving's parts,
-// told instead of paving.
-int Execute(const ParsedCommandLine& parsed, const MergedParts* merged) {
+// told instead of paving. `ranks`: the job whose rank 0 this is, with --mpi.
+int Execute(const ParsedCommandLine& parsed, const MergedParts* merged, MpiRanks* ranks) {
     if (!parsed.run) {
         std::fputs(parsed.text.toUtf8().constData(), parsed.exit_status == 0 ? stdout : stderr);
         if (parsed.exit_status != 0) {
@@ -223,8 +200,10 @@ int Execute(const ParsedCommandLine& parsed, const MergedParts* merged) {
         if (!model::Compile(o.model.toStdString(), ParameterNames(o), *program, error))
             return Fail("--model: " + QString::fromStdString(model::Describe(o.model.toStdString(), error)), 2);
     }
-    const PavingRequest request = RequestOf(o, data ? &*data : nullptr, program);
+    const PavingRequest request =
+        RequestOf(o, data ? &*data : nullptr, program, ranks != nullptr ? ranks->ThreadsEach() : CoresHere());
     if (const std::optional<std::string> wrong = Validate(request)) return Fail(QString::fromStdString(*wrong), 2);
+    if (ranks != nullptr) ranks->Share(request);
     if (o.ranges_only) {
         if (!parsed.warning.isEmpty()) PrintLine(stderr, parsed.warning);
         const int searched = RunRangesOnly(o, request);
@@ -237,7 +216,7 @@ int Execute(const ParsedCommandLine& parsed, const MergedParts* merged) {
     if (!parsed.warning.isEmpty()) PrintLine(stderr, parsed.warning);
     QString error;
     if (!PrepareOutput(o.out, error)) return Fail(error, 2);
-    return RunPresses(o, request, data ? &*data : nullptr, merged);
+    return RunPresses(o, request, data ? &*data : nullptr, merged, ranks != nullptr ? ranks->Paving() : nullptr);
 }
 
 // sivia-cli merge PART.json... [output options]: the parts' own arguments
@@ -267,7 +246,7 @@ int Merge(const QStringList& arguments) {
     MergedParts parts;
     QString error;
     if (!parts.Read(files, error)) return Fail(error, 2);
-    return Execute(ParseCommandLine(QStringList{arguments.front()} + parts.Arguments() + options), &parts);
+    return Execute(ParseCommandLine(QStringList{arguments.front()} + parts.Arguments() + options), &parts, nullptr);
 }
 
 }  // namespace
@@ -279,5 +258,13 @@ int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     if (arguments.size() > 1 && arguments[1] == "merge") return Merge(arguments);
-    return Execute(ParseCommandLine(arguments), nullptr);
+    if (!AsksForMpi(argc, argv)) return Execute(ParseCommandLine(arguments), nullptr, nullptr);
+    // Every rank runs this command line; rank 0 alone reads, writes and
+    // says what went wrong, and the others end once it has finished.
+    MpiRanks ranks(argc, argv);
+    if (!ranks.Error().isEmpty()) return Fail(ranks.Error(), 2);
+    if (!ranks.First()) return ranks.Serve(ParseCommandLine(arguments));
+    const int status = Execute(ParseCommandLine(arguments), nullptr, &ranks);
+    ranks.End();
+    return status;
 }

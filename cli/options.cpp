@@ -118,6 +118,9 @@ struct Options {
                  "goes to 'sivia-cli merge'.",
         "K"};
     const QCommandLineOption part_option{"part", "With --split: the part to pave, 1 to K.", "I"};
+    const QCommandLineOption mpi_option{
+        "mpi", "Paves with every rank of an MPI job (mpirun -n R, srun), work moving between them as it runs; rank 0 "
+               "writes the outputs of one process. Each rank's threads: --threads, or its share of the cores."};
     const QCommandLineOption axes_option{
         "axes", "Draws axes with ticks, their names, a legend and a caption around the client area."};
 
@@ -126,7 +129,7 @@ struct Options {
                 trace_option, json_option, epsilon_option, rigorous_option, max_boxes_option, timeout_option,
                 data_option, write_data_option, param_option, view_option, data_view_option, boxes_option,
                 axes_option, outliers_option, ranges_option, ranges_only_option, range_width_option, model_option,
-                plot_option, threads_option, time_pieces_option, split_option, part_option};
+                plot_option, threads_option, time_pieces_option, split_option, part_option, mpi_option};
     }
 };
 
@@ -268,6 +271,9 @@ QString ReadProven(const QCommandLineParser& parser, const Options& x, CliOption
     if (const QString wrong = ReadRangesOnly(parser, x, o); !wrong.isEmpty()) return wrong;
     if (parser.isSet(x.threads_option) && !WholeNumber(parser.value(x.threads_option), 1, max_threads, o.threads))
         return "--threads '" + parser.value(x.threads_option) + "': a whole number from 1 to 1024 is accepted";
+    o.mpi = parser.isSet(x.mpi_option);
+    if (o.mpi && (parser.isSet(x.split_option) || parser.isSet(x.part_option)))
+        return "--mpi: the ranks share the whole paving as it runs; --split and --part are for separate runs";
     if (!parser.isSet(x.split_option) && !parser.isSet(x.part_option)) return {};
     if (!WholeNumber(parser.value(x.split_option), 1, max_parts, o.split_parts))
         return "--split '" + parser.value(x.split_option) + "': a whole number of parts from 1 to 4096 is accepted";

@@ -30,6 +30,7 @@ struct CliOptions {
     int time_pieces = 16; // with --model
     int split_parts = 0;  // --split K: 0 when the paving is whole
     int split_part = 0;   // --part I, from 1
+    bool mpi = false;     // the ranks of an MPI job pave together
     QStringList arguments;  // as given, the program's name first
     int outliers = 0;     // with --rigorous: measurements a solution may miss
     bool ranges = false;  // with --rigorous: certified ranges after each report

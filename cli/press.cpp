@@ -53,7 +53,7 @@ StopReason FitParameterView(const Press& press, Budget& budget) {
     Budget first = budget;
     if (budget.seconds > 0) first.seconds = budget.seconds / 2;
     const auto start = std::chrono::steady_clock::now();
-    Run(frame, X, 0, press.form.request, silent, PavingRun{nullptr, &first});
+    Run(frame, X, 0, press.form.request, silent, PavingRun{nullptr, &first, nullptr, press.across});
     press.form.drawing.parameter_view = FittedToBoxes(X, silent.plot_horizontal, silent.plot_vertical);
     if (first.Reason() == StopReason::max_boxes || first.Reason() == StopReason::timeout) {
         budget.max_boxes = first.BoxesContracted();
@@ -153,7 +153,7 @@ int RunPress(const Press& press, PressRecord& record) {
     StopReason fitting_stopped = StopReason::none;
     if (paving && o.view.kind == CliOptions::ViewOption::fitted) fitting_stopped = FitParameterView(press, budget);
     PressGoOn(press.form, files.picture->Canvas(), files.trace ? &*files.trace : nullptr,
-              PavingRun{&listeners, &budget, part.split ? &*part.split : nullptr});
+              PavingRun{&listeners, &budget, part.split ? &*part.split : nullptr, press.across});
     part.Into(record);
     progress.Erase();
     const StopReason paving_stopped = budget.Reason();

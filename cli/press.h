@@ -10,6 +10,7 @@ struct Press {
     const CliOptions& options;
     TForm1& form;
     int number;
+    depth_first::Across* across = nullptr;  // the ranks of a job that pave along, with --mpi
 };
 
 // One press: the paving or the data plane drawn on the picture (and the

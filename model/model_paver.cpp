@@ -382,8 +382,8 @@ StopReason Pave(const Program& program, MeasurementRows measurements, const Para
     Engine engine{program, measurements, options.outliers, options.time_pieces, {}};
     if (rigorous::PavedWayByWay(measurements.size(), options.outliers))
         engine.ways = rigorous::KeptTables(measurements, options.outliers);
-    return paving::Pave(engine, initial, epsilon, observer, options.budget, engine.ways.size(), options.threads,
-                        options.split);
+    return paving::Pave(engine, initial, epsilon, observer, options.budget, engine.ways.size(),
+                        paving::Spread{options.threads, options.split, options.across});
 }
 
 }  // namespace model

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "paving/budget.h"
+#include "paving/across.h"
 #include "paving/depth_first.h"
 #include "paving/events.h"
 #include "paving/measurements.h"
@@ -59,6 +60,7 @@ struct PaveOptions {
     int outliers = 0;                     // measurements a solution may miss
     int threads = 1;
     depth_first::Split* split = nullptr;  // only this part; not owned
+    depth_first::Across* across = nullptr;  // shared with the processes of a job; not owned
     int time_pieces = default_time_pieces;
 };
 

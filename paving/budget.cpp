@@ -40,6 +40,13 @@ void Budget::Charge(const Budget& rest) {
     Exhausted();
 }
 
+bool Budget::OutOfTime() {
+    if (reason_ != StopReason::none) return true;
+    if (interrupt != nullptr && interrupt->load(std::memory_order_relaxed)) reason_ = StopReason::interrupted;
+    else if (seconds > 0 && std::chrono::steady_clock::now() >= deadline_) reason_ = StopReason::timeout;
+    return reason_ != StopReason::none;
+}
+
 const char* StopReasonName(StopReason reason) {
     switch (reason) {
         case StopReason::none: return "";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -40,6 +41,14 @@ public:
     // that used up its boxes or its time.
     void Charge(const Budget& rest);
 
+    // Counts boxes that another process of a job may contract, now; the
+    // next box here finds out whether they used up the budget.
+    void Reserve(long boxes) { boxes_ += boxes; }
+
+    // Spent by its interruption or its time (or already spent), without
+    // counting a box or looking at the boxes counted.
+    bool OutOfTime();
+
 private:
 
     long boxes_ = 0;
@@ -50,6 +59,15 @@ private:
 // "max-boxes", "timeout", "interrupted"; "" for none.
 const char* StopReasonName(StopReason reason);
 
+// Where the boxes of a budget held by another process come from: blocks
+// until that process grants this one some more to contract (how many), or
+// 0 when the whole budget is spent.
+class BoxSource {
+public:
+    virtual ~BoxSource() = default;
+    virtual long Grant() = 0;
+};
+
 // One budget asked by the threads of a paving, one at a time. With no
 // budget, never spent.
 class SharedBudget {
@@ -59,10 +77,65 @@ public:
     bool Spent() {
         if (budget_ == nullptr) return false;
         std::lock_guard lock(mutex_);
-        return budget_->Spent();
+        if (source_ != nullptr && granted_ == 0 && !out_of_boxes_ && !budget_->Exhausted()) {
+            granted_ = source_->Grant();
+            out_of_boxes_ = granted_ <= 0;
+        }
+        if (out_of_boxes_ || budget_->Spent()) return true;
+        if (source_ != nullptr) --granted_;
+        return false;
     }
+
+    // From now on, the boxes may only be contracted as `source` grants
+    // them (the budget's own limit on boxes is another process's).
+    void Lease(BoxSource* source) {
+        std::lock_guard lock(mutex_);
+        source_ = source;
+    }
+
+    // For another process: up to `most` of the boxes left, reserved for it
+    // at once; 0, and spent, when none are left. Without a limit on boxes,
+    // `most`.
+    long Grant(long most) {
+        if (budget_ == nullptr) return most;
+        std::lock_guard lock(mutex_);
+        if (budget_->max_boxes <= 0) return most;
+        const long left = budget_->max_boxes - budget_->BoxesContracted();
+        const long granted = std::max(0L, std::min(most, left));
+        budget_->Reserve(granted);
+        if (granted == 0) budget_->Exhausted();
+        return granted;
+    }
+
+    bool Limited() {
+        std::lock_guard lock(mutex_);
+        return budget_ != nullptr && budget_->max_boxes > 0;
+    }
+
+    bool OutOfTime() {
+        if (budget_ == nullptr) return false;
+        std::lock_guard lock(mutex_);
+        return budget_->OutOfTime();
+    }
+
+    // True when spent, without counting a box.
+    bool Exhausted() {
+        if (budget_ == nullptr) return false;
+        std::lock_guard lock(mutex_);
+        return budget_->Exhausted();
+    }
+
+    StopReason Reason() {
+        if (budget_ == nullptr) return StopReason::none;
+        std::lock_guard lock(mutex_);
+        return budget_->Reason();
+    }
+
 
 private:
     Budget* budget_;
     std::mutex mutex_;
+    BoxSource* source_ = nullptr;
+    long granted_ = 0;
+    bool out_of_boxes_ = false;
 };

@@ -1,5 +1,7 @@
 #include "paving/event_recorder.h"
 
+#include "paving/across.h"
+
 void EventRecorder::Begin(Kind kind, int number, int dim, int explained, Acceptance why) {
     records_.push_back({kind, why, 0, number, dim, explained, intervals_.size()});
 }
@@ -73,4 +75,18 @@ void EventRecorder::ReplayTo(PavingObserver& observer) const {
             case Kind::inside: observer.Inside(X, explained, r.number); break;
         }
     }
+}
+
+std::string EventRecorder::Packed() const {
+    std::string bytes;
+    depth_first::Pack(bytes, records_);
+    depth_first::Pack(bytes, intervals_);
+    return bytes;
+}
+
+EventRecorder EventRecorder::Unpacked(std::string_view bytes) {
+    EventRecorder r;
+    depth_first::Unpack(bytes, r.records_);
+    depth_first::Unpack(bytes, r.intervals_);
+    return r;
 }

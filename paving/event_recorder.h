@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "paving/events.h"
@@ -21,6 +23,11 @@ public:
 
     // Tells `observer` every event recorded, in order.
     void ReplayTo(PavingObserver& observer) const;
+
+    // The recording as bytes, for another process of the same program, and
+    // back: told from there, the events are exactly those recorded here.
+    std::string Packed() const;
+    static EventRecorder Unpacked(std::string_view bytes);
 
     std::size_t Events() const { return records_.size(); }
     // What the recording holds, roughly, in bytes.

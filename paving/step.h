@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "paving/across.h"
 #include "paving/budget.h"
 #include "paving/depth_first.h"
 #include "paving/events.h"
@@ -92,19 +93,50 @@ struct Step {
     }
 };
 
-// Paves `x` with the engine's step on `threads` threads, or only the part
-// `split` names; `ways` above 0 paves it once for each way of leaving
-// measurements out. Returns what stopped the paving.
+// An item as bytes, for a paving across processes.
+template <class Box>
+depth_first::Packed PackItem(const Item<Box>& item) {
+    depth_first::Packed bytes;
+    depth_first::Pack(bytes, item.x);
+    depth_first::Pack(bytes, item.depth);
+    depth_first::Pack(bytes, item.table);
+    return bytes;
+}
+
+template <class Box>
+Item<Box> UnpackItem(const depth_first::Packed& bytes) {
+    std::string_view at = bytes;
+    Item<Box> item{};
+    depth_first::Unpack(at, item.x);
+    depth_first::Unpack(at, item.depth);
+    depth_first::Unpack(at, item.table);
+    return item;
+}
+
+// Where a paving runs beyond its box: on `threads` threads; only the part
+// `split` names; or `across` the processes of a job.
+struct Spread {
+    int threads = 1;
+    depth_first::Split* split = nullptr;
+    depth_first::Across* across = nullptr;
+};
+
+// Paves `x` with the engine's step where `spread` says; `ways` above 0
+// paves it once for each way of leaving measurements out. Returns what
+// stopped the paving.
 template <class Engine>
 StopReason Pave(const Engine& engine, typename Engine::Box x, double epsilon, PavingObserver& observer,
-                Budget* budget, std::size_t ways, int threads, depth_first::Split* split) {
+                Budget* budget, std::size_t ways, const Spread& spread) {
+    using Box = typename Engine::Box;
     if (budget != nullptr) budget->Start();
     SharedBudget shared(budget);
     const Step<Engine> step{engine, epsilon, shared, ways};
-    Item<typename Engine::Box> root = ways > 0 ? Item<typename Engine::Box>{std::move(x), 0, every_way}
-                                               : Item<typename Engine::Box>{std::move(x), 1, whole};
-    if (split != nullptr) depth_first::PavePart(std::move(root), step, observer, threads, *split);
-    else depth_first::Pave(std::move(root), step, observer, threads);
+    Item<Box> root = ways > 0 ? Item<Box>{std::move(x), 0, every_way} : Item<Box>{std::move(x), 1, whole};
+    if (spread.across != nullptr)
+        depth_first::PaveAcross(root, step, observer, spread.threads, shared, *spread.across, PackItem<Box>,
+                                UnpackItem<Box>);
+    else if (spread.split != nullptr) depth_first::PavePart(std::move(root), step, observer, spread.threads, *spread.split);
+    else depth_first::Pave(std::move(root), step, observer, spread.threads);
     return budget != nullptr ? budget->Reason() : StopReason::none;
 }
 

@@ -69,10 +69,10 @@ StopReason Pave(const ParameterBox& x, double epsilon, PavingObserver& observer,
 }
 
 StopReason Pave(const ParameterBox& x, MeasurementRows measurements, double epsilon, PavingObserver& observer,
-                Budget* budget, int outliers, int threads, depth_first::Split* split) {
+                Budget* budget, int outliers, int threads, depth_first::Split* split, depth_first::Across* across) {
     Engine engine{measurements, outliers, {}};
     if (PavedWayByWay(measurements.size(), outliers)) engine.ways = KeptTables(measurements, outliers);
-    return paving::Pave(engine, x, epsilon, observer, budget, engine.ways.size(), threads, split);
+    return paving::Pave(engine, x, epsilon, observer, budget, engine.ways.size(), paving::Spread{threads, split, across});
 }
 
 }  // namespace rigorous

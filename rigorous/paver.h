@@ -1,6 +1,7 @@
 #pragma once
 
 #include "paving/budget.h"
+#include "paving/across.h"
 #include "paving/depth_first.h"
 #include "paving/events.h"
 #include "rigorous/model_contractor.h"
@@ -24,6 +25,7 @@ StopReason Pave(const ParameterBox& x, double epsilon, PavingObserver& observer,
 // however many (see paving/depth_first.h); only a budget's stopping
 // point can differ.
 StopReason Pave(const ParameterBox& x, MeasurementRows measurements, double epsilon, PavingObserver& observer,
-                Budget* budget = nullptr, int outliers = 0, int threads = 1, depth_first::Split* split = nullptr);
+                Budget* budget = nullptr, int outliers = 0, int threads = 1, depth_first::Split* split = nullptr,
+                depth_first::Across* across = nullptr);
 
 }  // namespace rigorous

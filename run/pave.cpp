@@ -46,13 +46,14 @@ StopReason Pave(const PavingRequest& request, const PavingRun& run) {
         case Engine::estimated: return PaveEstimated(request, run, observer);
         case Engine::proven:
             return rigorous::Pave({request.initial[0], request.initial[1]}, RowsOf(request), request.epsilon, observer,
-                                  run.budget, request.outliers, request.threads, run.split);
+                                  run.budget, request.outliers, request.threads, run.split, run.across);
         case Engine::model: {
             model::PaveOptions options;
             options.budget = run.budget;
             options.outliers = request.outliers;
             options.threads = request.threads;
             options.split = run.split;
+            options.across = run.across;
             options.time_pieces = request.time_pieces;
             return model::Pave(*request.program, RowsOf(request), request.initial, request.epsilon, observer, options);
         }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "paving/budget.h"
+#include "paving/across.h"
 #include "paving/depth_first.h"
 #include "paving/events.h"
 #include "estimation/workspace.h"
@@ -18,6 +19,7 @@ struct PavingRun {
     PavingObserver* observer = nullptr;   // not owned; hears every event
     Budget* budget = nullptr;             // not owned; from BudgetOf, or a share of one
     depth_first::Split* split = nullptr;  // not owned; from SplitOf when the request is a part
+    depth_first::Across* across = nullptr;  // not owned; the processes of a job that share the paving
     // The arrays the specified engine contracts in (the window's global
     // state); a table of its own made from the rows when null.
     const Workspace* arrays = nullptr;

@@ -1,0 +1,30 @@
+#include "cli/cli_request.h"
+
+#include <algorithm>
+#include <thread>
+
+int CoresHere() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, unsigned(max_threads))); }
+
+PavingRequest RequestOf(const CliOptions& o, const DataSet* data, std::shared_ptr<const model::Program> program,
+                        int cores) {
+    PavingRequest r;
+    r.engine = o.rigorous ? Engine::proven : Engine::estimated;
+    r.epsilon = o.epsilon;
+    r.initial = {rigorous::Interval(o.p1_lo, o.p1_hi), rigorous::Interval(o.p2_lo, o.p2_hi)};
+    if (program != nullptr) {
+        r.engine = Engine::model;
+        r.program = std::move(program);
+        r.names = ParameterNames(o);
+        r.initial.clear();
+        for (const CliOptions::ModelParameter& p : o.parameters) r.initial.emplace_back(p.lo, p.hi);
+        r.time_pieces = o.time_pieces;
+    }
+    if (data != nullptr) r.rows.assign(data->Rows().begin(), data->Rows().end());
+    r.outliers = o.outliers;
+    r.threads = o.threads > 0 ? o.threads : cores;
+    r.max_boxes = o.max_boxes;
+    r.seconds = o.timeout;
+    r.parts = o.split_parts;
+    r.part = o.split_part - 1;
+    return r;
+}

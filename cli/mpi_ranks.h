@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+#include "cli/options.h"
+#include "paving/across.h"
+#include "run/paving_request.h"
+
+namespace cluster {
+class Job;
+}
+
+// sivia-cli --mpi: every rank of the job (mpirun -n R, srun) runs the same
+// command line. Rank 0 is the program as it runs alone: it reads, paves
+// with the others and writes every output, byte for byte those of one
+// process; the other ranks write nothing and end when rank 0 has finished.
+
+// The command line asks for --mpi (before MPI or the toolkit has read it).
+bool AsksForMpi(int argc, char** argv);
+
+class MpiRanks {
+public:
+    // Starts MPI; Error() says why it could not (or that this program was
+    // built without it).
+    MpiRanks(int& argc, char**& argv);
+    ~MpiRanks();
+    MpiRanks(const MpiRanks&) = delete;
+    MpiRanks& operator=(const MpiRanks&) = delete;
+
+    const QString& Error() const { return error_; }
+    bool First() const;
+
+    // What the pavings of the request share, from rank 0.
+    depth_first::Across* Paving();
+
+    // This machine's cores shared among its ranks: each rank's threads
+    // unless --threads says.
+    int ThreadsEach() const;
+
+    // Rank 0: what the others pave (the measurements it read).
+    void Share(const PavingRequest& request);
+
+    // The other ranks: paves along with rank 0 until it ends; the exit status.
+    int Serve(const ParsedCommandLine& parsed);
+
+    // Rank 0, once it has finished: the others end.
+    void End();
+
+private:
+    std::unique_ptr<cluster::Job> job_;
+    QString error_;
+};

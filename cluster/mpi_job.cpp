@@ -1,0 +1,74 @@
+#include "cluster/mpi_job.h"
+
+#include <mpi.h>
+
+#include "mpi_paving.h"
+
+namespace cluster {
+
+Job::Job(int& argc, char**& argv) {
+    int provided = MPI_THREAD_SINGLE;
+    // The pavings talk from a thread of their own, never two at once.
+    if (MPI_Init_thread(&argc, &argv, MPI_THREAD_SERIALIZED, &provided) != MPI_SUCCESS) {
+        error_ = "--mpi: MPI could not start";
+        return;
+    }
+    if (provided < MPI_THREAD_SERIALIZED) {
+        error_ = "--mpi: this MPI does not let a thread other than the first talk";
+        return;
+    }
+    // A rank that dies is the job's to end (mpirun signals every other
+    // one): rank 0 then removes what it was writing rather than abort
+    // inside MPI.
+    MPI_Comm_set_errhandler(MPI_COMM_WORLD, MPI_ERRORS_RETURN);
+    MPI_Comm_rank(MPI_COMM_WORLD, &rank_);
+    MPI_Comm_size(MPI_COMM_WORLD, &ranks_);
+    MPI_Comm here;
+    MPI_Comm_split_type(MPI_COMM_WORLD, MPI_COMM_TYPE_SHARED, rank_, MPI_INFO_NULL, &here);
+    MPI_Comm_size(here, &ranks_here_);
+    MPI_Comm_free(&here);
+    paving_ = std::make_unique<MpiPaving>(MPI_COMM_WORLD, buffer_limit);
+    ok_ = true;
+}
+
+Job::~Job() {
+    int started = 0, finished = 0;
+    MPI_Initialized(&started);
+    MPI_Finalized(&finished);
+    if (!started || finished) return;
+    if (ok_) End();
+    MPI_Finalize();
+}
+
+void Job::ShareRequest(const std::string& request) {
+    if (rank_ == 0) TellOthers(MPI_COMM_WORLD, Word::request, request);
+}
+
+std::optional<std::string> Job::AwaitRequest() {
+    std::string request;
+    if (AwaitWord(MPI_COMM_WORLD, request) != Word::request) return std::nullopt;
+    return request;
+}
+
+depth_first::Across& Job::Paving() { return *paving_; }
+
+bool Job::NextPaving() {
+    std::string said;
+    if (AwaitWord(MPI_COMM_WORLD, said) != Word::begin) return false;
+    static_cast<MpiPaving&>(*paving_).Begins(said);
+    return true;
+}
+
+void Job::End() {
+    if (ended_ || rank_ != 0) return;
+    ended_ = true;
+    TellOthers(MPI_COMM_WORLD, Word::end, {});
+}
+
+Budget Job::BudgetHere() {
+    Budget budget;
+    budget.interrupt = &static_cast<MpiPaving&>(*paving_).Spent();
+    return budget;
+}
+
+}  // namespace cluster

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "paving/across.h"
+#include "paving/depth_first.h"
+
+// The processes of an MPI job, started by mpirun or srun, for the life of
+// the program. Rank 0 is the program as the user knows it: it reads, paves
+// and writes; every other rank serves its pavings and writes nothing.
+namespace cluster {
+
+class Job {
+public:
+    // Starts MPI (with threads); Ok() tells whether it did.
+    Job(int& argc, char**& argv);
+    ~Job();  // ends MPI
+    Job(const Job&) = delete;
+    Job& operator=(const Job&) = delete;
+
+    bool Ok() const { return ok_; }
+    const std::string& Error() const { return error_; }
+    int Rank() const { return rank_; }
+    int Ranks() const { return ranks_; }
+    // The ranks on this machine, this one among them.
+    int RanksHere() const { return ranks_here_; }
+
+    // Rank 0: what every rank paves, as bytes (what rank 0 read, so that
+    // every rank paves the same whatever files it sees). The others: waits
+    // for it; none when rank 0 ended first (bad input, --help).
+    void ShareRequest(const std::string& request);
+    std::optional<std::string> AwaitRequest();
+
+    // The pavings the ranks share. Rank 0 starts each one; the others take
+    // part in each as NextPaving() says.
+    depth_first::Across& Paving();
+
+    // The other ranks: waits for rank 0's next word. True when a paving
+    // begins (pave it through Paving(), with BudgetHere()); false at the end.
+    bool NextPaving();
+
+    // Rank 0, once, when it has finished (its files committed or removed):
+    // the others end.
+    void End();
+
+    // What the other ranks' pavings may spend: stopped when rank 0 says
+    // the whole paving's budget is spent.
+    Budget BudgetHere();
+
+private:
+    bool ok_ = false;
+    std::string error_;
+    int rank_ = 0, ranks_ = 1, ranks_here_ = 1;
+    bool ended_ = false;
+    std::unique_ptr<depth_first::Across> paving_;
+};
+
+// How many bytes of recordings rank 0 keeps waiting for their turn, at
+// most about.
+inline constexpr std::size_t buffer_limit = depth_first::default_buffer_limit;
+
+}  // namespace cluster

@@ -1,0 +1,98 @@
+#!/bin/bash
+# sivia-cli --mpi under a real mpirun on this machine: 1, 2 and 4 ranks
+# write the files of one process byte for byte; a budget counts over the
+# ranks; SIGTERM (what mpirun and a batch queue send) and a rank killed
+# mid-run end every rank within 3 s, with a failure status and no file.
+#   mpi_test.sh SIVIA_CLI DATA_CSV WORKDIR
+set -u
+cli="$1"
+data="$2"
+work="$3"
+rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
+
+# As root where CI runs, more ranks than cores, and no network but this
+# machine's.
+export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 OMPI_MCA_rmaps_base_oversubscribe=1
+export OMPI_MCA_btl=self,vader OMPI_MCA_btl_vader_single_copy_mechanism=none
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# The JSON but for what differs from run to run: the seconds and the folder.
+same_json() { diff <(sed -E 's/"seconds": [0-9.e-]+/"seconds": S/; s/Temps de calcul = [0-9.E-]+/T/; s@"[^"]*/(press-[0-9]+\.(png|trace))"@"\1"@' "$1") \
+                   <(sed -E 's/"seconds": [0-9.e-]+/"seconds": S/; s/Temps de calcul = [0-9.E-]+/T/; s@"[^"]*/(press-[0-9]+\.(png|trace))"@"\1"@' "$2") >/dev/null; }
+
+check_same() {  # NAME ARGS...: one process, then 1, 2 and 4 ranks
+  local name="$1"
+  shift
+  "$cli" "$@" --out "$name-one" --boxes "$name-one.csv" --json >"$name-one.json" 2>/dev/null || { fail "$name: one process"; return; }
+  for ranks in 1 2 4; do
+    local out="$name-$ranks"
+    if ! timeout 120 mpirun -n "$ranks" "$cli" --mpi "$@" --out "$out" --boxes "$out.csv" --json >"$out.json" 2>"$out.err"; then
+      fail "$name: $ranks ranks exited non-zero"; cat "$out.err"; continue
+    fi
+    same_json "$name-one.json" "$out.json" || fail "$name: $ranks ranks: the JSON differs"
+    cmp -s "$name-one.csv" "$out.csv" || fail "$name: $ranks ranks: the box list differs"
+    for file in "$name-one"/*; do
+      cmp -s "$file" "$out/$(basename "$file")" || fail "$name: $ranks ranks: $(basename "$file") differs"
+    done
+  done
+  echo "same: $name ($(($(wc -l < "$name-one.csv") - 1)) boxes)"
+}
+
+check_same proven --rigorous --epsilon 0.005 --presses 3 --trace --threads 2
+check_same model --model 'a*exp(-k*t) + c' --param a=0,30 --param k=0.01,2 --param c=-5,5 --data "$data" \
+  --epsilon 0.05 --view auto --presses 2 --threads 1
+check_same outliers --rigorous --epsilon 0.02 --outliers 1 --threads 3
+
+# A budget counts the boxes of every rank.
+timeout 60 mpirun -n 4 "$cli" --mpi --rigorous --epsilon 0.0001 --max-boxes 3000 --presses 1 --json --out budget \
+  >budget.json 2>/dev/null
+status=$?
+[ "$status" -ne 0 ] || fail "budget: a spent budget gave status 0"
+contracted=$(sed -n 's/.*"contractions": \([0-9]*\).*/\1/p' budget.json | head -1)
+grep -q '"stopped_by": "max-boxes"' budget.json || fail "budget: not stopped by max-boxes"
+[ "${contracted:-0}" -le 3000 ] && [ "${contracted:-0}" -ge 2500 ] || fail "budget: $contracted boxes contracted for 3000"
+
+# A long paving, ended from outside: every process gone within 3 s, a
+# failure status, nothing written.
+long_run() {  # OUT: starts it in the background; its mpirun's pid in $runner
+  mkdir -p "$1"
+  mpirun -n 4 "$cli" --mpi --rigorous --epsilon 0.00001 --json --boxes "$1/boxes.csv" --out "$1" >"$1.json" 2>"$1.err" &
+  runner=$!
+  for _ in $(seq 100); do
+    [ "$(pgrep -c -f -- "--mpi --rigorous --epsilon 0.00001 .*--out $1")" -ge 4 ] && break
+    sleep 0.1
+  done
+  sleep 1.5
+}
+ended_well() {  # OUT WHAT
+  local start=$SECONDS status
+  wait "$runner"
+  status=$?
+  for _ in $(seq 30); do pgrep -f -- "--out $1\$" >/dev/null || break; sleep 0.1; done
+  pgrep -f -- "--out $1\$" >/dev/null && fail "$2: processes left after 3 s"
+  [ $((SECONDS - start)) -le 3 ] || fail "$2: took $((SECONDS - start)) s to end"
+  [ "$status" -ne 0 ] || fail "$2: status 0"
+  [ -z "$(ls -A "$1")" ] || fail "$2: files left: $(ls -A "$1" | tr '\n' ' ')"
+  [ ! -s "$1.json" ] || fail "$2: a partial document on standard output"
+  echo "$2: status $status, nothing written"
+}
+
+long_run term
+kill -TERM "$runner"
+ended_well term "SIGTERM to mpirun"
+
+long_run killed
+victim=""
+for pid in $(pgrep -f -- "--mpi --rigorous --epsilon 0.00001 .*--out killed"); do
+  grep -qz '^OMPI_COMM_WORLD_RANK=2$' "/proc/$pid/environ" 2>/dev/null && victim=$pid
+done
+if [ -n "$victim" ]; then
+  kill -KILL "$victim"
+  ended_well killed "rank 2 killed"
+else
+  fail "rank 2 not found"; kill -TERM "$runner"; wait "$runner"
+fi
+
+[ "$failures" -eq 0 ] && echo "mpi: all passed"
+exit $((failures > 0))
