@@ -220,14 +220,12 @@ private:
             Throttle();
             Node& node = nodes_[id];  // stays where it is while others are added
             for (;;) {
-                auto stalled = Clock::now();
-                while (!published_.wait_for(lock, std::chrono::milliseconds(50),
-                                            [&] { return !node.blocks.empty() || node.done; })) {
-                    // Interrupted, and a rank has gone quiet (perhaps killed): what
-                    // was told is abandoned, for the program removes its files.
-                    if (budget_.Reason() != StopReason::interrupted) stalled = Clock::now();
-                    else if (Clock::now() - stalled > std::chrono::milliseconds(300)) return Abandon();
-                }
+                // Interrupted (by a signal: the program removes what it was
+                // writing), nothing more is told; a rank may be gone.
+                while (!published_.wait_for(lock, std::chrono::milliseconds(20),
+                                            [&] { return !node.blocks.empty() || node.done; }))
+                    if (Interrupted()) return Abandon();
+                if (Interrupted()) return Abandon();
                 if (node.blocks.empty()) break;
                 EventRecorder block = std::move(node.blocks.front());
                 node.blocks.pop_front();
@@ -242,6 +240,8 @@ private:
         }
         Abandon();
     }
+
+    bool Interrupted() { return budget_.Reason() == StopReason::interrupted; }
 
     // Under the lock.
     void Abandon() {

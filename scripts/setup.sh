@@ -6,6 +6,7 @@ set -eu
 packages="
   build-essential g++ cmake git pkg-config
   libgtest-dev libbenchmark-dev libmpfr-dev libmpfi-dev libglpk-dev libopenmpi-dev openmpi-bin
+  slurm-wlm munge
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   xvfb xauth xdotool x11-utils openbox libxcb1-dev locales time
   help2man dpkg-dev file desktop-file-utils
