@@ -92,7 +92,7 @@ PressDrawing DrawingOf(const CliOptions& o, DataSet* data, const EventSource* re
     return d;
 }
 
-int RunPresses(const CliOptions& o, const PavingRequest& request, DataSet* data, const EventSource* replay,
+int RunPresses(const CliOptions& o, const PavingRequest& request, DataSet* data, const MergedParts* replay,
                depth_first::Across* across) {
     Application->Initialize();
     Epsilon = o.epsilon;
@@ -114,7 +114,7 @@ int RunPresses(const CliOptions& o, const PavingRequest& request, DataSet* data,
     int status = 0;
     for (int k = 1; k <= o.presses && status == 0; ++k) {
         PressRecord record;
-        status = RunPress({o, *form, k, across}, record);
+        status = RunPress({o, *form, k, across, replay}, record);
         // A signal after the press's last look: its files are complete.
         if (status == 0 && StopRequested()) status = 128 + CaughtSignal();
         if (status != 0) break;

@@ -123,6 +123,7 @@ struct PartRecording {
 
     void Into(PressRecord& record) const {
         if (!events) return;
+        events->Finish();
         record.events = std::shared_ptr<JsonArraySpool>(events, &events->Spool());
         record.segments = split->segments;
         record.events_digest = events->Digest();
@@ -156,6 +157,8 @@ int RunPress(const Press& press, PressRecord& record) {
               PavingRun{&listeners, &budget, part.split ? &*part.split : nullptr, press.across});
     part.Into(record);
     progress.Erase();
+    // A part changed under a merge: what was told of it is dropped.
+    if (press.merged != nullptr && !press.merged->Error().isEmpty()) return Fail(press.merged->Error(), 2);
     const StopReason paving_stopped = budget.Reason();
     if (ranges) {
         // On what the paving left of the budget, and on its threads.

@@ -3,6 +3,7 @@
 #include "app/unit1.h"
 #include "cli/options.h"
 #include "cli/press_record.h"
+#include "cli/split_parts.h"
 
 // What one press needs beyond the form: where its files go and what may
 // stop it.
@@ -11,6 +12,7 @@ struct Press {
     TForm1& form;
     int number;
     depth_first::Across* across = nullptr;  // the ranks of a job that pave along, with --mpi
+    const MergedParts* merged = nullptr;    // the parts told instead of paving, with merge
 };
 
 // One press: the paving or the data plane drawn on the picture (and the

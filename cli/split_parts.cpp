@@ -8,17 +8,64 @@
 #include <QJsonObject>
 
 #include <charconv>
+#include <cstdlib>
+#include <memory>
+
+#include "cli/json_stream.h"
 
 #include "paving/depth_first.h"
 
-PartEventSpool::PartEventSpool(int indent) : spool_(indent), lines_([this](const std::string& line) { Add(line); }) {}
+namespace {
 
-void PartEventSpool::Add(const std::string& line) {
-    digest_.Add(line);
-    spool_.Append("\"" + line + "\"");
+// Lines gathered into one chunk before it is compressed, and the most a
+// chunk may unpack to.
+constexpr std::size_t chunk_bytes = std::size_t{1} << 20;
+constexpr qsizetype max_chunk_bytes = qsizetype{64} << 20;
+
+}  // namespace
+
+std::string ChunkOfLines(const std::string& lines) {
+    const QByteArray packed = qCompress(QByteArray::fromRawData(lines.data(), static_cast<qsizetype>(lines.size())), 9);
+    return "z " + packed.toBase64().toStdString();
 }
 
-void PartEventSpool::BeginSegment(int segment) { Add("segment " + std::to_string(segment)); }
+bool LinesOfChunk(const std::string& chunk, std::string& lines) {
+    if (chunk.rfind("z ", 0) != 0) return false;
+    const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(chunk.substr(2)),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    // qCompress leads with the length unpacked, big-endian.
+    if (!decoded || decoded.decoded.size() < 5) return false;
+    const auto* head = reinterpret_cast<const unsigned char*>(decoded.decoded.constData());
+    const qsizetype length = (qsizetype{head[0]} << 24) | (head[1] << 16) | (head[2] << 8) | head[3];
+    if (length <= 0 || length > max_chunk_bytes) return false;
+    const QByteArray unpacked = qUncompress(decoded.decoded);
+    if (unpacked.size() != length || !unpacked.endsWith('\n')) return false;
+    lines = unpacked.toStdString();
+    return true;
+}
+
+PartEventSpool::PartEventSpool(int indent)
+    : spool_(indent), lines_([this](const std::string& line) {
+          chunk_ += line;
+          chunk_ += '\n';
+          if (chunk_.size() >= chunk_bytes) Flush();
+      }) {}
+
+void PartEventSpool::Add(const std::string& text) {
+    digest_.Add(text);
+    spool_.Append("\"" + text + "\"");
+}
+
+void PartEventSpool::Flush() {
+    if (chunk_.empty()) return;
+    Add(ChunkOfLines(chunk_));
+    chunk_.clear();
+}
+
+void PartEventSpool::BeginSegment(int segment) {
+    Flush();
+    Add("segment " + std::to_string(segment));
+}
 
 QStringList PavingArguments(const QStringList& arguments) {
     // Options of the outputs and of the split, with whether they take a value.
@@ -68,30 +115,31 @@ struct Part {
     QString digest;
 };
 
-// A part is read whole: a regular file of at most this many bytes.
-constexpr qint64 max_part_bytes = qint64{1} << 30;
+// A part holds at most this many bytes, and its "split" and each of its
+// strings far fewer.
+constexpr qint64 max_part_bytes = qint64{16} << 30;
+constexpr std::size_t max_header_bytes = std::size_t{1} << 20;
 
-// The whole file, when it is a regular file of at most max_part_bytes.
-bool ReadWhole(const QString& path, QByteArray& bytes, QString& error) {
+// The file, open, when it is a regular file of at most max_part_bytes.
+bool Open(const QString& path, QFile& file, QString& error) {
     const QFileInfo info(path);
     if (info.exists() && !info.isFile()) {
         error = path + ": not a regular file";
         return false;
     }
-    QFile file(path);
+    file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly)) {
         error = path + ": cannot be read (" + file.errorString() + ")";
         return false;
     }
     // Asked of the file opened too: what the path named when it was
-    // checked may have changed since, and a file may grow while read.
+    // checked may have changed since.
     if (file.isSequential()) {
         error = path + ": not a regular file";
         return false;
     }
-    bytes = file.size() > max_part_bytes ? QByteArray() : file.read(max_part_bytes + 1);
-    if (file.size() > max_part_bytes || bytes.size() > max_part_bytes) {
-        error = path + ": larger than a part may be (1 GiB)";
+    if (file.size() > max_part_bytes) {
+        error = path + ": larger than a part may be (16 GiB)";
         return false;
     }
     return true;
@@ -99,16 +147,13 @@ bool ReadWhole(const QString& path, QByteArray& bytes, QString& error) {
 
 // What the part says of itself: which part of how many, its segments and
 // the arguments that say what was paved.
-bool ReadHeader(const QString& path, const QJsonObject& root, Part& part, QString& error) {
-    const QJsonObject split = root["split"].toObject();
+bool ReadHeader(const QString& path, const QJsonObject& split, bool has_events, Part& part, QString& error) {
     part.parts = split["parts"].toInt();
     part.part = split["part"].toInt();
     part.segments = split["segments"].toInt();
     for (const QJsonValue& a : split["arguments"].toArray()) part.arguments << a.toString();
     part.digest = split["measurements_sha256"].toString();
-    const QJsonArray presses = root["presses"].toArray();
-    if (part.parts < 1 || part.part < 1 || part.part > part.parts || part.segments < 1 || presses.isEmpty() ||
-        !presses[0].toObject()["events"].isArray()) {
+    if (part.parts < 1 || part.part < 1 || part.part > part.parts || part.segments < 1 || !has_events) {
         error = path + ": not the JSON of a part (run with --split K --part I)";
         return false;
     }
@@ -130,76 +175,157 @@ bool ReadHeader(const QString& path, const QJsonObject& root, Part& part, QStrin
     return true;
 }
 
-// The part's events, segment by segment into `segments`, each line one
-// that can be replayed, the segments those the part owns, in order, and
-// all of them matching their digest.
-bool ReadEvents(const QString& path, const QJsonObject& root, const Part& part,
-                std::vector<std::vector<std::string>>& segments, QString& error) {
+// One string of a part's "events": a segment's opening, or a chunk.
+struct Listed {
+    int segment;              // the segment opened, or -1 for a chunk
+    MergedParts::Chunk chunk;
+};
+
+QByteArray Sha256(const std::string& text) {
+    return QCryptographicHash::hash(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())),
+                                    QCryptographicHash::Sha256);
+}
+
+// The "events" of the first press, each chunk unpacked and every line of
+// it checked, into `listed`; their digest into `digest`.
+bool ReadEvents(JsonStream& in, const QString& path, int part, std::vector<Listed>& listed, EventsDigest& digest,
+                QString& error) {
     PavingObserver nobody;
-    EventsDigest digest;
-    int current = -1, expected = part.part - 1;
-    for (const QJsonValue& value : root["presses"].toArray()[0].toObject()["events"].toArray()) {
-        const std::string line = value.toString().toStdString();
-        digest.Add(line);
-        if (line.rfind("segment ", 0) == 0) {
-            current = std::atoi(line.c_str() + 8);
-            if (current != expected || current >= part.segments) {
-                error = path + ": segment " + QString::fromStdString(line.substr(8)) + " out of place";
-                return false;
-            }
-            expected += part.parts;
+    std::string text, lines;
+    if (!in.Take('[')) return false;
+    if (in.Peek() == ']') return in.Take(']');
+    do {
+        std::int64_t offset = 0;
+        if (!in.String(text, static_cast<std::size_t>(max_chunk_bytes), &offset)) return false;
+        digest.Add(text);
+        if (text.rfind("segment ", 0) == 0) {
+            listed.push_back({std::atoi(text.c_str() + 8), {}});
             continue;
         }
-        if (current < 0 || !ReplayEventLine(line, nobody)) {
-            error = path + ": an event that cannot be read: '" + QString::fromStdString(line.substr(0, 60)) + "'";
+        bool readable = LinesOfChunk(text, lines);
+        for (std::size_t at = 0, end; readable && at < lines.size(); at = end + 1) {
+            end = lines.find('\n', at);
+            readable = ReplayEventLine(std::string_view(lines).substr(at, end - at), nobody);
+        }
+        if (!readable) {
+            error = path + ": an event that cannot be read: '" + QString::fromStdString(text.substr(0, 60)) + "'";
             return false;
         }
-        segments[static_cast<std::size_t>(current)].push_back(line);
+        listed.push_back({-1, {part, offset, static_cast<qint64>(text.size()), Sha256(text)}});
+    } while (in.More(']'));
+    return in.Ok();
+}
+
+// The part read front to back: its "split", and from its first press the
+// events, whose strings are listed with where they lie.
+bool ScanPart(const QString& path, int parts_seen, Part& part, std::vector<Listed>& listed, bool& digest_matches,
+              QString& error) {
+    QFile file;
+    if (!Open(path, file, error)) return false;
+    JsonStream in(file);
+    QJsonObject split;
+    EventsDigest digest;
+    bool has_events = false;
+    std::string key, raw;
+    auto fault = [&] {
+        if (error.isEmpty()) error = path + ": not JSON (" + QString::fromStdString(in.Error()) + ")";
+        return false;
+    };
+    if (!in.Take('{')) return fault();
+    if (in.Peek() == '}') in.Take('}');
+    else
+        do {
+            if (!in.String(key, max_header_bytes) || !in.Take(':')) return fault();
+            if (key == "split") {
+                if (!in.Capture(raw, max_header_bytes)) return fault();
+                split = QJsonDocument::fromJson(QByteArray::fromStdString(raw)).object();
+            } else if (key == "presses" && in.Peek() == '[') {
+                in.Take('[');
+                for (bool first = true; in.Ok() && in.Peek() != ']'; first = false) {
+                    if (!first && !in.Take(',')) return fault();
+                    if (!first || in.Peek() != '{') {
+                        if (!in.Skip()) return fault();
+                        continue;
+                    }
+                    in.Take('{');
+                    if (in.Peek() == '}') in.Take('}');
+                    else
+                        do {
+                            if (!in.String(key, max_header_bytes) || !in.Take(':')) return fault();
+                            if (key == "events" && in.Peek() == '[') {
+                                has_events = true;
+                                if (!ReadEvents(in, path, parts_seen, listed, digest, error)) return fault();
+                            } else if (!in.Skip()) {
+                                return fault();
+                            }
+                        } while (in.More('}'));
+                    if (!in.Ok()) return fault();
+                }
+                if (!in.Take(']')) return fault();
+            } else if (!in.Skip()) {
+                return fault();
+            }
+        } while (in.More('}'));
+    if (!in.Ok()) return fault();
+    if (in.Peek() != 0) {
+        error = path + ": not JSON (more after the document)";
+        return false;
+    }
+    // Checked once the segments are in place: a segment moved is said so.
+    digest_matches = QString::fromLatin1(digest.Result().toHex()) == split["events_sha256"].toString();
+    return ReadHeader(path, split, has_events, part, error);
+}
+
+// The listed strings as the part's segments, in order, the segments those
+// the part owns.
+bool PlaceSegments(const QString& path, const Part& part, const std::vector<Listed>& listed,
+                   std::vector<std::vector<MergedParts::Chunk>>& segments, QString& error) {
+    int current = -1, expected = part.part - 1;
+    for (const Listed& l : listed) {
+        if (l.segment < 0) {
+            if (current < 0) {
+                error = path + ": an event that cannot be read: before any segment";
+                return false;
+            }
+            segments[static_cast<std::size_t>(current)].push_back(l.chunk);
+            continue;
+        }
+        current = l.segment;
+        if (current != expected || current >= part.segments) {
+            error = path + ": segment " + QString::number(l.segment) + " out of place";
+            return false;
+        }
+        expected += part.parts;
     }
     if (expected < part.segments) {
         error = path + ": segment " + QString::number(expected) + " is missing";
         return false;
     }
-    if (QString::fromLatin1(digest.Result().toHex()) != root["split"].toObject()["events_sha256"].toString()) {
-        error = path + ": its events do not match their digest (the part was altered)";
-        return false;
-    }
     return true;
-}
-
-bool ReadPart(const QString& path, Part& part, std::vector<std::vector<std::string>>& segments, QString& error) {
-    QByteArray bytes;
-    if (!ReadWhole(path, bytes, error)) return false;
-    QJsonParseError parse;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parse);
-    if (document.isNull()) {
-        error = path + ": not JSON (" + parse.errorString() + " at byte " + QString::number(parse.offset) + ")";
-        return false;
-    }
-    const QJsonObject root = document.object();
-    if (!ReadHeader(path, root, part, error)) return false;
-    if (segments.empty()) segments.resize(static_cast<std::size_t>(part.segments));
-    if (segments.size() != static_cast<std::size_t>(part.segments)) {
-        error = path + ": a part of another paving (its segments differ)";
-        return false;
-    }
-    return ReadEvents(path, root, part, segments, error);
 }
 
 }  // namespace
 
 bool MergedParts::Read(const QStringList& paths, QString& error) {
     std::vector<QString> seen;
+    int index = 0;
     for (const QString& path : paths) {
         Part part;
-        if (!ReadPart(path, part, segments_, error)) return false;
+        std::vector<Listed> listed;
+        bool digest_matches = false;
+        if (!ScanPart(path, index, part, listed, digest_matches, error)) return false;
         if (seen.empty()) {
             seen.resize(static_cast<std::size_t>(part.parts));
             arguments_ = part.arguments;
             digest_ = part.digest;
+            segments_.resize(static_cast<std::size_t>(part.segments));
         }
         if (static_cast<int>(seen.size()) != part.parts || part.arguments != arguments_ || part.digest != digest_) {
             error = path + ": a part of another paving than " + paths.front();
+            return false;
+        }
+        if (segments_.size() != static_cast<std::size_t>(part.segments)) {
+            error = path + ": a part of another paving (its segments differ)";
             return false;
         }
         QString& first = seen[static_cast<std::size_t>(part.part - 1)];
@@ -207,7 +333,14 @@ bool MergedParts::Read(const QStringList& paths, QString& error) {
             error = path + ": part " + QString::number(part.part) + " is given twice (also " + first + ")";
             return false;
         }
+        if (!PlaceSegments(path, part, listed, segments_, error)) return false;
+        if (!digest_matches) {
+            error = path + ": its events do not match their digest (the part was altered)";
+            return false;
+        }
         first = path;
+        paths_.push_back(path);
+        ++index;
     }
     if (paths.isEmpty()) {
         error = "merge: name the JSON of every part";
@@ -222,6 +355,27 @@ bool MergedParts::Read(const QStringList& paths, QString& error) {
 }
 
 void MergedParts::ReplayTo(PavingObserver& observer) const {
-    for (const std::vector<std::string>& segment : segments_)
-        for (const std::string& line : segment) ReplayEventLine(line, observer);
+    std::vector<std::unique_ptr<QFile>> files(paths_.size());
+    std::string text, lines;
+    for (const std::vector<Chunk>& segment : segments_)
+        for (const Chunk& c : segment) {
+            std::unique_ptr<QFile>& file = files[static_cast<std::size_t>(c.part)];
+            if (!file) {
+                file = std::make_unique<QFile>(paths_[static_cast<std::size_t>(c.part)]);
+                // Kept open only while read: a merge of many parts stays
+                // within the files a process may hold open.
+                if (!file->open(QIODevice::ReadOnly)) file.reset();
+            }
+            text.resize(static_cast<std::size_t>(c.length));
+            const bool read = file && file->seek(c.offset) &&
+                              file->read(text.data(), c.length) == c.length && Sha256(text) == c.digest;
+            if (!read || !LinesOfChunk(text, lines)) {
+                error_ = paths_[static_cast<std::size_t>(c.part)] + ": changed while it was merged";
+                return;
+            }
+            for (std::size_t at = 0, end; at < lines.size(); at = end + 1) {
+                end = lines.find('\n', at);
+                ReplayEventLine(std::string_view(lines).substr(at, end - at), observer);
+            }
+        }
 }

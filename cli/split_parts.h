@@ -17,10 +17,13 @@
 // A part's JSON carries, besides its own outputs, "split": how many parts,
 // which one, how many segments in all, the arguments that say what was
 // paved, a digest of the measurements and one of its events; and in its
-// paving press, "events": every event of the segments it owns, each segment
-// opened by the string "segment N", each event one line of
-// EventLineWriter's. A part altered after the fact (a bound changed, a line
-// dropped or moved) no longer matches its digest, and is refused.
+// paving press, "events": the events of the segments it owns, each segment
+// opened by the string "segment N", its events in chunks: "z " and the
+// base64 of the zlib-compressed lines of EventLineWriter's, each ended by
+// a line feed. A part altered after the fact (a bound changed, a line
+// dropped or moved) no longer matches its digest, and is refused. A merge
+// reads the parts front to back and each chunk again as its turn comes, so
+// that it holds one chunk at a time, whatever the parts' size.
 
 // A SHA-256 of event strings in order, each ended by a line feed.
 class EventsDigest {
@@ -36,12 +39,19 @@ private:
     QCryptographicHash hash_;
 };
 
+// A chunk of event lines as a part's JSON holds it, and back: false when
+// `chunk` is not one (or would unpack to more than a chunk may hold).
+std::string ChunkOfLines(const std::string& lines);
+bool LinesOfChunk(const std::string& chunk, std::string& lines);
+
 // The events of a part, spooled for its JSON.
 class PartEventSpool : public PavingObserver {
 public:
     explicit PartEventSpool(int indent);
 
     void BeginSegment(int segment);
+    // The last chunk spooled: called once the paving has ended.
+    void Finish() { Flush(); }
     JsonArraySpool& Spool() { return spool_; }
     // The digest of every string spooled so far, in order.
     QString Digest() const { return QString::fromLatin1(digest_.Result().toHex()); }
@@ -57,10 +67,12 @@ public:
     void Inside(const box& X, const Explained& e, int depth) override { lines_.Inside(X, e, depth); }
 
 private:
-    void Add(const std::string& line);
+    void Add(const std::string& text);
+    void Flush();
 
     JsonArraySpool spool_;
     EventsDigest digest_;
+    std::string chunk_;  // the lines of the chunk being filled
     EventLineWriter lines_;
 };
 
@@ -85,10 +97,24 @@ public:
     const QStringList& Arguments() const { return arguments_; }
     const QString& Digest() const { return digest_; }
 
+    // Each chunk read again from its file, checked against what was read
+    // first, and told; the first fault in Error(), and nothing more told.
     void ReplayTo(PavingObserver& observer) const override;
+    const QString& Error() const { return error_; }
+
+    // Where a chunk lies: its part's file, its offset and length there, and
+    // its own digest.
+    struct Chunk {
+        int part;
+        qint64 offset;
+        qint64 length;
+        QByteArray digest;
+    };
 
 private:
     QStringList arguments_;
     QString digest_;
-    std::vector<std::vector<std::string>> segments_;  // by number: their events
+    std::vector<QString> paths_;                // by part, from 0
+    std::vector<std::vector<Chunk>> segments_;  // by number: their chunks
+    mutable QString error_;
 };

@@ -2,9 +2,16 @@
 // the outputs of one thread, byte for byte.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QProcess>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <cmath>
 #include <functional>
 
+#include "cli/split_parts.h"
 #include "tests/cli/cli_fixture.h"
 
 namespace {
@@ -82,6 +89,49 @@ TEST_F(Shared, PartsMergedGiveTheOutputsOfOneRun) {
     }
 }
 
+// The largest memory a merge of `parts` of the built-in proven paving at
+// `epsilon` held (kB, from the time program), with the sizes of the whole
+// run's JSON and of the parts' together.
+struct MergeCost {
+    long kilobytes = 0;
+    qint64 whole = 0, parts = 0;
+};
+
+MergeCost Merging(const QString& out, const QString& epsilon, int parts) {
+    const QStringList run = {"--rigorous", "--epsilon", epsilon, "--presses", "1"};
+    MergeCost cost;
+    EXPECT_EQ(RunCli(QStringList{"--out", out + "-whole", "--json"} + run, out + "-whole.json").status, 0);
+    cost.whole = QFileInfo(out + "-whole.json").size();
+    QStringList merge = {"-f", "%M", SIVIA_CLI, "merge", "--out", out, "--json"};
+    for (int i = 1; i <= parts; ++i) {
+        const QString part = out + QString("-part-%1.json").arg(i);
+        EXPECT_EQ(RunCli(QStringList{"--out", out + "-parts", "--split", QString::number(parts), "--part",
+                                     QString::number(i)} + run, part).status, 0);
+        cost.parts += QFileInfo(part).size();
+        merge << part;
+    }
+    QProcess time;
+    time.setStandardOutputFile(QProcess::nullDevice());
+    time.start("/usr/bin/time", merge);
+    EXPECT_TRUE(time.waitForFinished(60000));
+    EXPECT_EQ(time.exitCode(), 0);
+    const QList<QByteArray> said = time.readAllStandardError().trimmed().split('\n');
+    cost.kilobytes = said.last().toLong();
+    return cost;
+}
+
+TEST_F(SiviaCli, PartsAreCompactAndAMergeHoldsOneChunkAtATime) {
+    const MergeCost small = Merging(Out("small"), "0.01", 4);
+    const MergeCost large = Merging(Out("large"), "0.0001", 4);
+    EXPECT_GT(large.parts, 10 * small.parts);
+    // Each part also has a document of its own: what counts is where the
+    // events outweigh it.
+    EXPECT_LE(large.parts, 2 * large.whole) << large.parts << " against " << large.whole;
+    // Read whole, the large parts would add their size and more.
+    EXPECT_GT(small.kilobytes, 0);
+    EXPECT_LT(large.kilobytes - small.kilobytes, 6 * 1024) << small.kilobytes << " kB, then " << large.kilobytes;
+}
+
 // Parts that do not make a whole, each made by one helper.
 class BadParts : public SiviaCli {
 protected:
@@ -110,19 +160,52 @@ protected:
         return file.fileName();
     }
 
-    // `from` altered line by line; `change` is given the lines and those of
-    // the accepted boxes that a comma ends.
+    // `from` with its events altered line by line, packed again without a
+    // new digest; `change` is given the event lines (and the "segment N"
+    // that open segments) and which of them are accepted boxes.
     QString Altered(const QString& from, const char* name,
                     const std::function<void(QList<QByteArray>&, QList<int>&)>& change) {
-        QList<QByteArray> lines = Read(from).split('\n');
+        QJsonObject root = QJsonDocument::fromJson(Read(from)).object();
+        QJsonArray presses = root["presses"].toArray();
+        QJsonObject press = presses[0].toObject();
+        QList<QByteArray> lines;
+        for (const QJsonValue& v : press["events"].toArray()) {
+            const std::string text = v.toString().toStdString();
+            std::string unpacked;
+            if (!LinesOfChunk(text, unpacked)) {
+                lines << QByteArray::fromStdString(text);
+                continue;
+            }
+            QList<QByteArray> chunk = QByteArray::fromStdString(unpacked).split('\n');
+            chunk.removeLast();  // after the last line feed
+            lines += chunk;
+        }
         QList<int> accepted;
         for (int i = 0; i < lines.size(); ++i)
-            if (lines[i].trimmed().startsWith("\"A ") && lines[i].endsWith(",")) accepted << i;
+            if (lines[i].startsWith("A ")) accepted << i;
         EXPECT_GE(accepted.size(), 2) << name;
         if (accepted.size() >= 2) change(lines, accepted);
+        QJsonArray events;
+        std::string run;
+        const auto flush = [&] {
+            if (!run.empty()) events.append(QString::fromStdString(ChunkOfLines(run)));
+            run.clear();
+        };
+        for (const QByteArray& line : lines) {
+            if (line.startsWith("segment ")) {
+                flush();
+                events.append(QString::fromUtf8(line));
+            } else {
+                run += line.toStdString() + "\n";
+            }
+        }
+        flush();
+        press["events"] = events;
+        presses[0] = press;
+        root["presses"] = presses;
         QFile f(dir.filePath(name));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(lines.join('\n'));
+        f.write(QJsonDocument(root).toJson());
         return f.fileName();
     }
 
@@ -148,7 +231,7 @@ protected:
     QString Huge() {
         QFile f(dir.filePath("huge.json"));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        EXPECT_TRUE(f.resize((qint64{1} << 30) + 1));
+        EXPECT_TRUE(f.resize((qint64{16} << 30) + 1));
         return f.fileName();
     }
 };
@@ -158,7 +241,7 @@ TEST_F(BadParts, AMergeOfPartsThatDoNotMakeAWholeWritesNothing) {
     const QString other = Parts({"--rigorous", "--epsilon", "0.1"}, "other", 3, 3)[0];
     const QString whole = dir.filePath("whole.json");
     ASSERT_EQ(RunCli({"--out", Out("parts"), "--json", "--rigorous"}, whole).status, 0);
-    const QString tampered = Replaced(parts[0], "tampered.json", "\"P 1 ", "\"P x ");
+    const QString tampered = Replaced(parts[0], "tampered.json", "\"z ", "\"z !");
     // A part that would have the merge write a file of its choosing.
     const QString planted = Replaced(parts[0], "planted.json", "\"--rigorous\"",
                                      "\"--rigorous\", \"--write-data\", \"" + dir.filePath("written").toUtf8() + "\"");
@@ -166,7 +249,7 @@ TEST_F(BadParts, AMergeOfPartsThatDoNotMakeAWholeWritesNothing) {
     // accepted box dropped, two swapped, two segments swapped.
     const QString moved_bound = Altered(parts[0], "bound.json", [](QList<QByteArray>& lines, QList<int>& a) {
         QList<QByteArray> tokens = lines[a[0]].split(' ');
-        tokens[tokens.indexOf("0", tokens.indexOf("\"A") + 4) + 1] = "1p-9";
+        tokens[tokens.indexOf("0", tokens.indexOf("A") + 4) + 1] = "1p-9";
         lines[a[0]] = tokens.join(' ');
     });
     const QString dropped =
@@ -176,7 +259,7 @@ TEST_F(BadParts, AMergeOfPartsThatDoNotMakeAWholeWritesNothing) {
     const QString out_of_order = Altered(parts[0], "segments.json", [](QList<QByteArray>& lines, QList<int>&) {
         QList<int> markers;
         for (int i = 0; i < lines.size(); ++i)
-            if (lines[i].trimmed().startsWith("\"segment ")) markers << i;
+            if (lines[i].startsWith("segment ")) markers << i;
         ASSERT_GE(markers.size(), 2);
         lines.swapItemsAt(markers[0], markers[1]);
     });
