@@ -62,13 +62,9 @@ int main(int argc, char** argv) {
     if (mpi) job = std::make_unique<cluster::Job>(argc, argv);
     if (job && !job->Ok()) return 2;
     if (job && job->Rank() != 0) {
-        while (job->NextPaving()) {
-            Budget budget = job->BudgetHere();
-            PavingRun run;
-            run.budget = &budget;
-            run.across = &job->Paving();
-            Pave(request, run);
-        }
+        job->ServePavings([&](Budget& budget, depth_first::Across& across) {
+            Pave(request, PavingRun{nullptr, &budget, nullptr, &across});
+        });
         return 0;
     }
     CountKeeper counter;

@@ -53,13 +53,9 @@ int MpiRanks::Serve(const ParsedCommandLine& parsed) {
     }
     const DataSet data(std::move(rows));
     const PavingRequest request = RequestOf(o, &data, program, ThreadsEach());
-    while (job_->NextPaving()) {
-        Budget budget = job_->BudgetHere();
-        PavingRun run;
-        run.budget = &budget;
-        run.across = &job_->Paving();
-        Pave(request, run);
-    }
+    job_->ServePavings([&](Budget& budget, depth_first::Across& across) {
+        Pave(request, PavingRun{nullptr, &budget, nullptr, &across});
+    });
     return 0;
 }
 

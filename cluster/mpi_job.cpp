@@ -65,6 +65,13 @@ void Job::End() {
     TellOthers(MPI_COMM_WORLD, Word::end, {});
 }
 
+void Job::ServePavings(const std::function<void(Budget&, depth_first::Across&)>& pave) {
+    while (NextPaving()) {
+        Budget budget = BudgetHere();
+        pave(budget, *paving_);
+    }
+}
+
 Budget Job::BudgetHere() {
     Budget budget;
     budget.interrupt = &static_cast<MpiPaving&>(*paving_).Spent();

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +51,10 @@ public:
     // What the other ranks' pavings may spend: stopped when rank 0 says
     // the whole paving's budget is spent.
     Budget BudgetHere();
+
+    // The other ranks: each paving rank 0 begins, paved by `pave` with
+    // BudgetHere() and Paving(), until rank 0 ends.
+    void ServePavings(const std::function<void(Budget& budget, depth_first::Across& across)>& pave);
 
 private:
     bool ok_ = false;
