@@ -54,6 +54,10 @@ deb=$(ls "$work"/sivia_*_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "$depends" | grep -q 'libqt6widgets6' || fail "no dependency on the Qt runtime: $depends"
 echo "$depends" | grep -q 'libglpk40' || fail "no dependency on the linear programme solver's runtime: $depends"
+if [ -e "$build/cluster/libcluster.a" ]; then
+  echo "$depends" | grep -q 'libopenmpi3' || fail "no dependency on Open MPI's runtime: $depends"
+  dpkg-deb -f "$deb" Recommends | grep -q 'openmpi-bin' || fail "mpirun not recommended"
+fi
 if echo "$depends" | tr ',' '\n' | grep -q -- '-dev'; then fail "a development package among $depends"; fi
 contents=$(dpkg-deb -c "$deb")
 python=""
