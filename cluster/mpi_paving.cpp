@@ -387,6 +387,7 @@ private:
         Packed in;
         bool told_spent = false;
         int quiet = 0;
+        Clock::time_point finished_at{};
         for (;;) {
             bool busy = false;
             bool finished;
@@ -429,9 +430,17 @@ private:
                 std::lock_guard lock(mutex_);
                 for (int r = 1; r < ranks_; ++r) Queue(r, Message(Kind::spent));
             }
-            if (finished && sending.empty()) {
+            if (finished) {
+                // What was sent to a rank that has gone never completes:
+                // given a moment, it is left to the end of the process.
+                if (finished_at == Clock::time_point{}) finished_at = Clock::now();
                 std::lock_guard lock(mutex_);
-                if (outbox_.empty()) return;
+                if (outbox_.empty() && sending.empty()) return;
+                if (outbox_.empty() && Clock::now() - finished_at > std::chrono::seconds(1)) {
+                    // MPI may still read the buffers: they outlive the paving.
+                    new std::list<Sending>(std::move(sending));
+                    return;
+                }
             }
             // Quick to answer while messages come, and light on the cores the
             // threads pave on while none do.

@@ -127,9 +127,13 @@ TEST_F(SiviaCli, PartsAreCompactAndAMergeHoldsOneChunkAtATime) {
     // Each part also has a document of its own: what counts is where the
     // events outweigh it.
     EXPECT_LE(large.parts, 2 * large.whole) << large.parts << " against " << large.whole;
-    // Read whole, the large parts would add their size and more.
+    // Read whole, the large parts would add their size and more. (Under
+    // AddressSanitizer freed memory waits in quarantine: there the largest
+    // memory says nothing of what was held.)
     EXPECT_GT(small.kilobytes, 0);
+#ifndef __SANITIZE_ADDRESS__
     EXPECT_LT(large.kilobytes - small.kilobytes, 6 * 1024) << small.kilobytes << " kB, then " << large.kilobytes;
+#endif
 }
 
 // Parts that do not make a whole, each made by one helper.
