@@ -157,6 +157,9 @@ int RunPress(const Press& press, PressRecord& record) {
               PavingRun{&listeners, &budget, part.split ? &*part.split : nullptr, press.across});
     part.Into(record);
     progress.Erase();
+    // Events of other ranks lost: what was told of them is dropped.
+    if (press.across != nullptr && !press.across->Failure().empty())
+        return Fail("--mpi: " + QString::fromStdString(press.across->Failure()), 1);
     // A part changed under a merge: what was told of it is dropped.
     if (press.merged != nullptr && !press.merged->Error().isEmpty()) return Fail(press.merged->Error(), 2);
     const StopReason paving_stopped = budget.Reason();

@@ -2,9 +2,19 @@
 
 #include <mpi.h>
 
+#include <cstdlib>
+
 #include "mpi_paving.h"
 
 namespace cluster {
+
+std::size_t BufferLimit() {
+    const char* asked = std::getenv("SIVIA_MPI_BUFFER");
+    char* end = nullptr;
+    const unsigned long long bytes = asked != nullptr ? std::strtoull(asked, &end, 10) : 0;
+    return asked != nullptr && end != asked && *end == '\0' && bytes > 0 ? static_cast<std::size_t>(bytes)
+                                                                          : default_buffer_limit;
+}
 
 Job::Job(int& argc, char**& argv) {
     int provided = MPI_THREAD_SINGLE;
@@ -27,7 +37,7 @@ Job::Job(int& argc, char**& argv) {
     MPI_Comm_split_type(MPI_COMM_WORLD, MPI_COMM_TYPE_SHARED, rank_, MPI_INFO_NULL, &here);
     MPI_Comm_size(here, &ranks_here_);
     MPI_Comm_free(&here);
-    paving_ = std::make_unique<MpiPaving>(MPI_COMM_WORLD, buffer_limit);
+    paving_ = std::make_unique<MpiPaving>(MPI_COMM_WORLD, BufferLimit());
     ok_ = true;
 }
 

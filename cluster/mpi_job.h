@@ -64,8 +64,10 @@ private:
     std::unique_ptr<depth_first::Across> paving_;
 };
 
-// How many bytes of recordings rank 0 keeps waiting for their turn, at
-// most about.
-inline constexpr std::size_t buffer_limit = depth_first::default_buffer_limit;
+// How many bytes of recordings rank 0 keeps in memory waiting for their
+// turn, at most about: SIVIA_MPI_BUFFER when it is a whole number of bytes,
+// else 64 MB. Beyond it they wait in a temporary file.
+inline constexpr std::size_t default_buffer_limit = depth_first::default_buffer_limit;
+std::size_t BufferLimit();
 
 }  // namespace cluster

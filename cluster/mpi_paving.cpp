@@ -16,6 +16,7 @@
 
 #include "paving/depth_first.h"
 #include "paving/event_recorder.h"
+#include "spill_file.h"
 
 namespace cluster {
 namespace {
@@ -49,9 +50,17 @@ struct Task {
     std::vector<Packed> stack;  // the last is paved first
 };
 
+// A block of a task's events waiting at rank 0: in memory, or spilled to
+// a file once those in memory reach the limit.
+struct Block {
+    EventRecorder recorder;
+    std::int64_t offset = -1;  // in the spill file, when spilled
+    std::size_t length = 0;
+};
+
 // The events of a task, as rank 0 waits to tell them.
 struct Node {
-    std::deque<EventRecorder> blocks;
+    std::deque<Block> blocks;
     std::vector<std::uint64_t> children;  // in the order handed out
     bool done = false;
 };
@@ -88,6 +97,10 @@ public:
         for (std::thread& w : workers) w.join();
         communication.join();
     }
+
+    // The events could not all be told: what was spilled could not be read
+    // back.
+    bool Lost() const { return lost_; }
 
 private:
     // ---- work, on this rank's threads
@@ -164,7 +177,7 @@ private:
         {
             std::lock_guard lock(mutex_);
             if (rank_ == 0) {
-                AddBlock(id, std::move(recorder));
+                AddBlock(id, &recorder, {});
             } else {
                 Packed m = Message(Kind::block, id);
                 m += recorder.Packed();
@@ -201,8 +214,20 @@ private:
 
     // ---- the events, at rank 0
 
-    void AddBlock(std::uint64_t id, EventRecorder block) {
-        buffered_ += block.Bytes();
+    // A block of a task's events, as recorded here or as packed by another
+    // rank; kept in memory up to the limit, beyond it spilled. Under the lock.
+    void AddBlock(std::uint64_t id, EventRecorder* recorded, std::string_view packed) {
+        Block block;
+        const std::size_t bytes = recorded != nullptr ? recorded->Bytes() : packed.size();
+        if (buffered_ + bytes > limit_ && spill_ok_) {
+            const std::string bytes_out = recorded != nullptr ? recorded->Packed() : std::string(packed);
+            spill_ok_ = spill_.Write(bytes_out, block.offset);
+            block.length = bytes_out.size();
+        }
+        if (block.offset < 0) {
+            block.recorder = recorded != nullptr ? std::move(*recorded) : EventRecorder::Unpacked(packed);
+            buffered_ += block.recorder.Bytes();
+        }
         nodes_[id].blocks.push_back(std::move(block));
         published_.notify_all();
         Throttle();
@@ -212,6 +237,7 @@ private:
     // tasks it handed out, the latest handed first.
     void Replay(PavingObserver& observer) {
         std::vector<std::uint64_t> order{root_};
+        std::string spilled;
         std::unique_lock lock(mutex_);
         while (!order.empty()) {
             const std::uint64_t id = order.back();
@@ -227,12 +253,20 @@ private:
                     if (Interrupted()) return Abandon();
                 if (Interrupted()) return Abandon();
                 if (node.blocks.empty()) break;
-                EventRecorder block = std::move(node.blocks.front());
+                Block block = std::move(node.blocks.front());
                 node.blocks.pop_front();
-                buffered_ -= block.Bytes();
+                buffered_ -= block.recorder.Bytes();
                 Throttle();
                 lock.unlock();
-                block.ReplayTo(observer);
+                if (block.offset >= 0) {
+                    // Written before it was listed, and never again.
+                    if (!spill_.Read(block.offset, block.length, spilled)) {
+                        lock.lock();
+                        return Lose();
+                    }
+                    block.recorder = EventRecorder::Unpacked(spilled);
+                }
+                block.recorder.ReplayTo(observer);
                 lock.lock();
             }
             for (std::uint64_t child : node.children) order.push_back(child);
@@ -250,10 +284,17 @@ private:
         work_.notify_all();
     }
 
+    // Under the lock.
+    void Lose() {
+        lost_ = true;
+        Abandon();
+    }
+
     // Holds every rank to the task being told while the recordings waiting
-    // are too many, and lets them go again below. Under the lock.
+    // in memory are too many and none can be spilled, and lets them go
+    // again below. Under the lock.
     void Throttle() {
-        const bool over = buffered_ >= limit_;
+        const bool over = buffered_ >= limit_ && !spill_ok_;
         if (over == throttled_ && (!over || told_head_ == head_)) return;
         throttled_ = over;
         told_head_ = head_;
@@ -335,7 +376,7 @@ private:
                 // Once every other rank has said so, ask less often.
                 if (++refusals_ >= ranks_ - 1) next_steal_ = Clock::now() + std::chrono::microseconds(500);
                 break;
-            case Kind::block: AddBlock(id, EventRecorder::Unpacked(at)); break;
+            case Kind::block: AddBlock(id, nullptr, at); break;
             case Kind::handed: {
                 std::uint64_t child = no_task;
                 Unpack(at, child);
@@ -478,7 +519,10 @@ private:
     // Rank 0: the events waiting to be told.
     std::unordered_map<std::uint64_t, Node> nodes_;
     std::uint64_t root_ = no_task;
-    std::size_t buffered_ = 0;
+    std::size_t buffered_ = 0;  // in memory
+    SpillFile spill_;
+    bool spill_ok_ = true;  // until a write fails
+    bool lost_ = false;
 };
 
 }  // namespace
@@ -528,6 +572,7 @@ void MpiPaving::Pave(const depth_first::Packed& root, const depth_first::PackedS
     if (rank_ != 0 && limited_) budget.Lease(&paving);
     paving.Run(root, observer);
     budget.Lease(nullptr);
+    failure_ = paving.Lost() ? "the events kept in a temporary file could not be read back" : "";
 }
 
 }  // namespace cluster

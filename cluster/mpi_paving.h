@@ -24,14 +24,17 @@ Word AwaitWord(MPI_Comm comm, std::string& payload);
 // stack of boxes) on its threads; an idle rank asks another for the
 // bottom of one of its stacks, as idle threads do (paving/depth_first.h),
 // and the task's events go to rank 0, which tells them in the order of one
-// thread. Recordings waiting at rank 0 beyond `buffer_limit` bytes hold
-// every rank to the task rank 0 is waiting for.
+// thread. Recordings waiting at rank 0 beyond `buffer_limit` bytes wait in
+// a temporary file; should it fail, they hold every rank to the task rank
+// 0 is waiting for.
 class MpiPaving : public depth_first::Across {
 public:
     MpiPaving(MPI_Comm comm, std::size_t buffer_limit);
 
     void Pave(const depth_first::Packed& root, const depth_first::PackedStep& step, PavingObserver& observer,
               int threads, SharedBudget& budget) override;
+
+    std::string Failure() const override { return failure_; }
 
     // Raised when rank 0 says the paving's budget is spent: what the
     // other ranks' budgets stop on.
@@ -47,6 +50,7 @@ private:
     unsigned number_ = 0;  // of the paving, told in every message
     std::atomic<bool> spent_{false};
     bool limited_ = false;
+    std::string failure_;
 };
 
 }  // namespace cluster

@@ -32,6 +32,10 @@ public:
     // root of their own. `budget` is counted over all of them.
     virtual void Pave(const Packed& root, const PackedStep& step, PavingObserver& observer, int threads,
                       SharedBudget& budget) = 0;
+
+    // Why the last paving's events could not all be told (what was kept
+    // for them could not be read back); empty when they were.
+    virtual std::string Failure() const = 0;
 };
 
 // Plain values as bytes, in this machine's own layout: every process of a

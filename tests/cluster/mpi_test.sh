@@ -43,6 +43,8 @@ check_same proven --rigorous --epsilon 0.005 --presses 3 --trace --threads 2
 check_same model --model 'a*exp(-k*t) + c' --param a=0,30 --param k=0.01,2 --param c=-5,5 --data "$data" \
   --epsilon 0.05 --view auto --presses 2 --threads 1
 check_same outliers --rigorous --epsilon 0.02 --outliers 1 --threads 3
+# Rank 0 keeping 64 kB of recordings in memory, the rest in a file.
+SIVIA_MPI_BUFFER=65536 check_same spilled --rigorous --epsilon 0.002 --threads 2
 
 # A budget counts the boxes of every rank.
 timeout 60 mpirun -n 4 "$cli" --mpi --rigorous --epsilon 0.0001 --max-boxes 3000 --presses 1 --json --out budget \

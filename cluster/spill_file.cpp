@@ -1,0 +1,41 @@
+#include "spill_file.h"
+
+#include <unistd.h>
+
+namespace cluster {
+
+SpillFile::SpillFile() : file_(nullptr, &std::fclose) {}
+
+bool SpillFile::Write(const std::string& bytes, std::int64_t& offset) {
+    if (!file_ && !failed_) {
+        file_.reset(std::tmpfile());
+        failed_ = file_ == nullptr;
+    }
+    if (failed_) return false;
+    const int fd = fileno(file_.get());
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(end_ + done));
+        if (n <= 0) {
+            failed_ = true;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    offset = end_;
+    end_ += static_cast<std::int64_t>(bytes.size());
+    return true;
+}
+
+bool SpillFile::Read(std::int64_t offset, std::size_t length, std::string& bytes) const {
+    if (!file_) return false;
+    bytes.resize(length);
+    const int fd = fileno(file_.get());
+    for (std::size_t done = 0; done < length;) {
+        const ssize_t n = pread(fd, bytes.data() + done, length - done, static_cast<off_t>(offset + done));
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace cluster

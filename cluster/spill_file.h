@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace cluster {
+
+// Bytes kept in an unnamed temporary file (made at the first write), each
+// write at its own offset,
+// read back by offset from another thread meanwhile. Once a write fails
+// (the disk is full), every later one does, and what was written stays
+// readable.
+class SpillFile {
+public:
+    SpillFile();
+
+    // Appends `bytes`; their offset in `offset`. False when they could not
+    // be written.
+    bool Write(const std::string& bytes, std::int64_t& offset);
+    bool Read(std::int64_t offset, std::size_t length, std::string& bytes) const;
+
+private:
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
+    std::int64_t end_ = 0;
+    bool failed_ = false;
+};
+
+}  // namespace cluster
