@@ -323,7 +323,10 @@ private:
     }
 
     // Under the lock.
-    void Queue(int to, Packed message) { outbox_.emplace_back(to, std::move(message)); }
+    void Queue(int to, Packed message) {
+        outbox_.emplace_back(to, std::move(message));
+        queued_.notify_one();
+    }
 
     // Every rank waiting for a task here is told there is none. Under the lock.
     void RefuseAll() {
@@ -485,8 +488,17 @@ private:
             }
             // Quick to answer while messages come, and light on the cores the
             // threads pave on while none do.
+            // Quick to answer while messages come or an answer is awaited,
+            // and light on the cores the threads pave on while none do: a
+            // message queued here is sent at once, one arriving is seen
+            // within a millisecond.
             quiet = busy ? 0 : quiet + 1;
-            if (quiet > 0) std::this_thread::sleep_for(std::chrono::microseconds(quiet < 20 ? 20 : 200));
+            if (quiet > 0) {
+                std::unique_lock lock(mutex_);
+                const bool awaiting = stealing_ || reply_ < 0;
+                const auto pause = std::chrono::microseconds(awaiting || quiet < 20 ? 20 : quiet < 200 ? 200 : 1000);
+                queued_.wait_for(lock, pause, [&] { return !outbox_.empty() || finished_; });
+            }
         }
     }
 
@@ -501,9 +513,10 @@ private:
 
     std::mutex mutex_;
     std::condition_variable work_, published_, granted_;
-    long reply_ = -1;  // rank 0's last grant, -1 while asked
+    long reply_ = 0;   // rank 0's last grant, -1 while asked
+    std::condition_variable queued_;  // something to send
     static constexpr long granting_ = 64;
-    std::uint64_t serial_ = 0;  // under the lock, or before the threads start
+    std::atomic<std::uint64_t> serial_{0};  // taken by any thread, the lock held or not
     std::deque<Task> pending_;
     int idle_ = 0, running_ = 0;
     std::deque<int> requesters_;  // ranks waiting for a task from here

@@ -45,6 +45,8 @@ check_same model --model 'a*exp(-k*t) + c' --param a=0,30 --param k=0.01,2 --par
 check_same outliers --rigorous --epsilon 0.02 --outliers 1 --threads 3
 # Rank 0 keeping 64 kB of recordings in memory, the rest in a file.
 SIVIA_MPI_BUFFER=65536 check_same spilled --rigorous --epsilon 0.002 --threads 2
+# Many threads a rank handing out at once.
+check_same busy --rigorous --epsilon 0.001 --threads 4 --presses 1
 
 # A budget counts the boxes of every rank.
 timeout 60 mpirun -n 4 "$cli" --mpi --rigorous --epsilon 0.0001 --max-boxes 3000 --presses 1 --json --out budget \
