@@ -9,6 +9,9 @@ bench="$build/bench/mpi_bench"
 [ -x "$bench" ] || { echo "mpi_bench.sh: no $bench (build with an MPI installed)" >&2; exit 2; }
 export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 OMPI_MCA_rmaps_base_oversubscribe=1
 export OMPI_MCA_btl=self,vader OMPI_MCA_btl_vader_single_copy_mechanism=none
+# Each rank's threads on any core: mpirun would bind one or two ranks to a
+# core each.
+export OMPI_MCA_hwloc_base_binding_policy=none
 
 fastest() {  # what to run...: the fewest seconds of three runs
   local best=""

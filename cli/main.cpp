@@ -203,7 +203,11 @@ int Execute(const ParsedCommandLine& parsed, const MergedParts* merged, MpiRanks
     const PavingRequest request =
         RequestOf(o, data ? &*data : nullptr, program, ranks != nullptr ? ranks->ThreadsEach() : CoresHere());
     if (const std::optional<std::string> wrong = Validate(request)) return Fail(QString::fromStdString(*wrong), 2);
-    if (ranks != nullptr) ranks->Share(request);
+    if (ranks != nullptr) {
+        ranks->Share(request);
+        if (const QString warning = ranks->ThreadsWarning(o.threads); o.threads > 0 && !warning.isEmpty())
+            PrintLine(stderr, "sivia-cli: warning: " + warning);
+    }
     if (o.ranges_only) {
         if (!parsed.warning.isEmpty()) PrintLine(stderr, parsed.warning);
         const int searched = RunRangesOnly(o, request);

@@ -1,5 +1,7 @@
 #include "cli/mpi_ranks.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -29,7 +31,32 @@ bool MpiRanks::First() const { return job_->Rank() == 0; }
 
 depth_first::Across* MpiRanks::Paving() { return &job_->Paving(); }
 
-int MpiRanks::ThreadsEach() const { return std::max(1, CoresHere() / std::max(1, job_->RanksHere())); }
+namespace {
+
+// The cores this process may run on: mpirun binds each of one or two ranks
+// to a single core unless told --bind-to none.
+int CoresAllowed() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return CoresHere();
+    return std::max(1, CPU_COUNT(&set));
+}
+
+}  // namespace
+
+int MpiRanks::ThreadsEach() const {
+    return std::max(1, std::min(CoresAllowed(), CoresHere() / std::max(1, job_->RanksHere())));
+}
+
+QString MpiRanks::ThreadsWarning(int threads) const {
+    const int allowed = CoresAllowed();
+    if (threads <= allowed) return {};
+    return QString("--threads %1: this rank may run on %2 core%3 only (mpirun binds ranks to cores: add --bind-to none, "
+                   "or give each rank cores of its own)")
+        .arg(threads)
+        .arg(allowed)
+        .arg(allowed == 1 ? "" : "s");
+}
 
 void MpiRanks::Share(const PavingRequest& request) {
     depth_first::Packed rows;
@@ -73,6 +100,7 @@ MpiRanks::~MpiRanks() = default;
 bool MpiRanks::First() const { return true; }
 depth_first::Across* MpiRanks::Paving() { return nullptr; }
 int MpiRanks::ThreadsEach() const { return CoresHere(); }
+QString MpiRanks::ThreadsWarning(int) const { return {}; }
 void MpiRanks::Share(const PavingRequest&) {}
 int MpiRanks::Serve(const ParsedCommandLine&) { return 0; }
 void MpiRanks::End() {}

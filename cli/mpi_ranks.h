@@ -35,9 +35,13 @@ public:
     // What the pavings of the request share, from rank 0.
     depth_first::Across* Paving();
 
-    // This machine's cores shared among its ranks: each rank's threads
-    // unless --threads says.
+    // This machine's cores shared among its ranks, at most those this rank
+    // may run on: each rank's threads unless --threads says.
     int ThreadsEach() const;
+
+    // Rank 0's word when `threads` are more than this rank may run on at
+    // once; empty when they are not.
+    QString ThreadsWarning(int threads) const;
 
     // Rank 0: what the others pave (the measurements it read).
     void Share(const PavingRequest& request);

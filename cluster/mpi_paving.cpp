@@ -16,7 +16,7 @@
 
 #include "paving/depth_first.h"
 #include "paving/event_recorder.h"
-#include "spill_file.h"
+#include "paving/spill_file.h"
 
 namespace cluster {
 namespace {
@@ -533,7 +533,7 @@ private:
     std::unordered_map<std::uint64_t, Node> nodes_;
     std::uint64_t root_ = no_task;
     std::size_t buffered_ = 0;  // in memory
-    SpillFile spill_;
+    depth_first::SpillFile spill_;
     bool spill_ok_ = true;  // until a write fails
     bool lost_ = false;
 };

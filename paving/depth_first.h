@@ -4,14 +4,18 @@
 #include <condition_variable>
 #include <functional>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "paving/event_recorder.h"
 #include "paving/events.h"
+#include "paving/spill_file.h"
 
 // Depth-first paving, lower half first, on one thread or many, with the
 // events told in the same order either way.
@@ -30,9 +34,11 @@
 // observer hears, box for box, is what one thread would have told it.
 //
 // Recordings waiting for their turn hold at most about `buffer_limit`
-// bytes: beyond it, a task that is not the one being replayed hands all
-// its remaining boxes back as new tasks and stops, and idle threads take
-// only the task being waited for.
+// bytes of memory: beyond it, they wait in a temporary file, read back as
+// their turn comes. Only when that file cannot be written (or `spill` is
+// off) does a task that is not the one being replayed hand all its
+// remaining boxes back as new tasks and stop, idle threads taking only
+// the task being waited for.
 namespace depth_first {
 
 inline constexpr std::size_t block_events = 4096;
@@ -54,7 +60,8 @@ void PaveOnOneThread(Item root, Step& step, PavingObserver& observer) {
 template <class Item, class Step>
 class Pool {
 public:
-    Pool(Step& step, int threads, std::size_t buffer_limit) : step_(step), limit_(buffer_limit) {
+    Pool(Step& step, int threads, std::size_t buffer_limit, bool spill)
+        : step_(step), limit_(buffer_limit), spill_ok_(spill) {
         workers_.reserve(static_cast<std::size_t>(threads));
         for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
     }
@@ -89,10 +96,17 @@ public:
 
 private:
     enum class State { pending, running, done };
+    // A recording in memory, or in the spill file once those in memory
+    // reach the limit.
+    struct Block {
+        EventRecorder recorder;
+        std::int64_t offset = -1;
+        std::size_t length = 0;
+    };
     struct Chunk {
         State state = State::pending;
         std::vector<Item> stack;                      // what the task starts from
-        std::vector<EventRecorder> blocks;            // published, not yet replayed
+        std::vector<Block> blocks;                    // published, not yet replayed
         std::size_t next_block = 0;                   // the first not yet replayed
         std::vector<std::unique_ptr<Chunk>> handed;   // in the order handed out
     };
@@ -104,11 +118,18 @@ private:
         for (;;) {
             published_.wait(lock, [&] { return chunk.next_block < chunk.blocks.size() || chunk.state == State::done; });
             if (chunk.next_block == chunk.blocks.size()) break;
-            EventRecorder block = std::move(chunk.blocks[chunk.next_block++]);
-            buffered_ -= block.Bytes();
+            Block block = std::move(chunk.blocks[chunk.next_block++]);
+            buffered_ -= block.recorder.Bytes();
             lock.unlock();
             work_.notify_all();
-            block.ReplayTo(observer);
+            // Written before it was published, and never again. Read back it
+            // must be: the events cannot be told without it.
+            if (block.offset >= 0) {
+                if (!spill_.Read(block.offset, block.length, spilled_))
+                    throw std::runtime_error("the events kept in a temporary file could not be read back");
+                block.recorder = EventRecorder::Unpacked(spilled_);
+            }
+            block.recorder.ReplayTo(observer);
             lock.lock();
         }
         chunk.blocks.clear();
@@ -137,16 +158,30 @@ private:
     // The latest task handed out, or only the one being replayed when the
     // recordings waiting are already too large. Under the lock.
     typename std::vector<Chunk*>::iterator Takeable() {
-        if (buffered_ < limit_) return pending_.empty() ? pending_.end() : pending_.end() - 1;
+        if (!Throttled()) return pending_.empty() ? pending_.end() : pending_.end() - 1;
         return std::find(pending_.begin(), pending_.end(), head_);
     }
+
+    // Over the limit with nowhere to spill. Under the lock.
+    bool Throttled() const { return buffered_ >= limit_ && !spill_ok_; }
 
     void Publish(Chunk& chunk, EventRecorder& recorder) {
         if (recorder.Events() == 0) return;
         {
-            std::lock_guard lock(mutex_);
-            buffered_ += recorder.Bytes();
-            chunk.blocks.push_back(std::move(recorder));
+            std::unique_lock lock(mutex_);
+            Block block;
+            if (buffered_ + recorder.Bytes() > limit_ && spill_ok_) {
+                lock.unlock();
+                const std::string packed = recorder.Packed();
+                lock.lock();
+                spill_ok_ = spill_.Write(packed, block.offset);
+                block.length = packed.size();
+            }
+            if (block.offset < 0) {
+                buffered_ += recorder.Bytes();
+                block.recorder = std::move(recorder);
+            }
+            chunk.blocks.push_back(std::move(block));
         }
         recorder = EventRecorder();
         published_.notify_all();
@@ -172,7 +207,7 @@ private:
 
     bool OverLimit(const Chunk& chunk) {
         std::lock_guard lock(mutex_);
-        return buffered_ >= limit_ && head_ != &chunk;
+        return Throttled() && head_ != &chunk;
     }
 
     void Run(Chunk& chunk) {
@@ -203,7 +238,10 @@ private:
     std::condition_variable work_, published_;
     std::vector<Chunk*> pending_;
     Chunk* head_ = nullptr;
-    std::size_t buffered_ = 0;
+    std::size_t buffered_ = 0;  // in memory
+    SpillFile spill_;
+    bool spill_ok_;             // until a write fails
+    std::string spilled_;       // the replaying thread's, read back
     int idle_ = 0;
     bool finished_ = false;
     std::vector<std::thread> workers_;
@@ -212,12 +250,12 @@ private:
 // Paves from `root` on `threads` threads (1 or fewer: this one).
 template <class Item, class Step>
 void Pave(Item root, Step&& step, PavingObserver& observer, int threads,
-          std::size_t buffer_limit = default_buffer_limit) {
+          std::size_t buffer_limit = default_buffer_limit, bool spill = true) {
     if (threads <= 1) {
         PaveOnOneThread(std::move(root), step, observer);
         return;
     }
-    Pool<Item, std::remove_reference_t<Step>> pool(step, threads, buffer_limit);
+    Pool<Item, std::remove_reference_t<Step>> pool(step, threads, buffer_limit, spill);
     pool.Pave(std::move(root), observer);
 }
 

@@ -14,6 +14,7 @@ rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
 # machine's.
 export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 OMPI_MCA_rmaps_base_oversubscribe=1
 export OMPI_MCA_btl=self,vader OMPI_MCA_btl_vader_single_copy_mechanism=none
+export OMPI_MCA_hwloc_base_binding_policy=none  # each rank's threads on any core
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -63,14 +64,23 @@ long_run() {  # OUT: starts it in the background; its mpirun's pid in $runner
   mkdir -p "$1"
   mpirun -n 4 "$cli" --mpi --rigorous --epsilon 0.00001 --json --boxes "$1/boxes.csv" --out "$1" >"$1.json" 2>"$1.err" &
   runner=$!
-  for _ in $(seq 100); do
-    [ "$(pgrep -c -f -- "--mpi --rigorous --epsilon 0.00001 .*--out $1")" -ge 4 ] && break
+  # Paving: rank 0 has opened its box list, so every rank is past MPI's start.
+  for _ in $(seq 300); do
+    [ -n "$(ls -A "$1")" ] && break
     sleep 0.1
   done
-  sleep 1.5
+  [ -n "$(ls -A "$1")" ] || fail "$1: the paving did not start"
+  sleep 1
 }
 ended_well() {  # OUT WHAT
   local start=$SECONDS status
+  for _ in $(seq 150); do kill -0 "$runner" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$runner" 2>/dev/null; then
+    fail "$2: mpirun still running after 15 s"
+    ps -o pid,stat,etime,args -C mpirun,sivia-cli
+    pkill -KILL -f -- "--out $1\$"
+    kill -KILL "$runner"
+  fi
   wait "$runner"
   status=$?
   for _ in $(seq 30); do pgrep -f -- "--out $1\$" >/dev/null || break; sleep 0.1; done

@@ -12,9 +12,11 @@ work="$4"
 rm -rf "$work" && mkdir -p "$work"/{state,spool,munge,out} && cd "$work" || exit 1
 chmod 700 "$work/munge"
 started=""
+mounted=""
 stop() {
   for pid in $started; do kill "$pid" 2>/dev/null; done
   wait 2>/dev/null
+  [ -z "$mounted" ] || umount $mounted
 }
 trap stop EXIT
 fail() { echo "FAIL: $*"; for log in "$work"/*.log; do echo "== $log"; tail -20 "$log"; done; exit 1; }
@@ -61,6 +63,20 @@ NodeName=$host NodeAddr=127.0.0.1 CPUs=$cpus State=UNKNOWN
 PartitionName=test Nodes=$host Default=YES MaxTime=INFINITE State=UP
 EOF
 export SLURM_CONF="$work/slurm.conf"
+
+# slurmd starts only where a cgroup file system is mounted. A bare chroot
+# has none: a scratch one stands in, in this process's mount namespace
+# (none of Slurm's cgroup plugins is used).
+if ! grep -qs ' /sys/fs/cgroup ' /proc/mounts; then
+  if mount -t tmpfs -o size=1m,mode=755 sivia-cgroup /sys/fs/cgroup 2>/dev/null; then
+    mounted=/sys/fs/cgroup
+    mkdir -p /sys/fs/cgroup/systemd
+    mount -t cgroup -o none,name=systemd sivia-cgroup /sys/fs/cgroup/systemd 2>/dev/null && mounted="/sys/fs/cgroup/systemd $mounted"
+  else
+    echo "slurm: skipped: no cgroup file system here, and none can be mounted"
+    exit 77
+  fi
+fi
 slurmctld -D -f "$SLURM_CONF" >"$work/slurmctld.out" 2>&1 &
 started="$started $!"
 slurmd -D -f "$SLURM_CONF" >"$work/slurmd.out" 2>&1 &

@@ -56,9 +56,9 @@ void Step(Item& item, PavingObserver& observer, std::vector<Item>& halves) {
     halves.push_back({c, item.hi, item.depth + 1});
 }
 
-std::string Paved(int threads, std::size_t buffer_limit = depth_first::default_buffer_limit) {
+std::string Paved(int threads, std::size_t buffer_limit = depth_first::default_buffer_limit, bool spill = true) {
     EventText out;
-    depth_first::Pave(Item{0, 1, 1}, Step, out, threads, buffer_limit);
+    depth_first::Pave(Item{0, 1, 1}, Step, out, threads, buffer_limit, spill);
     return out.text;
 }
 
@@ -68,10 +68,15 @@ TEST(DepthFirst, ManyThreadsTellTheEventsOfOne) {
     for (int threads : {2, 3, 8}) EXPECT_TRUE(Paved(threads) == one) << threads << " threads";
 }
 
-TEST(DepthFirst, TasksOverTheBufferLimitHandTheirWorkBackAndTheOrderHolds) {
+// Over the limit, recordings wait in a file; without one, tasks hand their
+// work back. Either way the order holds.
+TEST(DepthFirst, OverTheBufferLimitRecordingsSpillOrTasksHandTheirWorkBackAndTheOrderHolds) {
     const std::string one = Paved(1);
-    for (std::size_t limit : {std::size_t{1}, std::size_t{200000}})
-        for (int threads : {2, 8}) EXPECT_TRUE(Paved(threads, limit) == one) << threads << " threads, limit " << limit;
+    for (bool spill : {true, false})
+        for (std::size_t limit : {std::size_t{1}, std::size_t{200000}})
+            for (int threads : {2, 8})
+                EXPECT_TRUE(Paved(threads, limit, spill) == one)
+                    << threads << " threads, limit " << limit << (spill ? ", spilled" : ", held");
 }
 
 TEST(DepthFirst, ARecordingReplaysEveryFieldAsStored) {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-namespace cluster {
+namespace depth_first {
 
 // Bytes kept in an unnamed temporary file (made at the first write), each
 // write at its own offset,
@@ -27,4 +27,4 @@ private:
     bool failed_ = false;
 };
 
-}  // namespace cluster
+}  // namespace depth_first

@@ -1,8 +1,8 @@
-#include "spill_file.h"
+#include "paving/spill_file.h"
 
 #include <unistd.h>
 
-namespace cluster {
+namespace depth_first {
 
 SpillFile::SpillFile() : file_(nullptr, &std::fclose) {}
 
@@ -38,4 +38,4 @@ bool SpillFile::Read(std::int64_t offset, std::size_t length, std::string& bytes
     return true;
 }
 
-}  // namespace cluster
+}  // namespace depth_first
