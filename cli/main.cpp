@@ -269,6 +269,6 @@ int main(int argc, char** argv) {
     if (!ranks.Error().isEmpty()) return Fail(ranks.Error(), 2);
     if (!ranks.First()) return ranks.Serve(ParseCommandLine(arguments));
     const int status = Execute(ParseCommandLine(arguments), nullptr, &ranks);
-    ranks.End();
+    ranks.End(status);
     return status;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/cli_request.h"
+#include "cli/stop_signals.h"
 #include "run/pave.h"
 
 #ifdef SIVIA_MPI
@@ -79,6 +80,7 @@ int MpiRanks::Serve(const ParsedCommandLine& parsed) {
         if (!model::Compile(o.model.toStdString(), ParameterNames(o), *program, error)) return 0;
     }
     const DataSet data(std::move(rows));
+    job_->StopWhen(StopRequested(), &CaughtSignal);
     const PavingRequest request = RequestOf(o, &data, program, ThreadsEach());
     job_->ServePavings([&](Budget& budget, depth_first::Across& across) {
         Pave(request, PavingRun{nullptr, &budget, nullptr, &across});
@@ -86,7 +88,10 @@ int MpiRanks::Serve(const ParsedCommandLine& parsed) {
     return 0;
 }
 
-void MpiRanks::End() { job_->End(); }
+void MpiRanks::End(int status) {
+    if (StopRequested()) job_->Abort(status);
+    job_->End();
+}
 
 #else
 
@@ -103,6 +108,6 @@ int MpiRanks::ThreadsEach() const { return CoresHere(); }
 QString MpiRanks::ThreadsWarning(int) const { return {}; }
 void MpiRanks::Share(const PavingRequest&) {}
 int MpiRanks::Serve(const ParsedCommandLine&) { return 0; }
-void MpiRanks::End() {}
+void MpiRanks::End(int) {}
 
 #endif

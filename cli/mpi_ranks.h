@@ -50,7 +50,9 @@ public:
     int Serve(const ParsedCommandLine& parsed);
 
     // Rank 0, once it has finished: the others end.
-    void End();
+    // Stopped by a signal (`status` says which), the whole job at once,
+    // with that status.
+    void End(int status);
 
 private:
     std::unique_ptr<cluster::Job> job_;

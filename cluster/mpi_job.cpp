@@ -2,6 +2,7 @@
 
 #include <mpi.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "mpi_paving.h"
@@ -56,8 +57,8 @@ void Job::ShareRequest(const std::string& request) {
 
 std::optional<std::string> Job::AwaitRequest() {
     std::string request;
-    if (AwaitWord(MPI_COMM_WORLD, request) != Word::request) return std::nullopt;
-    return request;
+    if (AwaitWord(MPI_COMM_WORLD, request) == Word::request) return request;
+    return std::nullopt;
 }
 
 depth_first::Across& Job::Paving() { return *paving_; }
@@ -73,6 +74,17 @@ void Job::End() {
     if (ended_ || rank_ != 0) return;
     ended_ = true;
     TellOthers(MPI_COMM_WORLD, Word::end, {});
+}
+
+void Job::Abort(int status) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    MPI_Abort(MPI_COMM_WORLD, status);
+    std::_Exit(status);
+}
+
+void Job::StopWhen(const std::atomic<bool>& stop, int (*signal)()) {
+    static_cast<MpiPaving&>(*paving_).StopWhen(&stop, signal);
 }
 
 void Job::ServePavings(const std::function<void(Budget&, depth_first::Across&)>& pave) {

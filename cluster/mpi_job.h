@@ -48,9 +48,19 @@ public:
     // the others end.
     void End();
 
+    // Rank 0, stopped by a signal, once its files are removed: the job
+    // ends at once with `status` (mpirun's own), no rank waiting for the
+    // others to finish MPI, which a runtime that is ending the job may
+    // never let them do.
+    [[noreturn]] void Abort(int status);
+
     // What the other ranks' pavings may spend: stopped when rank 0 says
     // the whole paving's budget is spent.
     Budget BudgetHere();
+
+    // The other ranks: a signal here (`stop` raised, `signal()` its number)
+    // stops the job as one at rank 0 would.
+    void StopWhen(const std::atomic<bool>& stop, int (*signal)());
 
     // The other ranks: each paving rank 0 begins, paved by `pave` with
     // BudgetHere() and Paving(), until rank 0 ends.

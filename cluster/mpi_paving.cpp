@@ -1,6 +1,7 @@
 #include "mpi_paving.h"
 
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -41,6 +42,7 @@ enum class Kind : std::uint8_t {
     spent,     // from rank 0: the budget is spent
     throttle,  // from rank 0: only this task may run (none: any)
     finish,    // from rank 0: every event is told
+    stop,      // to rank 0: a signal came here; its number
 };
 
 constexpr std::uint64_t no_task = ~std::uint64_t{0};
@@ -72,6 +74,12 @@ public:
            SharedBudget& budget, std::atomic<bool>& spent, std::size_t limit)
         : comm_(comm), rank_(rank), ranks_(ranks), number_(number), step_(step), threads_(std::max(1, threads)),
           budget_(budget), spent_(spent), limit_(limit), victim_((rank + 1) % ranks) {}
+
+    // The other ranks: a signal here, raised at rank 0.
+    void StopWhen(const std::atomic<bool>* stop, int (*signal)()) {
+        stop_ = stop;
+        signal_ = signal;
+    }
 
     // The other ranks, when rank 0's budget limits the boxes: each box
     // contracted here is one rank 0 granted.
@@ -415,6 +423,13 @@ private:
                 work_.notify_all();
                 granted_.notify_all();
                 break;
+            case Kind::stop: {
+                int signal = 0;
+                Unpack(at, signal);
+                // As if it had come here: the program stops and removes its files.
+                if (rank_ == 0 && signal > 0) std::raise(signal);
+                break;
+            }
         }
     }
 
@@ -429,7 +444,7 @@ private:
         std::list<Sending> sending;
         std::vector<std::pair<int, Packed>> out;
         Packed in;
-        bool told_spent = false;
+        bool told_spent = false, told_stop = false;
         int quiet = 0;
         Clock::time_point finished_at{};
         for (;;) {
@@ -468,6 +483,13 @@ private:
                 MPI_Recv(in.data(), size, MPI_BYTE, status.MPI_SOURCE, paving_tag, comm_, MPI_STATUS_IGNORE);
                 Handle(status.MPI_SOURCE, in);
                 busy = true;
+            }
+            if (rank_ != 0 && !told_stop && stop_ != nullptr && stop_->load()) {
+                told_stop = true;
+                Packed m = Message(Kind::stop);
+                Pack(m, signal_ != nullptr ? signal_() : SIGTERM);
+                std::lock_guard lock(mutex_);
+                Queue(0, std::move(m));
             }
             if (rank_ == 0 && !told_spent && budget_.OutOfTime()) {
                 told_spent = true;
@@ -510,6 +532,8 @@ private:
     SharedBudget& budget_;
     std::atomic<bool>& spent_;
     const std::size_t limit_;
+    const std::atomic<bool>* stop_ = nullptr;
+    int (*signal_)() = nullptr;
 
     std::mutex mutex_;
     std::condition_variable work_, published_, granted_;
@@ -582,6 +606,7 @@ void MpiPaving::Pave(const depth_first::Packed& root, const depth_first::PackedS
     // the boxes rank 0 grants when its budget limits them.
     if (rank_ == 0) TellOthers(comm_, Word::begin, budget.Limited() ? "limited" : "");
     Paving paving(comm_, rank_, ranks_, number_, step, threads, budget, spent_, limit_);
+    paving.StopWhen(stop_, signal_);
     if (rank_ != 0 && limited_) budget.Lease(&paving);
     paving.Run(root, observer);
     budget.Lease(nullptr);

@@ -43,6 +43,14 @@ public:
     // The other ranks: what rank 0 said as the next paving begins.
     void Begins(const std::string& word) { limited_ = word == "limited"; }
 
+    // The other ranks: once `stop` is raised (a signal here), rank 0 is
+    // sent the signal `signal()` names, and stops the job as it would for
+    // its own.
+    void StopWhen(const std::atomic<bool>* stop, int (*signal)()) {
+        stop_ = stop;
+        signal_ = signal;
+    }
+
 private:
     MPI_Comm comm_;
     int rank_ = 0, ranks_ = 1;
@@ -50,6 +58,8 @@ private:
     unsigned number_ = 0;  // of the paving, told in every message
     std::atomic<bool> spent_{false};
     bool limited_ = false;
+    const std::atomic<bool>* stop_ = nullptr;
+    int (*signal_)() = nullptr;
     std::string failure_;
 };
 

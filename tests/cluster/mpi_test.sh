@@ -96,6 +96,19 @@ long_run term
 kill -TERM "$runner"
 ended_well term "SIGTERM to mpirun"
 
+# A signal to one rank of the others, as `kill` on its process gives it.
+long_run told
+victim=""
+for pid in $(pgrep -f -- "--mpi --rigorous --epsilon 0.00001 .*--out told"); do
+  grep -qz '^OMPI_COMM_WORLD_RANK=1$' "/proc/$pid/environ" 2>/dev/null && victim=$pid
+done
+if [ -n "$victim" ]; then
+  kill -TERM "$victim"
+  ended_well told "SIGTERM to rank 1"
+else
+  fail "rank 1 not found"; kill -TERM "$runner"; wait "$runner"
+fi
+
 long_run killed
 victim=""
 for pid in $(pgrep -f -- "--mpi --rigorous --epsilon 0.00001 .*--out killed"); do
