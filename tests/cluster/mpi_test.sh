@@ -96,30 +96,22 @@ long_run term
 kill -TERM "$runner"
 ended_well term "SIGTERM to mpirun"
 
-# A signal to one rank of the others, as `kill` on its process gives it.
-long_run told
-victim=""
-for pid in $(pgrep -f -- "--mpi --rigorous --epsilon 0.00001 .*--out told"); do
-  grep -qz '^OMPI_COMM_WORLD_RANK=1$' "/proc/$pid/environ" 2>/dev/null && victim=$pid
-done
-if [ -n "$victim" ]; then
-  kill -TERM "$victim"
-  ended_well told "SIGTERM to rank 1"
-else
-  fail "rank 1 not found"; kill -TERM "$runner"; wait "$runner"
-fi
-
-long_run killed
-victim=""
-for pid in $(pgrep -f -- "--mpi --rigorous --epsilon 0.00001 .*--out killed"); do
-  grep -qz '^OMPI_COMM_WORLD_RANK=2$' "/proc/$pid/environ" 2>/dev/null && victim=$pid
-done
-if [ -n "$victim" ]; then
-  kill -KILL "$victim"
-  ended_well killed "rank 2 killed"
-else
-  fail "rank 2 not found"; kill -TERM "$runner"; wait "$runner"
-fi
+# A signal to one rank, as `kill` on its process gives it.
+signal_rank() {  # OUT RANK SIGNAL WHAT
+  long_run "$1"
+  local victim=""
+  for pid in $(pgrep -f -- "--mpi --rigorous --epsilon 0.00001 .*--out $1\$"); do
+    grep -qz "^OMPI_COMM_WORLD_RANK=$2\$" "/proc/$pid/environ" 2>/dev/null && victim=$pid
+  done
+  if [ -n "$victim" ]; then
+    kill "-$3" "$victim"
+    ended_well "$1" "$4"
+  else
+    fail "rank $2 not found"; kill -TERM "$runner"; wait "$runner"
+  fi
+}
+signal_rank told 1 TERM "SIGTERM to rank 1"
+signal_rank killed 2 KILL "rank 2 killed"
 
 [ "$failures" -eq 0 ] && echo "mpi: all passed"
 exit $((failures > 0))
