@@ -17,7 +17,7 @@
 
 #include "paving/depth_first.h"
 #include "paving/event_recorder.h"
-#include "paving/spill_file.h"
+#include "paving/waiting_recordings.h"
 
 namespace cluster {
 namespace {
@@ -52,17 +52,9 @@ struct Task {
     std::vector<Packed> stack;  // the last is paved first
 };
 
-// A block of a task's events waiting at rank 0: in memory, or spilled to
-// a file once those in memory reach the limit.
-struct Block {
-    EventRecorder recorder;
-    std::int64_t offset = -1;  // in the spill file, when spilled
-    std::size_t length = 0;
-};
-
 // The events of a task, as rank 0 waits to tell them.
 struct Node {
-    std::deque<Block> blocks;
+    std::deque<depth_first::WaitingRecordings::Block> blocks;
     std::vector<std::uint64_t> children;  // in the order handed out
     bool done = false;
 };
@@ -73,7 +65,7 @@ public:
     Paving(MPI_Comm comm, int rank, int ranks, unsigned number, const depth_first::PackedStep& step, int threads,
            SharedBudget& budget, std::atomic<bool>& spent, std::size_t limit)
         : comm_(comm), rank_(rank), ranks_(ranks), number_(number), step_(step), threads_(std::max(1, threads)),
-          budget_(budget), spent_(spent), limit_(limit), victim_((rank + 1) % ranks) {}
+          budget_(budget), spent_(spent), victim_((rank + 1) % ranks), waiting_(limit, true) {}
 
     // The other ranks: a signal here, raised at rank 0.
     void StopWhen(const std::atomic<bool>* stop, int (*signal)()) {
@@ -223,20 +215,16 @@ private:
     // ---- the events, at rank 0
 
     // A block of a task's events, as recorded here or as packed by another
-    // rank; kept in memory up to the limit, beyond it spilled. Under the lock.
+    // rank. Under the lock.
     void AddBlock(std::uint64_t id, EventRecorder* recorded, std::string_view packed) {
-        Block block;
         const std::size_t bytes = recorded != nullptr ? recorded->Bytes() : packed.size();
-        if (buffered_ + bytes > limit_ && spill_ok_) {
-            const std::string bytes_out = recorded != nullptr ? recorded->Packed() : std::string(packed);
-            spill_ok_ = spill_.Write(bytes_out, block.offset);
-            block.length = bytes_out.size();
-        }
-        if (block.offset < 0) {
-            block.recorder = recorded != nullptr ? std::move(*recorded) : EventRecorder::Unpacked(packed);
-            buffered_ += block.recorder.Bytes();
-        }
-        nodes_[id].blocks.push_back(std::move(block));
+        if (!waiting_.Spills(bytes))
+            nodes_[id].blocks.push_back(waiting_.Hold(recorded != nullptr ? std::move(*recorded)
+                                                                          : EventRecorder::Unpacked(packed)));
+        else if (recorded != nullptr)
+            nodes_[id].blocks.push_back(waiting_.Spill(recorded->Packed()));
+        else
+            nodes_[id].blocks.push_back(waiting_.Spill(packed));
         published_.notify_all();
         Throttle();
     }
@@ -261,18 +249,14 @@ private:
                     if (Interrupted()) return Abandon();
                 if (Interrupted()) return Abandon();
                 if (node.blocks.empty()) break;
-                Block block = std::move(node.blocks.front());
+                depth_first::WaitingRecordings::Block block = std::move(node.blocks.front());
                 node.blocks.pop_front();
-                buffered_ -= block.recorder.Bytes();
+                waiting_.Taken(block);
                 Throttle();
                 lock.unlock();
-                if (block.offset >= 0) {
-                    // Written before it was listed, and never again.
-                    if (!spill_.Read(block.offset, block.length, spilled)) {
-                        lock.lock();
-                        return Lose();
-                    }
-                    block.recorder = EventRecorder::Unpacked(spilled);
+                if (!waiting_.Restore(block, spilled)) {
+                    lock.lock();
+                    return Lose();
                 }
                 block.recorder.ReplayTo(observer);
                 lock.lock();
@@ -302,7 +286,7 @@ private:
     // in memory are too many and none can be spilled, and lets them go
     // again below. Under the lock.
     void Throttle() {
-        const bool over = buffered_ >= limit_ && !spill_ok_;
+        const bool over = waiting_.Throttled();
         if (over == throttled_ && (!over || told_head_ == head_)) return;
         throttled_ = over;
         told_head_ = head_;
@@ -531,7 +515,6 @@ private:
     const int threads_;
     SharedBudget& budget_;
     std::atomic<bool>& spent_;
-    const std::size_t limit_;
     const std::atomic<bool>* stop_ = nullptr;
     int (*signal_)() = nullptr;
 
@@ -556,9 +539,7 @@ private:
     // Rank 0: the events waiting to be told.
     std::unordered_map<std::uint64_t, Node> nodes_;
     std::uint64_t root_ = no_task;
-    std::size_t buffered_ = 0;  // in memory
-    depth_first::SpillFile spill_;
-    bool spill_ok_ = true;  // until a write fails
+    depth_first::WaitingRecordings waiting_;  // rank 0's
     bool lost_ = false;
 };
 

@@ -118,19 +118,11 @@ public:
         return budget_->OutOfTime();
     }
 
-    // True when spent, without counting a box.
-    bool Exhausted() {
-        if (budget_ == nullptr) return false;
-        std::lock_guard lock(mutex_);
-        return budget_->Exhausted();
-    }
-
     StopReason Reason() {
         if (budget_ == nullptr) return StopReason::none;
         std::lock_guard lock(mutex_);
         return budget_->Reason();
     }
-
 
 private:
     Budget* budget_;

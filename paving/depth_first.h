@@ -15,7 +15,7 @@
 
 #include "paving/event_recorder.h"
 #include "paving/events.h"
-#include "paving/spill_file.h"
+#include "paving/waiting_recordings.h"
 
 // Depth-first paving, lower half first, on one thread or many, with the
 // events told in the same order either way.
@@ -61,7 +61,7 @@ template <class Item, class Step>
 class Pool {
 public:
     Pool(Step& step, int threads, std::size_t buffer_limit, bool spill)
-        : step_(step), limit_(buffer_limit), spill_ok_(spill) {
+        : step_(step), waiting_(buffer_limit, spill) {
         workers_.reserve(static_cast<std::size_t>(threads));
         for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
     }
@@ -96,13 +96,7 @@ public:
 
 private:
     enum class State { pending, running, done };
-    // A recording in memory, or in the spill file once those in memory
-    // reach the limit.
-    struct Block {
-        EventRecorder recorder;
-        std::int64_t offset = -1;
-        std::size_t length = 0;
-    };
+    using Block = WaitingRecordings::Block;
     struct Chunk {
         State state = State::pending;
         std::vector<Item> stack;                      // what the task starts from
@@ -119,16 +113,12 @@ private:
             published_.wait(lock, [&] { return chunk.next_block < chunk.blocks.size() || chunk.state == State::done; });
             if (chunk.next_block == chunk.blocks.size()) break;
             Block block = std::move(chunk.blocks[chunk.next_block++]);
-            buffered_ -= block.recorder.Bytes();
+            waiting_.Taken(block);
             lock.unlock();
             work_.notify_all();
-            // Written before it was published, and never again. Read back it
-            // must be: the events cannot be told without it.
-            if (block.offset >= 0) {
-                if (!spill_.Read(block.offset, block.length, spilled_))
-                    throw std::runtime_error("the events kept in a temporary file could not be read back");
-                block.recorder = EventRecorder::Unpacked(spilled_);
-            }
+            // Read back it must be: the events cannot be told without it.
+            if (!waiting_.Restore(block, spilled_))
+                throw std::runtime_error("the events kept in a temporary file could not be read back");
             block.recorder.ReplayTo(observer);
             lock.lock();
         }
@@ -158,30 +148,23 @@ private:
     // The latest task handed out, or only the one being replayed when the
     // recordings waiting are already too large. Under the lock.
     typename std::vector<Chunk*>::iterator Takeable() {
-        if (!Throttled()) return pending_.empty() ? pending_.end() : pending_.end() - 1;
+        if (!waiting_.Throttled()) return pending_.empty() ? pending_.end() : pending_.end() - 1;
         return std::find(pending_.begin(), pending_.end(), head_);
     }
-
-    // Over the limit with nowhere to spill. Under the lock.
-    bool Throttled() const { return buffered_ >= limit_ && !spill_ok_; }
 
     void Publish(Chunk& chunk, EventRecorder& recorder) {
         if (recorder.Events() == 0) return;
         {
             std::unique_lock lock(mutex_);
-            Block block;
-            if (buffered_ + recorder.Bytes() > limit_ && spill_ok_) {
+            if (waiting_.Spills(recorder.Bytes())) {
+                // Packed without the lock: the other threads go on meanwhile.
                 lock.unlock();
                 const std::string packed = recorder.Packed();
                 lock.lock();
-                spill_ok_ = spill_.Write(packed, block.offset);
-                block.length = packed.size();
+                chunk.blocks.push_back(waiting_.Spill(packed));
+            } else {
+                chunk.blocks.push_back(waiting_.Hold(std::move(recorder)));
             }
-            if (block.offset < 0) {
-                buffered_ += recorder.Bytes();
-                block.recorder = std::move(recorder);
-            }
-            chunk.blocks.push_back(std::move(block));
         }
         recorder = EventRecorder();
         published_.notify_all();
@@ -207,7 +190,7 @@ private:
 
     bool OverLimit(const Chunk& chunk) {
         std::lock_guard lock(mutex_);
-        return Throttled() && head_ != &chunk;
+        return waiting_.Throttled() && head_ != &chunk;
     }
 
     void Run(Chunk& chunk) {
@@ -233,14 +216,11 @@ private:
     }
 
     Step& step_;
-    const std::size_t limit_;
     std::mutex mutex_;
     std::condition_variable work_, published_;
     std::vector<Chunk*> pending_;
     Chunk* head_ = nullptr;
-    std::size_t buffered_ = 0;  // in memory
-    SpillFile spill_;
-    bool spill_ok_;             // until a write fails
+    WaitingRecordings waiting_;
     std::string spilled_;       // the replaying thread's, read back
     int idle_ = 0;
     bool finished_ = false;

@@ -6,7 +6,7 @@ namespace depth_first {
 
 SpillFile::SpillFile() : file_(nullptr, &std::fclose) {}
 
-bool SpillFile::Write(const std::string& bytes, std::int64_t& offset) {
+bool SpillFile::Write(std::string_view bytes, std::int64_t& offset) {
     if (!file_ && !failed_) {
         file_.reset(std::tmpfile());
         failed_ = file_ == nullptr;

@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace depth_first {
 
 // Bytes kept in an unnamed temporary file (made at the first write), each
-// write at its own offset,
-// read back by offset from another thread meanwhile. Once a write fails
+// write at its own offset, read back by offset from another thread
+// meanwhile. Once a write fails
 // (the disk is full), every later one does, and what was written stays
 // readable.
 class SpillFile {
@@ -18,7 +19,7 @@ public:
 
     // Appends `bytes`; their offset in `offset`. False when they could not
     // be written.
-    bool Write(const std::string& bytes, std::int64_t& offset);
+    bool Write(std::string_view bytes, std::int64_t& offset);
     bool Read(std::int64_t offset, std::size_t length, std::string& bytes) const;
 
 private:

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "paving/event_recorder.h"
+#include "paving/spill_file.h"
+
+namespace depth_first {
+
+// Recordings waiting for their turn to be told: in memory up to a limit of
+// bytes, beyond it in a spill file. The caller holds its own lock around
+// every call but Restore, which reads back outside it.
+class WaitingRecordings {
+public:
+    // A recording kept: in memory, or where the file holds it.
+    struct Block {
+        EventRecorder recorder;
+        std::int64_t offset = -1;
+        std::size_t length = 0;
+    };
+
+    // `spill` off: never a file, only the limit.
+    WaitingRecordings(std::size_t limit, bool spill) : limit_(limit), spill_ok_(spill) {}
+
+    // A recording of `bytes` goes to the file (packed: Spill) rather than
+    // memory (Hold).
+    bool Spills(std::size_t bytes) const { return spill_ok_ && held_ + bytes > limit_; }
+    Block Hold(EventRecorder recorder);
+    // Should the file fail, the recording is held in memory after all.
+    Block Spill(std::string_view packed);
+
+    // The block is taken to be told: it no longer counts.
+    void Taken(const Block& block) { held_ -= block.recorder.Bytes(); }
+    // Its recording, read back when spilled; false when it cannot be.
+    bool Restore(Block& block, std::string& scratch) const;
+
+    // Over the limit with nowhere to spill: every worker should wait for
+    // the recording being told.
+    bool Throttled() const { return held_ >= limit_ && !spill_ok_; }
+
+private:
+    std::size_t limit_;
+    std::size_t held_ = 0;  // bytes in memory
+    bool spill_ok_;         // until a write fails
+    SpillFile file_;
+};
+
+}  // namespace depth_first
