@@ -1,14 +1,13 @@
 #include "cli/press_axes.h"
 
-#include <charconv>
 #include <string>
+
+#include "floats/float_text.h"
 
 namespace {
 
 std::string Short(double v) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 6).ptr;
-    return std::string(text, end);
+    return floats::Printed(v, 'g', 6);
 }
 
 }  // namespace

@@ -7,10 +7,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <charconv>
 #include <cstdlib>
 #include <memory>
 
+#include "floats/float_text.h"
 #include "cli/json_stream.h"
 
 #include "paving/depth_first.h"
@@ -99,10 +99,8 @@ QString MeasurementsDigest(MeasurementRows rows) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (const MeasurementRow& m : rows)
         for (double v : {m.t1, m.t2, m.y1, m.y2}) {
-            char text[64];
-            const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::hex).ptr;
-            *end = ' ';
-            hash.addData(QByteArrayView(text, end - text + 1));
+            const std::string text = floats::HexDigits(v) + ' ';
+            hash.addData(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
         }
     return QString::fromLatin1(hash.result().toHex());
 }

@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "floats/float_text.h"
+
 namespace {
 
 void Append(std::string& line, double v) {
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::hex).ptr;
     line += ' ';
-    line.append(text, end);
+    line += floats::HexDigits(v);
 }
 
 void Append(std::string& line, const interval& x) {
@@ -61,8 +61,7 @@ struct Fields {
         if (negative) f.remove_prefix(1);
         if (f.size() > 2 && f[0] == '0' && (f[1] == 'x' || f[1] == 'X')) f.remove_prefix(2);
         double v = 0;
-        const auto r = std::from_chars(f.data(), f.data() + f.size(), v, std::chars_format::hex);
-        if (r.ec != std::errc() || r.ptr != f.data() + f.size()) ok = false;
+        if (!floats::ReadHexDigits(f, v)) ok = false;
         return negative ? -v : v;
     }
     interval Interval() {

@@ -1,19 +1,16 @@
 #include "io/exact_numbers.h"
 
-#include <charconv>
 #include <cmath>
 
+#include "floats/float_text.h"
+
 std::string HexFloat(double v) {
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, std::fabs(v), std::chars_format::hex).ptr;
-    const std::string digits(text, end);
+    const std::string digits = floats::HexDigits(std::fabs(v));
     const char* sign = std::signbit(v) ? "-" : "";
     if (!std::isfinite(v)) return sign + digits;
     return sign + ("0x" + digits);
 }
 
 std::string Decimal17(double v) {
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 17).ptr;
-    return std::string(text, end);
+    return floats::Printed(v, 'g', 17);
 }

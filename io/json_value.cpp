@@ -1,8 +1,9 @@
 #include "io/json_value.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+
+#include "floats/float_text.h"
 
 JsonValue JsonValue::Array(std::vector<JsonValue> items) {
     JsonValue v;
@@ -44,14 +45,12 @@ std::string JsonNumber(double v) {
     if (!std::isfinite(v)) return "null";
     constexpr double exact_integers = 9007199254740992.0;  // 2^53
     if (v == std::trunc(v) && std::fabs(v) < exact_integers) return std::to_string(static_cast<long long>(v));
-    char text[64];
-    char* end = std::to_chars(text, text + sizeof text, v).ptr;
-    std::string shortest(text, end);
+    const std::string shortest = floats::Shortest(v);
     if (shortest.find_first_of(".e") != std::string::npos) return shortest;
     // A large whole number: its shortest digits, then zeros, rather than
     // every digit of the double's exact value.
-    end = std::to_chars(text, text + sizeof text, v, std::chars_format::scientific).ptr;
-    std::string digits(text, std::find(text, end, 'e'));
+    const std::string scientific = floats::ShortestScientific(v);
+    std::string digits = scientific.substr(0, scientific.find('e'));
     digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
     return digits + std::string(shortest.size() - digits.size(), '0');
 }

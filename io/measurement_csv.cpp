@@ -1,10 +1,10 @@
 #include "io/measurement_csv.h"
 
+#include "floats/float_text.h"
 #include "io/number_text.h"
 
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -48,9 +48,7 @@ struct Reader {
 }  // namespace
 
 std::string ShortestDecimal(double v) {
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, v).ptr;
-    return std::string(text, end);
+    return floats::Shortest(v);
 }
 
 namespace {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <map>
 #include <tuple>
 
+#include "floats/float_bits.h"
 #include "model/program.h"
 
 // A program's nodes with equal ones kept once: a node added that is already
@@ -34,7 +34,7 @@ public:
 private:
     using Key = std::tuple<Op, int, int, int, int, std::uint64_t>;
     static Key KeyOf(const Node& n) {
-        return {n.op, n.a, n.b, n.exponent, n.index, std::bit_cast<std::uint64_t>(n.value)};
+        return {n.op, n.a, n.b, n.exponent, n.index, BitsOf(n.value)};
     }
 
     Program& program_;

@@ -2,6 +2,7 @@
 
 #include "model/equivalent_forms.h"
 #include "model/node_table.h"
+#include "floats/float_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -200,9 +201,9 @@ private:
         const char* first = text_.data() + start + (hex ? 2 : 0);
         const char* last = text_.data() + pos_;
         double value = 0;
-        const auto [end, ec] =
-            std::from_chars(first, last, value, hex ? std::chars_format::hex : std::chars_format::general);
-        if (ec != std::errc() || end != last || first == last || !std::isfinite(value))
+        const std::string_view digits(first, static_cast<std::size_t>(last - first));
+        const bool read = hex ? floats::ReadHexDigits(digits, value) : floats::ReadDecimal(digits, value);
+        if (!read || first == last || !std::isfinite(value))
             return FailNode(column, "'" + text_.substr(start, pos_ - start) + "' is not a number");
         if (pos_ < text_.size() && IdentifierPart(text_[pos_]))
             return FailNode(Column(), "a number runs into a name: put an operator between them");

@@ -2,7 +2,9 @@
 
 #include <QFont>
 
-#include <charconv>
+#include <string>
+
+#include "floats/float_text.h"
 
 #include "platform/qt/painter_canvas.h"
 
@@ -15,9 +17,7 @@ QFont LabelFont() {
 }
 
 std::string Number(double v) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, v).ptr;
-    return std::string(text, end);
+    return floats::Shortest(v);
 }
 
 std::string Colour(TColor c) {

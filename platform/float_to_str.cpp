@@ -1,8 +1,9 @@
 #include "platform/float_to_str.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
+
+#include "floats/float_text.h"
 
 namespace {
 
@@ -14,11 +15,6 @@ void StripTrailingZeros(std::string& digits) {
     if (digits.back() == '.') digits.pop_back();
 }
 
-std::string Format(double value, std::chars_format format, int precision) {
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
-    return std::string(buffer, result.ptr);
-}
 
 }  // namespace
 
@@ -29,12 +25,12 @@ std::string FloatToStr(double value) {
 
     // The exponent is read off the value as rounded to 15 digits, so that
     // 999999999999999.9 counts as 1E15.
-    const std::string scientific = Format(value, std::chars_format::scientific, significant_digits - 1);
+    const std::string scientific = floats::Printed(value, 'e', significant_digits - 1);
     const std::size_t e = scientific.find('e');
     const int exponent = std::atoi(scientific.c_str() + e + 1);
 
     if (exponent >= -5 && exponent <= 14) {
-        std::string fixed = Format(value, std::chars_format::fixed, significant_digits - 1 - exponent);
+        std::string fixed = floats::Printed(value, 'f', significant_digits - 1 - exponent);
         StripTrailingZeros(fixed);
         return fixed;
     }

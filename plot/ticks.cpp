@@ -1,8 +1,9 @@
 #include "plot/ticks.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+
+#include "floats/float_text.h"
 
 std::vector<double> Ticks(double lo, double hi, double& step, int count) {
     const double raw = (hi - lo) / std::max(1, count);
@@ -21,7 +22,5 @@ std::vector<double> Ticks(double lo, double hi, double& step, int count) {
 std::string TickLabel(double value, double step) {
     const int decimals = std::clamp(static_cast<int>(-std::floor(std::log10(step) + 1e-9)), 0, 30);
     if (std::fabs(value) < step * 1e-6) value = 0;  // no "-0" and no 1e-17
-    char text[96];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
-    return std::string(text, end);
+    return floats::Printed(value, 'f', decimals);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+
+#include "floats/float_bits.h"
 
 // Outward rounding without touching the rounding mode: a bound computed to
 // nearest is moved one double further out with bit arithmetic. For +, -, *
@@ -18,8 +19,8 @@ constexpr double infinity = std::numeric_limits<double>::infinity();
 inline double NextUp(double x) {
     if (std::isnan(x) || x == infinity) return x;
     if (x == 0) return std::numeric_limits<double>::denorm_min();
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
-    return std::bit_cast<double>(x > 0 ? bits + 1 : bits - 1);
+    const std::uint64_t bits = BitsOf(x);
+    return DoubleOf(x > 0 ? bits + 1 : bits - 1);
 }
 
 inline double NextDown(double x) { return -NextUp(-x); }

@@ -1,14 +1,14 @@
 #include "run/paving_request.h"
 
-#include <charconv>
 #include <cmath>
 #include <set>
+
+#include "floats/float_text.h"
 
 namespace {
 
 std::string Number(double v) {
-    char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
+    return floats::Shortest(v);
 }
 
 }  // namespace
