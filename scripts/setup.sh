@@ -1,7 +1,16 @@
 #!/bin/sh
 # Installs the Debian packages this project needs, those that are missing
 # only. Safe to run again. Uses sudo when not run as root.
+#   scripts/setup.sh        everything: the programs, the page and the tests
+#   scripts/setup.sh web    what building the web page needs
 set -eu
+
+# The page: the engine built by emscripten, bundled and tested under Node,
+# in Chromium for the tests. A Node.js from elsewhere (with its own npm)
+# is used as it is.
+web_packages="cmake make emscripten"
+command -v node >/dev/null 2>&1 || web_packages="$web_packages nodejs"
+command -v npm >/dev/null 2>&1 || web_packages="$web_packages npm"
 
 packages="
   build-essential g++ cmake git pkg-config
@@ -12,7 +21,11 @@ packages="
   help2man dpkg-dev file desktop-file-utils
   python3 python3-dev pybind11-dev python3-numpy python3-matplotlib python3-pytest
   python3-nbclient python3-nbformat python3-ipykernel python3-tqdm
+  $web_packages chromium
 "
+if [ "${1:-}" = web ]; then
+  packages="$web_packages"
+fi
 
 missing=""
 for p in $packages; do

@@ -18,16 +18,18 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
     return static_cast<double>(ticks.count()) * 0.000001;
 }
 
-// The data plane's press: it paves nothing, and P is the initial box again.
+// The data plane's press: it paves nothing, and P is the initial box again
+// (the built-in one for the built-in model, as the window holds it).
 PressSummary DataPress(const PavingRequest& request) {
     const auto start = std::chrono::steady_clock::now();
     PressSummary press;
     press.press = 2;
     press.mode = 1;
-    const int dim = static_cast<int>(request.initial.size());
+    const std::vector<rigorous::Interval> initial = request.program ? request.initial : PavingRequest{}.initial;
+    const int dim = static_cast<int>(initial.size());
     press.parameters = box(dim, true);
     for (int i = 1; i <= dim; ++i) {
-        const rigorous::Interval& x = request.initial[static_cast<std::size_t>(i - 1)];
+        const rigorous::Interval& x = initial[static_cast<std::size_t>(i - 1)];
         press.parameters[i] = interval(x.lo, x.hi);
     }
     press.seconds = SecondsSince(start);

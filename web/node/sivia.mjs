@@ -145,12 +145,14 @@ async function main() {
     process.stderr.write(`${program}: ${result.error}\n`);
     return result.error.startsWith('cannot') ? 1 : 2;
   }
-  const out = o.isSet('json') ? result.text + '\n' : JSON.parse(result.text).presses.map((p) => p.report + '\n').join('');
+  const presses = JSON.parse(result.text).presses;
+  const out = o.isSet('json') ? result.text + '\n' : presses.map((p) => p.report + '\n').join('');
   if (!(await write(out))) {
     process.stderr.write(`${program}: cannot write standard output\n`);
     return 1;
   }
-  return 0;
+  // As sivia-cli: 3 when a budget stopped the paving.
+  return presses.some((p) => p.stopped_by !== undefined) ? 3 : 0;
 }
 
 process.exitCode = await main();
