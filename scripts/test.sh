@@ -10,4 +10,8 @@ preset="${1:-default}"
 scripts/setup.sh
 cmake --preset "$preset"
 cmake --build --preset "$preset" -j "$(nproc)"
+# The default build also tests the web page, built first.
+if [ "$preset" = default ]; then
+  scripts/web.sh --build-only
+fi
 ctest --preset "$preset" -j "$(nproc)"
