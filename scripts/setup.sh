@@ -5,12 +5,11 @@
 #   scripts/setup.sh web    what building the web page needs
 set -eu
 
-# The page: the engine built by emscripten, bundled and tested under Node,
-# in Chromium for the tests. A Node.js from elsewhere (with its own npm)
-# is used as it is.
-web_packages="cmake make emscripten"
+# The page: the engine built by emscripten, the scripts bundled by esbuild,
+# both run by Node (one from elsewhere is used as it is); the tests drive
+# Chromium through chromedriver.
+web_packages="cmake make emscripten esbuild"
 command -v node >/dev/null 2>&1 || web_packages="$web_packages nodejs"
-command -v npm >/dev/null 2>&1 || web_packages="$web_packages npm"
 
 packages="
   build-essential g++ cmake git pkg-config
@@ -21,7 +20,7 @@ packages="
   help2man dpkg-dev file desktop-file-utils
   python3 python3-dev pybind11-dev python3-numpy python3-matplotlib python3-pytest
   python3-nbclient python3-nbformat python3-ipykernel python3-tqdm
-  $web_packages chromium
+  $web_packages chromium chromium-driver
 "
 if [ "${1:-}" = web ]; then
   packages="$web_packages"

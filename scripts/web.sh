@@ -35,7 +35,6 @@ scripts/setup.sh web
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 cmake --preset web
 cmake --build --preset web -j "$(nproc)"
-(cd web && npm ci --no-audit --no-fund --loglevel=error)
 node web/build.mjs build/web
 echo "web.sh: the page is in build/web"
 if [ "$serve" = yes ]; then

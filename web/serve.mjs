@@ -11,7 +11,8 @@ const types = {
   '.css': 'text/css; charset=utf-8', '.svg': 'image/svg+xml', '.png': 'image/png', '.json': 'application/json',
 };
 
-export async function serve(folder, port = 8080, host = '127.0.0.1') {
+// `served(path, bytes)`, when given, hears of every file sent.
+export async function serve(folder, port = 8080, host = '127.0.0.1', served = null) {
   const root = await realpath(folder);
   const server = createServer(async (request, response) => {
     const send = (code, text) => {
@@ -37,6 +38,7 @@ export async function serve(folder, port = 8080, host = '127.0.0.1') {
         'cache-control': 'no-cache',
       });
       if (request.method === 'HEAD') return response.end();
+      served?.(path, info.size);
       createReadStream(file).pipe(response);
     } catch {
       send(404, 'not found\n');
