@@ -16,6 +16,7 @@
 
 #include "floats/float_bits.h"
 #include "floats/float_text.h"
+#include "tests/support/decimal_comma_locale.h"
 
 namespace {
 
@@ -141,19 +142,10 @@ TEST(FloatText, ThePortableReadsReadWhatFromCharsReads) {
     }
 }
 
-// A program that sets the user's locale (the window does) still gets '.':
-// a decimal-comma locale made for the test from the system's locale
-// sources (package locales).
+// A program that sets the user's locale (the window does) still gets '.'.
 TEST(FloatText, TheLocaleIsNeverSeen) {
-    char folder[] = "/tmp/sivia-locale-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string command = std::string("localedef -i de_DE -f UTF-8 ") + folder + "/de_DE.UTF-8 2>/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << "localedef (package locales) makes the locale";
-    setenv("LOCPATH", folder, 1);
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
-    char printed[32];
-    std::snprintf(printed, sizeof printed, "%g", 0.5);
-    EXPECT_STREQ(printed, "0,5") << "the locale has a decimal comma";
+    const DecimalCommaLocale comma;
+    ASSERT_TRUE(comma.Set());
     double read = 0;
     EXPECT_EQ(floats::Printed(2.5, 'f', 2), "2.50");
     EXPECT_EQ(floats::Printed(2.5, 'g', 17), "2.5");
@@ -162,9 +154,6 @@ TEST(FloatText, TheLocaleIsNeverSeen) {
     EXPECT_TRUE(floats::portable::ReadDecimal("2.5", read));
     EXPECT_EQ(read, 2.5);
     EXPECT_FALSE(floats::portable::ReadDecimal("2,5", read));
-    std::setlocale(LC_ALL, "C");
-    unsetenv("LOCPATH");
-    std::system((std::string("rm -rf ") + folder).c_str());
 }
 
 }  // namespace

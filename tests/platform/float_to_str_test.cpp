@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/float_to_str.h"
+#include "tests/support/decimal_comma_locale.h"
 
 namespace {
 
@@ -65,23 +66,11 @@ TEST(FloatToStr, JustBelowAPowerOfTen) {
     for (const auto& [value, text] : rows) EXPECT_EQ(FloatToStr(value), text) << value;
 }
 
-// A decimal-comma locale made for the test from the system's locale sources
-// (package locales), so that the test runs wherever the project's setup ran.
 TEST(FloatToStr, PointWhateverTheLocale) {
-    char folder[] = "/tmp/sivia-locale-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string command = std::string("localedef -i de_DE -f UTF-8 ") + folder + "/de_DE.UTF-8 2>/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << "localedef (package locales) makes the locale";
-    setenv("LOCPATH", folder, 1);
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
-    char printed[32];
-    std::snprintf(printed, sizeof printed, "%g", 0.5);
-    EXPECT_STREQ(printed, "0,5") << "the locale has a decimal comma";
+    const DecimalCommaLocale comma;
+    ASSERT_TRUE(comma.Set());
     EXPECT_EQ(FloatToStr(0.2), "0.2");
     EXPECT_EQ(FloatToStr(-1.5E-7), "-1.5E-7");
-    std::setlocale(LC_ALL, "C");
-    unsetenv("LOCPATH");
-    std::system((std::string("rm -rf ") + folder).c_str());
 }
 
 }  // namespace

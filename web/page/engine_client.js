@@ -27,7 +27,23 @@ export class EngineClient {
     const call = this.pending.get(data.id);
     if (!call || call.worker !== worker) return;
     this.pending.delete(data.id);
+    if (data.fatal && worker === this.worker) this.replace();
     call.resolve(data);
+  }
+
+  // The spare takes the place of the worker, which is stopped; what was
+  // asked of it resolves to { dropped: true }.
+  replace() {
+    const old = this.worker;
+    for (const [id, call] of this.pending)
+      if (call.worker === old) {
+        this.pending.delete(id);
+        call.resolve({ dropped: true });
+      }
+    old.terminate();
+    this.worker = this.spare;
+    this.spare = this.spawn();
+    this.replaced += 1;
   }
 
   fail(worker, error) {
@@ -54,18 +70,7 @@ export class EngineClient {
   // A paving: what the older calls were waiting for is dropped (they
   // resolve to { dropped: true }) when the worker had to be replaced.
   pave(state, extra) {
-    if (this.busy()) {
-      const old = this.worker;
-      for (const [id, call] of this.pending)
-        if (call.worker === old) {
-          this.pending.delete(id);
-          call.resolve({ dropped: true });
-        }
-      old.terminate();
-      this.worker = this.spare;
-      this.spare = this.spawn();
-      this.replaced += 1;
-    }
+    if (this.busy()) this.replace();
     return this.call('pave', { state, ...extra });
   }
 }

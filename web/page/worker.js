@@ -100,7 +100,9 @@ self.onmessage = async (event) => {
   try {
     reply = await handlers[m.kind](engine, m);
   } catch (e) {
-    reply = { error: `the engine failed: ${e}` };
+    // An abort (the memory a worker may have is spent) leaves the engine
+    // unusable: the page replaces this worker.
+    reply = { error: `the engine stopped (${e.message ?? e}): a coarser precision paves fewer boxes`, fatal: true };
   }
   self.postMessage({ id: m.id, ...reply });
 };
