@@ -141,9 +141,13 @@ val DataScene(double replayed, const val& point, double t1, double t2) {
     return SceneValue(scene);
 }
 
-// A CSV table as --data reads it: {rows} (t_lo, t_hi, y_lo, y_hi flat) or
-// {error} naming `name`.
-val ReadCsv(const std::string& name, const std::string& text, bool present) {
+// A CSV table as --data reads it, from its bytes (a Uint8Array: a
+// byte-order mark or a stray byte stays what it is): {rows} (t_lo, t_hi,
+// y_lo, y_hi flat) or {error} naming `name`.
+val ReadCsv(const std::string& name, const val& bytes, bool present) {
+    const std::vector<unsigned char> content =
+        present ? emscripten::convertJSArrayToNumberVector<unsigned char>(bytes) : std::vector<unsigned char>{};
+    const std::string text(content.begin(), content.end());
     const std::string folder = "/sivia-input/", path = folder + "table.csv";
     std::vector<MeasurementRow> rows;
     std::string error;

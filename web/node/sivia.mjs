@@ -97,13 +97,13 @@ function requestOf(engine, o) {
   }
   if (o.isSet('data')) {
     const path = o.value('data');
-    let text = null;
+    let bytes = null;
     try {
-      text = readFileSync(path, 'latin1');
+      bytes = readFileSync(path);
     } catch {
       // The engine says why, as it says it for a file it cannot open.
     }
-    const read = engine.readCsv(path, text ?? '', text !== null);
+    const read = engine.readCsv(path, bytes ?? new Uint8Array(), bytes !== null);
     if (read.error !== undefined) throw new Bad(read.error);
     request.rows = read.rows;
   }

@@ -383,8 +383,10 @@ function setEpsilon(eps, fromSlider = false) {
 
 // ---- files: open, paste, save; export
 
-async function useCsv(name, text) {
-  const read = await engine.call('readCsv', { name, text });
+// `content`: the file's bytes, or pasted text.
+async function useCsv(name, content) {
+  const bytes = typeof content === 'string' ? new TextEncoder().encode(content) : new Uint8Array(content);
+  const read = await engine.call('readCsv', { name, bytes });
   if (read.dropped) return;
   if (read.error) {
     error = read.error;
@@ -558,7 +560,7 @@ function bindControls() {
   $('open').addEventListener('click', () => $('open-file').click());
   $('open-file').addEventListener('change', async (e) => {
     const file = e.target.files[0];
-    if (file) await useCsv(file.name, await file.text());
+    if (file) await useCsv(file.name, await file.arrayBuffer());
     e.target.value = '';
   });
   $('paste').addEventListener('click', () => $('paste-dialog').showModal());

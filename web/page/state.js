@@ -61,7 +61,7 @@ export function stateOfHash(hash, start) {
   const h = new URLSearchParams(hash.replace(/^#/, ''));
   const s = { ...start };
   const eps = Number(h.get('eps'));
-  if (h.has('eps') && Number.isFinite(eps) && eps > 0) s.eps = eps;
+  if (h.has('eps') && Number.isFinite(eps) && eps > 0) s.eps = Math.min(coarsest, Math.max(finest, eps));
   if (h.get('engine') === 'proven' || h.get('engine') === 'estimated') s.engine = h.get('engine');
   const outliers = Number(h.get('outliers'));
   if (Number.isInteger(outliers) && outliers >= 0) s.outliers = outliers;

@@ -80,7 +80,7 @@ const handlers = {
     };
   },
   async readCsv(engine, m) {
-    return engine.readCsv(m.name, m.text, true);
+    return engine.readCsv(m.name, m.bytes, true);
   },
   async csvText(engine, m) {
     return { text: engine.csvText(m.rows, m.comment) };

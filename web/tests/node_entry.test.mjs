@@ -3,7 +3,7 @@
 // and the pictures that only sivia-cli draws.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
@@ -57,6 +57,31 @@ for (const [name, args] of requests) {
     }
   });
 }
+
+test("a data file's bytes reach the engine as they are: a byte-order mark, CRLF, a NUL", () => {
+  const folder = mkdtempSync(join(tmpdir(), 'sivia-web-'));
+  try {
+    const table = readFileSync(join(docs, 'simulated.csv'));
+    const cases = [
+      ['bom.csv', Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), table]), 0],
+      ['crlf.csv', Buffer.from(table.toString('latin1').replace(/\n/g, '\r\n'), 'latin1'), 0],
+      ['nul.csv', Buffer.concat([table, Buffer.from([0])]), 2],
+      ['latin1.csv', Buffer.concat([Buffer.from('# caf\xe9\n', 'latin1'), table]), 0],
+    ];
+    for (const [name, bytes, status] of cases) {
+      writeFileSync(join(folder, name), bytes);
+      const args = ['--json', '--epsilon', '0.1', '--data', join(folder, name)];
+      const native = run(siviaCli, ['--threads', '1', ...args], folder);
+      const web = run('node', [entry, ...args], folder);
+      assert.equal(native.status, status, `${name}: ${native.stderr}`);
+      assert.equal(web.status, status, `${name}: ${web.stderr}`);
+      if (status === 0) assert.deepEqual(comparable(web.stdout), comparable(native.stdout), name);
+      else assert.equal(web.stderr.replace(/^sivia\.mjs: /, ''), native.stderr.replace(/^sivia-cli: /, ''), name);
+    }
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
 
 test('the Node entry writes the reports without --json', () => {
   const web = run('node', [entry, '--rigorous', '--epsilon', '0.5']);
