@@ -73,12 +73,16 @@ LineRead NextLine(std::FILE* file, std::string& line, const std::atomic<bool>* i
 
 }  // namespace
 
+std::string UnreadableFile(const std::string& path, int error_number) {
+    return path + ": cannot be read (" + std::strerror(error_number) + ")";
+}
+
 bool ReadMeasurements(const std::string& path, std::vector<MeasurementRow>& rows, std::string& error,
                       const std::atomic<bool>* interrupt) {
     rows.clear();
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) {
-        error = path + ": cannot be read (" + std::strerror(errno) + ")";
+        error = UnreadableFile(path, errno);
         return false;
     }
     Reader r{path, error};
@@ -136,7 +140,7 @@ bool ReadMeasurements(const std::string& path, std::vector<MeasurementRow>& rows
         rows.push_back({v[0], v[1], v[2], v[3]});
     }
     if (std::ferror(file.get())) {
-        error = path + ": cannot be read (" + std::strerror(errno) + ")";
+        error = UnreadableFile(path, errno);
         return false;
     }
     if (!header_seen) {

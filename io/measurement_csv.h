@@ -22,6 +22,10 @@ constexpr long max_measurements = 1000000;
 bool ReadMeasurements(const std::string& path, std::vector<MeasurementRow>& rows, std::string& error,
                       const std::atomic<bool>* interrupt = nullptr);
 
+// What ReadMeasurements says of a file it cannot open or read, for the
+// error number the system gave.
+std::string UnreadableFile(const std::string& path, int error_number);
+
 // The table as CSV text that ReadMeasurements reads back exactly: shortest
 // decimals that round-trip, after a comment line and the header.
 std::string MeasurementsCsv(MeasurementRows rows, const std::string& comment);

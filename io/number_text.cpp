@@ -18,3 +18,9 @@ bool ParseNumber(std::string_view text, double& value) {
     if (negative) value = -value;
     return true;
 }
+
+std::string_view WithoutBlanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}

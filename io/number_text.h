@@ -9,3 +9,7 @@
 // not numbers. Infinities and NaN are read as such; callers that want a
 // finite number check it.
 bool ParseNumber(std::string_view text, double& value);
+
+// The text without the spaces, tabs and line ends around it, as the
+// controls and the command line take a typed value.
+std::string_view WithoutBlanks(std::string_view text);

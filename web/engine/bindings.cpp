@@ -7,13 +7,17 @@
 
 #include <sys/stat.h>
 
+#include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
+#include "explorer/control_request.h"
 #include "explorer/paving_job.h"
 #include "explorer/scenes.h"
 #include "io/measurement_csv.h"
@@ -33,18 +37,26 @@ std::vector<double> Numbers(const val& array) {
     return array.isUndefined() || array.isNull() ? std::vector<double>{} : emscripten::vecFromJSArray<double>(array);
 }
 
+// Measurements as t_lo, t_hi, y_lo, y_hi one after the other, and back.
+std::vector<MeasurementRow> RowsOf(const std::vector<double>& flat) {
+    std::vector<MeasurementRow> rows;
+    for (std::size_t i = 0; i + 3 < flat.size(); i += 4) rows.push_back({flat[i], flat[i + 1], flat[i + 2], flat[i + 3]});
+    return rows;
+}
+
+val FlatOf(MeasurementRows rows) {
+    std::vector<double> flat;
+    for (const MeasurementRow& r : rows) flat.insert(flat.end(), {r.t1, r.t2, r.y1, r.y2});
+    return val::array(flat);
+}
+
 WebRequest WebRequestOf(const val& o) {
     WebRequest web;
     if (!o["epsilon"].isUndefined()) web.epsilon = o["epsilon"].as<double>();
     web.rigorous = !o["rigorous"].isUndefined() && o["rigorous"].as<bool>();
     if (o["model"].isString()) web.model = o["model"].as<std::string>();
     if (!o["params"].isUndefined()) web.params = emscripten::vecFromJSArray<std::string>(o["params"]);
-    if (!o["rows"].isUndefined() && !o["rows"].isNull()) {
-        const std::vector<double> flat = Numbers(o["rows"]);
-        std::vector<MeasurementRow> rows;
-        for (std::size_t i = 0; i + 3 < flat.size(); i += 4) rows.push_back({flat[i], flat[i + 1], flat[i + 2], flat[i + 3]});
-        web.rows = rows;
-    }
+    if (!o["rows"].isUndefined() && !o["rows"].isNull()) web.rows = RowsOf(Numbers(o["rows"]));
     if (!o["outliers"].isUndefined()) web.outliers = o["outliers"].as<int>();
     if (!o["timePieces"].isUndefined()) web.time_pieces = o["timePieces"].as<int>();
     if (!o["maxBoxes"].isUndefined()) web.max_boxes = static_cast<long>(o["maxBoxes"].as<double>());
@@ -69,11 +81,31 @@ val DocumentJson(const val& o) {
     return out;
 }
 
-// Paves and keeps the result: its summary, or {error}.
-val Pave(const val& o) {
-    const std::variant<PavingRequest, std::string> request = PavingRequestOf(WebRequestOf(o));
-    if (const std::string* error = std::get_if<std::string>(&request)) return Failure(*error);
-    kept = explorer::Pave(std::get<PavingRequest>(request), nullptr);
+// The page's controls: {eps, engine, outliers, table (rows of four cell
+// texts), params (the initial box's text), model, pieces}.
+explorer::ControlTexts ControlsOf(const val& s) {
+    explorer::ControlTexts c;
+    c.epsilon = s["eps"].as<double>();
+    c.proven = s["engine"].as<std::string>() == "proven";
+    c.outliers = s["outliers"].as<int>();
+    const val table = s["table"];
+    for (int i = 0, n = table["length"].as<int>(); i < n; ++i) {
+        std::array<std::string, 4>& row = c.table.emplace_back();
+        for (int k = 0; k < 4; ++k) row[static_cast<std::size_t>(k)] = table[i][k].as<std::string>();
+    }
+    c.box = s["params"].as<std::string>();
+    c.model = s["model"].as<std::string>();
+    c.time_pieces = s["pieces"].as<int>();
+    return c;
+}
+
+// Paves what the controls ask for and keeps the result: its summary, or
+// {error} in the status line's words.
+val Pave(const val& controls) {
+    std::string error;
+    const std::optional<PavingRequest> request = explorer::RequestOf(ControlsOf(controls), error);
+    if (!request) return Failure(error);
+    kept = explorer::Pave(*request, nullptr);
     return SummaryValue(*kept);
 }
 
@@ -141,52 +173,46 @@ val DataScene(double replayed, const val& point, double t1, double t2) {
     return SceneValue(scene);
 }
 
+// The error number of a file Node could not read, from its code.
+int ErrorNumber(const std::string& code) {
+    static const std::pair<const char*, int> known[] = {
+        {"ENOENT", ENOENT}, {"EACCES", EACCES}, {"EPERM", EPERM}, {"EISDIR", EISDIR}, {"ENOTDIR", ENOTDIR},
+        {"ELOOP", ELOOP}, {"ENAMETOOLONG", ENAMETOOLONG}, {"EMFILE", EMFILE}, {"ENXIO", ENXIO}, {"EIO", EIO}};
+    for (const auto& [name, number] : known)
+        if (code == name) return number;
+    return EIO;
+}
+
 // A CSV table as --data reads it, from its bytes (a Uint8Array: a
-// byte-order mark or a stray byte stays what it is): {rows} (t_lo, t_hi,
-// y_lo, y_hi flat) or {error} naming `name`.
-val ReadCsv(const std::string& name, const val& bytes, bool present) {
-    const std::vector<unsigned char> content =
-        present ? emscripten::convertJSArrayToNumberVector<unsigned char>(bytes) : std::vector<unsigned char>{};
-    const std::string text(content.begin(), content.end());
+// byte-order mark or a stray byte stays what it is), or the code of the
+// error that kept the file from being read: {rows} (t_lo, t_hi, y_lo, y_hi
+// flat) or {error} naming `name`.
+val ReadCsv(const std::string& name, const val& bytes, const std::string& unreadable) {
+    if (!unreadable.empty()) return Failure(UnreadableFile(name, ErrorNumber(unreadable)));
+    const std::vector<unsigned char> content = emscripten::convertJSArrayToNumberVector<unsigned char>(bytes);
+    // ReadMeasurements reads a file: this one lives in the module's memory.
     const std::string folder = "/sivia-input/", path = folder + "table.csv";
+    mkdir(folder.c_str(), 0700);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    const bool written = file != nullptr && std::fwrite(content.data(), 1, content.size(), file) == content.size();
+    if (file != nullptr) std::fclose(file);
+    if (!written) return Failure(name + ": cannot be read");
     std::vector<MeasurementRow> rows;
     std::string error;
-    bool read;
-    mkdir(folder.c_str(), 0700);
-    if (present) {
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        const bool written = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
-        if (file != nullptr) std::fclose(file);
-        if (!written) return Failure(name + ": cannot be read");
-        read = ReadMeasurements(path, rows, error);
-        std::remove(path.c_str());
-    } else {
-        read = ReadMeasurements(folder + "absent.csv", rows, error);
-    }
+    const bool read = ReadMeasurements(path, rows, error);
+    std::remove(path.c_str());
     if (!read) {
-        const std::string own = present ? path : folder + "absent.csv";
-        if (error.compare(0, own.size(), own) == 0) error = name + error.substr(own.size());
+        if (error.compare(0, path.size(), path) == 0) error = name + error.substr(path.size());
         return Failure(error);
     }
-    std::vector<double> flat;
-    for (const MeasurementRow& r : rows) flat.insert(flat.end(), {r.t1, r.t2, r.y1, r.y2});
     val out = val::object();
-    out.set("rows", emscripten::val::array(flat));
+    out.set("rows", FlatOf(rows));
     return out;
 }
 
-std::string CsvText(const val& rows, const std::string& comment) {
-    const std::vector<double> flat = Numbers(rows);
-    std::vector<MeasurementRow> table;
-    for (std::size_t i = 0; i + 3 < flat.size(); i += 4) table.push_back({flat[i], flat[i + 1], flat[i + 2], flat[i + 3]});
-    return MeasurementsCsv(table, comment);
-}
+std::string CsvText(const val& rows, const std::string& comment) { return MeasurementsCsv(RowsOf(Numbers(rows)), comment); }
 
-val BuiltInRows() {
-    std::vector<double> flat;
-    for (const MeasurementRow& r : PavingRequest{}.rows) flat.insert(flat.end(), {r.t1, r.t2, r.y1, r.y2});
-    return emscripten::val::array(flat);
-}
+val BuiltInRows() { return FlatOf(PavingRequest{}.rows); }
 
 // A number as the command line and the data files write it, finite; null
 // for any other text.

@@ -5,6 +5,7 @@
 #include "io/box_lists.h"
 #include "paving/box_hull.h"
 #include "paving/counts.h"
+#include "rigorous/boxes.h"
 #include "rigorous/ranges.h"
 #include "run/pave.h"
 #include "run/paving_document.h"
@@ -25,13 +26,7 @@ PressSummary DataPress(const PavingRequest& request) {
     PressSummary press;
     press.press = 2;
     press.mode = 1;
-    const std::vector<rigorous::Interval> initial = request.program ? request.initial : PavingRequest{}.initial;
-    const int dim = static_cast<int>(initial.size());
-    press.parameters = box(dim, true);
-    for (int i = 1; i <= dim; ++i) {
-        const rigorous::Interval& x = initial[static_cast<std::size_t>(i - 1)];
-        press.parameters[i] = interval(x.lo, x.hi);
-    }
+    press.parameters = rigorous::BoxOf(request.program ? request.initial : PavingRequest{}.initial);
     press.seconds = SecondsSince(start);
     press.report = ReportText(request.epsilon, press.parameters, press.seconds);
     return press;

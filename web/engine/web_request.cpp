@@ -2,22 +2,17 @@
 
 #include <memory>
 
+#include "io/number_text.h"
 #include "io/parameter_range.h"
 #include "model/program.h"
 
 namespace {
 
 // sivia-cli's rule: without a model, --param names p1 or p2.
-std::string Trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 std::optional<std::string> BuiltInRanges(const WebRequest& web, PavingRequest& request) {
     for (const std::string& text : web.params) {
         ParameterRange p;
-        if (!ParseParameterRange(Trimmed(text), p) || (p.name != "p1" && p.name != "p2"))
+        if (!ParseParameterRange(WithoutBlanks(text), p) || (p.name != "p1" && p.name != "p2"))
             return "--param '" + text + "': p1=LO,HI or p2=LO,HI with finite LO <= HI is accepted";
         request.initial[p.name == "p1" ? 0 : 1] = rigorous::Interval(p.lo, p.hi);
     }
@@ -28,10 +23,10 @@ std::optional<std::string> BuiltInRanges(const WebRequest& web, PavingRequest& r
 std::optional<std::string> ModelOf(const WebRequest& web, PavingRequest& request) {
     request.names.clear();
     request.initial.clear();
-    if (Trimmed(*web.model).empty()) return "--model: column 1: an expression is expected\n  " + *web.model + "\n  ^";
+    if (WithoutBlanks(*web.model).empty()) return "--model: column 1: an expression is expected\n  " + *web.model + "\n  ^";
     for (const std::string& text : web.params) {
         ParameterRange p;
-        if (!ParseParameterRange(Trimmed(text), p))
+        if (!ParseParameterRange(WithoutBlanks(text), p))
             return "--param '" + text + "': NAME=LO,HI with a name and finite LO <= HI is accepted";
         for (const std::string& other : request.names)
             if (other == p.name) return "--param '" + text + "': " + p.name + " is given twice";

@@ -97,13 +97,14 @@ function requestOf(engine, o) {
   }
   if (o.isSet('data')) {
     const path = o.value('data');
-    let bytes = null;
+    let bytes = new Uint8Array(), unreadable = '';
     try {
       bytes = readFileSync(path);
-    } catch {
-      // The engine says why, as it says it for a file it cannot open.
+    } catch (e) {
+      // The engine says why, as sivia-cli does.
+      unreadable = e.code ?? 'EIO';
     }
-    const read = engine.readCsv(path, bytes ?? new Uint8Array(), bytes !== null);
+    const read = engine.readCsv(path, bytes, unreadable);
     if (read.error !== undefined) throw new Bad(read.error);
     request.rows = read.rows;
   }

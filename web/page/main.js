@@ -37,8 +37,11 @@ let error = '';
 let refining = false;
 let playing = null;
 let filling = false;
+let lastFit = null;      // the views that show the whole paving
+let pendingAsk = null;   // what a loaded hash asks once paved
+let pendingStep = null;
 const timing = { lastPaving: null };
-window.sivia = { timing, engine, state: () => state, result: () => result };
+window.sivia = { timing, engine, state: () => state };
 
 const viewOf = (v) => ({ x1: v[0], x2: v[1], y1: v[2], y2: v[3] });
 
@@ -210,9 +213,6 @@ async function repave() {
     showStatus();
   }
 }
-let lastFit = null;
-let pendingAsk = null;
-let pendingStep = null;
 
 // The planes where the replay stands (or of the finished paving).
 async function show() {
@@ -609,8 +609,6 @@ async function main() {
   bindControls();
   bindKeys();
   load();
-  window.sivia.exportPng = () => exportPng().toDataURL('image/png');
-  window.sivia.exportSvg = exportSvg;
 }
 
 if ('serviceWorker' in navigator && location.protocol !== 'file:')

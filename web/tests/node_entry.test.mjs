@@ -102,6 +102,7 @@ const refused = [
   [['--model', 'a*', '--param', 'a=0,1'], '--model: column 3: the expression ends too soon'],
   [['--model', 'a'], '--model: name 1 to 6 parameters with --param NAME=LO,HI'],
   [['--data', '/nonexistent/table.csv'], '/nonexistent/table.csv: cannot be read (No such file or directory)'],
+  [['--data', docs], `${docs}: cannot be read (Is a directory)`],
   [['--data', join(docs, '..', 'README.md')], `${join(docs, '..', 'README.md')}:3: unknown column`],
 ];
 
