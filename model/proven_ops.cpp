@@ -228,15 +228,14 @@ bool Backward(const Node& node, const Interval& z, Interval& a, Interval& b, boo
         case Op::add: return (a_fixed || Narrowed(a, z - b)) && (b_fixed || Narrowed(b, z - a));
         case Op::sub: return (a_fixed || Narrowed(a, z + b)) && (b_fixed || Narrowed(b, a - z));
         case Op::mul:
-            // a·b = z: where the other factor holds 0 and z does too, this
-            // factor can be anything.
-            if (!a_fixed && !(Contains(0, b) && Contains(0, z)) && !Narrowed(a, z / b)) return false;
-            if (!b_fixed && !(Contains(0, a) && Contains(0, z)) && !Narrowed(b, z / a)) return false;
+            // a·b = z.
+            if (!a_fixed && !Narrowed(a, rigorous::Factor(z, b))) return false;
+            if (!b_fixed && !Narrowed(b, rigorous::Factor(z, a))) return false;
             return true;
         case Op::div:
-            // a / b = z, so a = z·b; and b = a / z unless both hold 0.
+            // a / b = z, so a = z·b and b is a factor of a = z·b.
             if (!a_fixed && !Narrowed(a, z * b)) return false;
-            if (!b_fixed && !(Contains(0, a) && Contains(0, z)) && !Narrowed(b, a / z)) return false;
+            if (!b_fixed && !Narrowed(b, rigorous::Factor(a, z))) return false;
             return true;
         case Op::neg: return Narrowed(a, -z);
         case Op::pow: {

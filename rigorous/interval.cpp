@@ -111,6 +111,12 @@ Interval operator/(const Interval& x, const Interval& y) {
     return Entire();
 }
 
+Interval Factor(const Interval& z, const Interval& b) {
+    if (IsEmpty(z) || IsEmpty(b)) return Empty();
+    if (Contains(0, z) && Contains(0, b)) return Entire();
+    return z / b;
+}
+
 Interval Exp(const Interval& x) {
     if (IsEmpty(x)) return Empty();
     return Interval(ExpDown(x.lo), ExpUp(x.hi));

@@ -48,6 +48,11 @@ Interval operator*(const Interval& x, const Interval& y);
 // A divisor with 0 at an end gives a half-line, with 0 inside the whole line.
 Interval operator/(const Interval& x, const Interval& y);
 
+// {a : a·b in z for some b in B}: what a product z = a·b leaves of its
+// factor a. Unlike z / B, the whole line when z and B both hold 0, for
+// 0·b = 0 whatever a is (a time of 0 says nothing of a rate).
+Interval Factor(const Interval& z, const Interval& b);
+
 Interval Exp(const Interval& x);
 // Of x ∩ [0, +inf]: log 0 is -inf; empty when x has no positive part.
 Interval Log(const Interval& x);

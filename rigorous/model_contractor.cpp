@@ -70,15 +70,15 @@ bool Narrow(Variables& v, MeasurementWindow& w, const Interval& measured) {
     // Onto ln A = -p2·t, from the factor that takes g to y.
     const Interval narrowed_log_a = Intersection(log_a, LogRatio(w.y, g));
     if (IsEmpty(narrowed_log_a)) return false;
-    v.p2 = Intersection(v.p2, (-narrowed_log_a) / t);
-    t = Intersection(t, (-narrowed_log_a) / v.p2);
+    v.p2 = Intersection(v.p2, Factor(-narrowed_log_a, t));
+    t = Intersection(t, Factor(-narrowed_log_a, v.p2));
 
     // Onto u = -d·t through g = 20·e^u - 8.
     const Interval e = Intersection(Exp(u), (g + Interval(8)) / Interval(20));
     const Interval narrowed_u = Intersection(u, Log(e));
     if (IsEmpty(narrowed_u)) return false;
-    v.d = Intersection(v.d, (-narrowed_u) / t);
-    t = Intersection(t, (-narrowed_u) / v.d);
+    v.d = Intersection(v.d, Factor(-narrowed_u, t));
+    t = Intersection(t, Factor(-narrowed_u, v.d));
     return !IsEmpty(v.p2) && !IsEmpty(v.d) && !IsEmpty(t);
 }
 

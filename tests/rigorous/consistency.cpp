@@ -39,9 +39,9 @@ bool Misses(const RealInterval& y, double lo, double hi) {
 
 }  // namespace
 
-bool MeasurementMet(const ParameterPoint& p, int i) {
-    const MeasurementRow& m = MeasurementTable[i];
+bool MeasurementMet(const ParameterPoint& p, const MeasurementRow& m) {
     for (int k = 0; k <= time_samples; ++k) {
+        if (k > 0 && m.t1 == m.t2) break;  // a point time: one sample
         const double t = m.t1 + (m.t2 - m.t1) * k / time_samples;
         // A quick look in doubles, then the proof at that very time.
         const double y = 20 * std::exp(-p.p1 * t) - 8 * std::exp(-p.p2 * t);
@@ -53,15 +53,14 @@ bool MeasurementMet(const ParameterPoint& p, int i) {
     return false;
 }
 
-bool Consistent(const ParameterPoint& p) {
-    for (int i = 0; i < MeasurementCount; ++i)
-        if (!MeasurementMet(p, i)) return false;
+bool Consistent(const ParameterPoint& p, MeasurementRows measurements) {
+    for (const MeasurementRow& m : measurements)
+        if (!MeasurementMet(p, m)) return false;
     return true;
 }
 
-bool ProvenInconsistent(const ParameterPoint& p) {
-    for (int i = 0; i < MeasurementCount; ++i) {
-        const MeasurementRow& m = MeasurementTable[i];
+bool ProvenInconsistent(const ParameterPoint& p, MeasurementRows measurements) {
+    for (const MeasurementRow& m : measurements) {
         std::vector<std::pair<double, double>> open = {{m.t1, m.t2}};
         bool proven = true;
         for (int pieces = 0; !open.empty(); ++pieces) {

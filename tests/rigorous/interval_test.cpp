@@ -167,6 +167,28 @@ TEST_F(ProvenArithmetic, ScaledByAnExponentialAndLogRatio) {
           });
 }
 
+// The factor a of z = a·b: every real a with a·b in Z for some b of B is
+// kept, zero factors and zero products included (a time of 0 and a rate of
+// any size once lost every vector).
+TEST_F(ProvenArithmetic, FactorOfAProductKeepsEveryFactor) {
+    for (int n = 0; n < 40000; ++n) {
+        const Interval b_range = Operand(), other = Operand();
+        const double a = PointOf(Operand()), b = PointOf(b_range);
+        Real ra(a), rb(b), product;
+        mpfr_mul(product.v, ra.v, rb.v, MPFR_RNDN);  // exact at 200 bits
+        const Interval around(mpfr_get_d(product.v, MPFR_RNDD), mpfr_get_d(product.v, MPFR_RNDU));
+        const Interval z = n % 2 ? around : Hull(around, other);
+        const Interval r = rigorous::Factor(z, b_range);
+        ASSERT_TRUE(Contains(a, r)) << a << " times " << b << " of [" << b_range.lo << ", " << b_range.hi
+                                    << "] lies in [" << z.lo << ", " << z.hi << "], but the factor is [" << r.lo
+                                    << ", " << r.hi << "]";
+    }
+    EXPECT_TRUE(IsEmpty(rigorous::Factor(Interval(1, 2), Interval(0.0))));
+    EXPECT_TRUE(IsEmpty(rigorous::Factor(rigorous::Empty(), Interval(0.0))));
+    EXPECT_EQ(rigorous::Factor(Interval(-0.0), Interval(-0.0)).lo, -infinity);
+    EXPECT_EQ(rigorous::Factor(Interval(0, 1), Interval(0, 2)).lo, -infinity);
+}
+
 // Whole intervals against MPFI on finite operands with nonzero divisors.
 TEST_F(ProvenArithmetic, IntervalResultsEncloseMpfi) {
     for (int n = 0; n < 20000; ++n) {

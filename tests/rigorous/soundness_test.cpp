@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <random>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "paving/box_hull.h"
@@ -340,6 +344,86 @@ TEST(RigorousPaving, OneOutlierIsLeftOut) {
     EXPECT_TRUE(std::all_of(relaxed.inside.begin(), relaxed.inside.end(), [&](const ParameterBox& b) {
         return rigorous::ProvenInside(b, moved, 1);
     }));
+}
+
+// A measurement at a point time at the edges of the doubles: 0 and -0
+// (where y = 20 - 8 = 12 for every vector, and a product with the time
+// says nothing of the rate), the smallest subnormal, and the largest double
+// (where both terms of every solution have vanished). Each is added to the
+// built-in table; both proven engines, from the box of the built-in model
+// as text and from the posed box, keep every solution of the table in an
+// accepted box. At 0 they once rejected the whole plane.
+TEST(RigorousPaving, PointTimesAtTheEdgesLoseNoSolution) {
+    struct Edge {
+        double t, y1, y2;
+    };
+    const Edge edges[] = {
+        {0.0, 11.5, 12.5}, {-0.0, 11.5, 12.5}, {DBL_TRUE_MIN, 11.5, 12.5}, {DBL_MAX, -1, 1}};
+    const ParameterBox boxes[] = {{Interval(-0.75, 1000), Interval(-0.75, 1000)},
+                                  {Interval(-1000, 1000), Interval(-1000, 1000)}};
+    model::Program program;
+    model::CompileError error;
+    ASSERT_TRUE(model::Compile("20*exp(-p1*t) - 8*exp(-p2*t)", {"p1", "p2"}, program, error));
+    ASSERT_FALSE(Solutions().empty());
+    for (const Edge& edge : edges) {
+        std::vector<MeasurementRow> rows(std::begin(MeasurementTable), std::end(MeasurementTable));
+        rows.insert(rows.begin(), MeasurementRow{edge.t, edge.t, edge.y1, edge.y2});
+        const MeasurementRows measurements(rows.data(), rows.size());
+        for (const ParameterBox& box : boxes)
+            for (const bool hand_written : {true, false}) {
+                const std::string where = std::string(hand_written ? "hand-written" : "model") + " engine, t " +
+                                          std::to_string(edge.t) + (std::signbit(edge.t) ? " (-0)" : "") +
+                                          ", box p1 from " + std::to_string(box.p1.lo);
+                Record record;
+                Budget budget;
+                budget.max_boxes = 20000;
+                if (hand_written) {
+                    rigorous::Pave(box, measurements, 0.05, record, &budget);
+                } else {
+                    model::PaveOptions options;
+                    options.budget = &budget;
+                    model::Pave(program, measurements, {box.p1, box.p2}, 0.05, record, options);
+                }
+                ASSERT_EQ(budget.Reason(), StopReason::none) << where;
+                for (const ParameterPoint& p : Solutions()) {
+                    ASSERT_TRUE(Consistent(p, measurements)) << "the added row fits every solution";
+                    const bool covered = std::any_of(record.accepted.begin(), record.accepted.end(),
+                                                     [&](const ParameterBox& b) { return In(b, p); });
+                    ASSERT_TRUE(covered) << "(" << p.p1 << ", " << p.p2 << ") lost by the " << where;
+                }
+                for (const ParameterBox& b : record.inside) {
+                    const ParameterPoint p{b.p1.lo + (b.p1.hi - b.p1.lo) / 3, b.p2.lo + (b.p2.hi - b.p2.lo) / 3};
+                    EXPECT_TRUE(Consistent(p, measurements)) << "(" << p.p1 << ", " << p.p2 << ") inside, " << where;
+                }
+            }
+    }
+}
+
+// One measurement at t = 0 (and -0) alone: y(0) = 12 whatever the rates, so
+// a window that holds 12 keeps the whole box, proven inside at once, and
+// one that misses it rejects the whole box at once, in both proven engines.
+TEST(RigorousPaving, AMeasurementAtTimeZeroAloneKeepsOrRejectsTheWholeBox) {
+    model::Program program;
+    model::CompileError error;
+    ASSERT_TRUE(model::Compile("20*exp(-p1*t) - 8*exp(-p2*t)", {"p1", "p2"}, program, error));
+    const ParameterBox box{Interval(-1000, 1000), Interval(-1000, 1000)};
+    for (const double zero : {0.0, -0.0})
+        for (const auto& [y1, y2, kept] : {std::tuple{11.5, 12.5, true}, std::tuple{-1.7e308, 1.7e308, true},
+                                           std::tuple{12.5, 13.0, false}})
+            for (const bool hand_written : {true, false}) {
+                const std::vector<MeasurementRow> rows = {{zero, zero, y1, y2}};
+                const MeasurementRows measurements(rows.data(), rows.size());
+                CountKeeper counter;
+                if (hand_written) rigorous::Pave(box, measurements, 0.05, counter);
+                else model::Pave(program, measurements, {box.p1, box.p2}, 0.05, counter);
+                const PavingCounts& c = counter.counts;
+                const std::string where = std::string(hand_written ? "hand-written" : "model") + " engine, y in [" +
+                                          std::to_string(y1) + ", " + std::to_string(y2) + "]" +
+                                          (std::signbit(zero) ? " at -0" : " at 0");
+                EXPECT_EQ(c.contractions, 1) << where;
+                EXPECT_EQ(c.inside, kept ? 1 : 0) << where;
+                EXPECT_EQ(c.rejected, kept ? 0 : 1) << where;
+            }
 }
 
 // From the posed box, where both exponentials overflow over most of it, the
