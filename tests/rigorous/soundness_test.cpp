@@ -399,6 +399,47 @@ TEST(RigorousPaving, PointTimesAtTheEdgesLoseNoSolution) {
     }
 }
 
+// Data simulated from random vectors, the first time 0 (a point, or a
+// window from 0), the others point times or windows: both proven engines
+// keep the vector each was made from, from the posed box.
+TEST(RigorousPaving, DataWhoseFirstTimeIsZeroKeepTheirVector) {
+    model::Program program;
+    model::CompileError error;
+    ASSERT_TRUE(model::Compile("20*exp(-p1*t) - 8*exp(-p2*t)", {"p1", "p2"}, program, error));
+    std::mt19937_64 rng(28);
+    std::uniform_real_distribution<double> rate(-0.5, 2), spread(0.05, 1);
+    for (int set = 0; set < 24; ++set) {
+        const ParameterPoint truth{rate(rng), rate(rng)};
+        std::vector<MeasurementRow> rows;
+        for (int i = 0; i < 6; ++i) {
+            const double t1 = i == 0 ? 0.0 : 0.5 * i + spread(rng), t2 = set % 2 ? t1 : t1 + spread(rng) / 4;
+            const double t = t1 + (t2 - t1) * spread(rng);
+            const double y = 20 * std::exp(-truth.p1 * t) - 8 * std::exp(-truth.p2 * t);
+            const double half = spread(rng) * (1 + std::fabs(y) / 10);
+            rows.push_back({t1, t2, y - half, y + half});
+        }
+        const MeasurementRows measurements(rows.data(), rows.size());
+        ASSERT_TRUE(Consistent(truth, measurements)) << "set " << set;
+        for (const bool hand_written : {true, false}) {
+            Record record;
+            Budget budget;
+            budget.max_boxes = 20000;
+            const ParameterBox box{Interval(-1000, 1000), Interval(-1000, 1000)};
+            if (hand_written) {
+                rigorous::Pave(box, measurements, 0.1, record, &budget);
+            } else {
+                model::PaveOptions options;
+                options.budget = &budget;
+                model::Pave(program, measurements, {box.p1, box.p2}, 0.1, record, options);
+            }
+            const bool kept = std::any_of(record.accepted.begin(), record.accepted.end(),
+                                          [&](const ParameterBox& b) { return In(b, truth); });
+            EXPECT_TRUE(kept) << "(" << truth.p1 << ", " << truth.p2 << ") of set " << set << " lost by the "
+                              << (hand_written ? "hand-written" : "model") << " engine";
+        }
+    }
+}
+
 // One measurement at t = 0 (and -0) alone: y(0) = 12 whatever the rates, so
 // a window that holds 12 keeps the whole box, proven inside at once, and
 // one that misses it rejects the whole box at once, in both proven engines.
