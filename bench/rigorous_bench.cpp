@@ -89,7 +89,7 @@ void BM_CertifiedRanges(benchmark::State& state) {
         request.engine = Engine::proven;
         request.epsilon = epsilon;
         Budget unlimited;
-        ranges = RefineRanges(request, keeper.Brackets(), unlimited);
+        ranges = RefineRanges(request, keeper.Brackets(), unlimited).ranges;
     }
     state.counters["p1_min_width"] = ranges[0].min.hi - ranges[0].min.lo;
     state.counters["p1_max_width"] = ranges[0].max.hi - ranges[0].max.lo;

@@ -119,7 +119,19 @@ int RunPresses(const CliOptions& o, const PavingRequest& request, DataSet* data,
         if (status == 0 && StopRequested()) status = 128 + CaughtSignal();
         if (status != 0) break;
         const PressSummary& summary = record.summary;
-        if (summary.stopped != StopReason::none) stopped = true;
+        if (summary.stopped != StopReason::none) {
+            stopped = true;
+            PrintLine(stderr, QString("sivia-cli: press %1: stopped by --%2 after %3 boxes contracted; the %4 boxes "
+                                      "still waiting are accepted unexamined")
+                                  .arg(summary.press)
+                                  .arg(StopReasonName(summary.stopped))
+                                  .arg(summary.counts.contractions)
+                                  .arg(summary.counts.unexamined));
+        }
+        if (!summary.ranges_short.empty()) {
+            stopped = true;
+            TellShortBrackets(summary.ranges_short);
+        }
         if (!o.json) PrintLine(stdout, QString::fromStdString(summary.report));
         if (!o.json && o.ranges && summary.ranges)
             std::fputs(RangesText(*summary.ranges, summary.names).toUtf8().constData(), stdout);

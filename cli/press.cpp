@@ -165,8 +165,15 @@ int RunPress(const Press& press, PressRecord& record) {
     const StopReason paving_stopped = budget.Reason();
     if (ranges) {
         // On what the paving left of the budget, and on its threads.
-        summary.ranges = o.ranges ? RefineRanges(request, ranges->Brackets(), budget) : ranges->Brackets();
         summary.names = request.names;
+        if (o.ranges) {
+            const rigorous::SearchedRanges refined = RefineRanges(request, ranges->Brackets(), budget);
+            summary.ranges = refined.ranges;
+            // A paving the budget stopped says so itself.
+            if (paving_stopped == StopReason::none) summary.ranges_short = rigorous::ShortOfWidth(refined, request.names);
+        } else {
+            summary.ranges = ranges->Brackets();
+        }
     }
 
     // Interrupted: what was being written is removed as the files go.

@@ -43,10 +43,9 @@ int RunRangesOnly(const CliOptions& o, const PavingRequest& request) {
     if (shown > 0) std::fputs("\r\033[K", stderr);
     const double seconds = elapsed();
     if (StopRequested()) return 128 + CaughtSignal();
-    bool spent = false;
-    for (std::size_t i = 0; i < request.names.size(); ++i)
-        spent = spent || searched.min_ends[i] == rigorous::RangeEnd::budget ||
-                searched.max_ends[i] == rigorous::RangeEnd::budget;
+    // Every bracket wider than asked is said, with why: a budget spent, too
+    // many boxes waiting or machine resolution, never silently.
+    const std::string short_of_width = rigorous::ShortOfWidth(searched, request.names);
     QString text = RangesText(searched.ranges, request.names);
     if (o.json) {
         JsonValue root = JsonValue::Object();
@@ -60,5 +59,6 @@ int RunRangesOnly(const CliOptions& o, const PavingRequest& request) {
         text = QString::fromStdString(DocumentText(root));
     }
     std::fputs(text.toUtf8().constData(), stdout);
-    return spent ? 3 : 0;
+    TellShortBrackets(short_of_width);
+    return short_of_width.empty() ? 0 : 3;
 }

@@ -127,7 +127,7 @@ bool RefineRanges(PavingResult& result, const std::atomic<bool>* cancel) {
     if (!IsProven(result.request)) return true;
     Budget budget = BudgetOf(result.request, cancel);
     budget.Start();
-    const rigorous::Ranges refined = ::RefineRanges(result.request, result.ranges, budget);
+    const rigorous::Ranges refined = ::RefineRanges(result.request, result.ranges, budget).ranges;
     if (cancel != nullptr && cancel->load()) return false;
     result.ranges = refined;
     result.ranges_refined = true;

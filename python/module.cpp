@@ -221,7 +221,7 @@ py::dict PaveRequest(std::optional<std::string> model, std::optional<py::array> 
             stopped = ::Pave(request, PavingRun{&all, &budget});
             if (IsProven(request)) {
                 certified = keeper.Brackets();
-                if (ranges) certified = RefineRanges(request, certified, budget);
+                if (ranges) certified = RefineRanges(request, certified, budget).ranges;
             }
             // In whole microseconds, as the window reports a press.
             const auto ticks = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);

@@ -6,6 +6,8 @@
 #include <queue>
 #include <thread>
 
+#include "floats/float_text.h"
+
 namespace rigorous {
 namespace {
 
@@ -234,6 +236,34 @@ const char* RangeEndName(RangeEnd end) {
     return "";
 }
 
+const char* ShortOfWidthReason(RangeEnd end) {
+    switch (end) {
+        case RangeEnd::width:
+        case RangeEnd::no_solution: return "";
+        case RangeEnd::budget: return "the budget was spent (--max-boxes or --timeout)";
+        case RangeEnd::resolution: return "the boxes left are too small to split (machine resolution)";
+        case RangeEnd::waiting: return "too many boxes were waiting";
+    }
+    return "";
+}
+
+std::string ShortOfWidth(const SearchedRanges& searched, const std::vector<std::string>& names) {
+    std::string text;
+    const auto one = [&](std::size_t i, const char* side, const Bracket& b, RangeEnd end) {
+        const std::string why = ShortOfWidthReason(end);
+        if (why.empty()) return;
+        const double asked = i < searched.widths.size() ? searched.widths[i] : 0;
+        text += (i < names.size() ? names[i] : "p" + std::to_string(i + 1)) + " " + side + " in [" +
+                floats::Shortest(b.lo) + ", " + floats::Shortest(b.hi) + "]: " + floats::Printed(b.hi - b.lo, 'g', 3) +
+                " wide, not " + floats::Printed(asked, 'g', 3) + ": " + why + "\n";
+    };
+    for (std::size_t i = 0; i < searched.ranges.size(); ++i) {
+        if (i < searched.min_ends.size()) one(i, "min", searched.ranges[i].min, searched.min_ends[i]);
+        if (i < searched.max_ends.size()) one(i, "max", searched.ranges[i].max, searched.max_ends[i]);
+    }
+    return text;
+}
+
 SearchedRanges SearchRanges(const std::vector<Interval>& initial, const SearchEngine& engine,
                             const std::vector<double>& widths, Budget& budget, int threads,
                             const SearchProgress& progress) {
@@ -242,6 +272,7 @@ SearchedRanges SearchRanges(const std::vector<Interval>& initial, const SearchEn
     result.ranges.resize(n);
     result.min_ends.resize(n);
     result.max_ends.resize(n);
+    result.widths = widths;
     budget.Start();
     // Each search has an equal share of the boxes, and the same deadline.
     std::vector<Budget> shares;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "paving/budget.h"
@@ -56,8 +57,18 @@ const char* RangeEndName(RangeEnd end);
 struct SearchedRanges {
     Ranges ranges;                                  // one a parameter, in order
     std::vector<RangeEnd> min_ends, max_ends;       // how each bracket ended
+    std::vector<double> widths;                     // the width asked of each parameter's brackets
     long contractions = 0;
 };
+
+// Why a bracket that ended `end` is wider than asked, in a few words; empty
+// for the ends that are results (narrow enough, or no solution).
+const char* ShortOfWidthReason(RangeEnd end);
+
+// One line for each bracket left wider than asked, saying which, how wide
+// and why ("p1 max in [0.971, 1.044]: 0.073 wide, not 0.01: too many boxes
+// were waiting"); empty when every bracket is a result.
+std::string ShortOfWidth(const SearchedRanges& searched, const std::vector<std::string>& names);
 
 // At most this many boxes wait in one search, the small ones set aside
 // included.

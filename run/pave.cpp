@@ -122,19 +122,27 @@ rigorous::SearchedRanges SearchRanges(const PavingRequest& request, double width
     return rigorous::SearchRanges(request.initial, SearchEngineOf(request), widths, budget, request.threads, progress);
 }
 
-rigorous::Ranges RefineRanges(const PavingRequest& request, const rigorous::Ranges& paved, Budget& budget) {
-    if (budget.Exhausted()) return paved;
-    Budget rest = budget.Rest();
+rigorous::SearchedRanges RefineRanges(const PavingRequest& request, const rigorous::Ranges& paved, Budget& budget) {
     // As narrow as a sixteenth of the precision: finer than the paving's.
-    const rigorous::SearchedRanges searched = SearchRanges(request, request.epsilon / 16, rest);
+    const double width = request.epsilon / 16;
+    const std::size_t n = paved.size();
+    if (budget.Exhausted()) {
+        rigorous::SearchedRanges kept{paved, std::vector(n, rigorous::RangeEnd::budget),
+                                      std::vector(n, rigorous::RangeEnd::budget), std::vector(n, width), 0};
+        return kept;
+    }
+    Budget rest = budget.Rest();
+    rigorous::SearchedRanges searched = SearchRanges(request, width, rest);
     budget.Charge(rest);
-    const auto meet = [](rigorous::Bracket& a, const rigorous::Bracket& b) {
+    const auto meet = [&](rigorous::Bracket& a, const rigorous::Bracket& b, rigorous::RangeEnd& end) {
         a = {std::max(a.lo, b.lo), std::min(a.hi, b.hi)};
+        if (a.hi - a.lo <= width) end = rigorous::RangeEnd::width;
     };
     rigorous::Ranges shared = paved;
     for (std::size_t i = 0; i < shared.size() && i < searched.ranges.size(); ++i) {
-        meet(shared[i].min, searched.ranges[i].min);
-        meet(shared[i].max, searched.ranges[i].max);
+        meet(shared[i].min, searched.ranges[i].min, searched.min_ends[i]);
+        meet(shared[i].max, searched.ranges[i].max, searched.max_ends[i]);
     }
-    return shared;
+    searched.ranges = std::move(shared);
+    return searched;
 }

@@ -45,8 +45,10 @@ rigorous::SearchEngine SearchEngineOf(const PavingRequest& request);
 // search of SearchRanges toward each extreme, each bracket as narrow as a
 // sixteenth of the request's precision, on what `budget` has left of its boxes and time, on
 // the request's threads; both brackets hold the extreme, and so does what
-// they share. Nothing is searched when the budget is spent.
-rigorous::Ranges RefineRanges(const PavingRequest& request, const rigorous::Ranges& paved, Budget& budget);
+// they share. Nothing is searched when the budget is spent. Each bracket's
+// end says how its search ended, `width` where what they share is as
+// narrow as asked.
+rigorous::SearchedRanges RefineRanges(const PavingRequest& request, const rigorous::Ranges& paved, Budget& budget);
 
 // The certified ranges of the request's parameters without paving it: a
 // best-first search toward each extreme (rigorous/range_search.h) until its

@@ -29,6 +29,7 @@ struct PressSummary {
     StopReason stopped = StopReason::none;  // the budget that stopped the paving, if one did
     std::optional<rigorous::Ranges> ranges; // the certified ranges of a proven paving
     std::vector<std::string> names;         // the parameters', in order
+    std::string ranges_short;               // the refined brackets left wider than asked, one line each
 };
 
 // A box as "P" gives it: each component's bounds in hex floats and in

@@ -80,6 +80,28 @@ TEST_F(SiviaCli, RangesOnlySearchesWithoutPaving) {
     const Result text = RunCli(model + QStringList{"--max-boxes", "4", "--range-width", "1e-9"});
     EXPECT_EQ(text.status, 3) << text.err.toStdString();
     EXPECT_TRUE(text.out.startsWith("p1: min ")) << text.out.toStdString();
+    // Each bracket short of its width is named on standard error, with why.
+    for (const char* bracket : {"p1 min in [", "p1 max in [", "p2 min in [", "p2 max in ["})
+        EXPECT_TRUE(text.err.contains(QByteArray("sivia-cli: certified range ") + bracket)) << text.err.toStdString();
+    EXPECT_EQ(text.err.count("wide, not 1e-09: the budget was spent"), 4) << text.err.toStdString();
+}
+
+// --ranges narrows the paving's brackets on what the paving left of the
+// budget: where that ends before a bracket is as narrow as the refinement
+// asks (a sixteenth of the precision), the run ends with exit 3 and names
+// it, though the paving itself was whole (it once exited 0 in silence).
+TEST_F(SiviaCli, RangesRefinedShortOfTheirWidthExitThree) {
+    const QStringList base = {"--out", Out(), "--presses", "1", "--rigorous", "--epsilon", "0.01", "--ranges"};
+    const Result whole = RunCli(base);
+    ASSERT_EQ(whole.status, 0) << whole.err.toStdString();
+    EXPECT_TRUE(whole.err.isEmpty()) << whole.err.toStdString();
+    // The paving takes 103 contractions: a few more leave the refinement short.
+    const Result refined = RunCli(base + QStringList{"--max-boxes", "110"});
+    EXPECT_EQ(refined.status, 3) << refined.err.toStdString();
+    EXPECT_FALSE(refined.err.contains("press 1: stopped")) << "the paving ended: " << refined.err.toStdString();
+    EXPECT_TRUE(refined.err.contains("sivia-cli: certified range p1 min in [")) << refined.err.toStdString();
+    EXPECT_TRUE(refined.err.contains("not 0.000625: the budget was spent")) << refined.err.toStdString();
+    EXPECT_TRUE(refined.out.contains("p1: min in [")) << "the brackets are still printed";
 }
 
 // Without --ranges the JSON's brackets are exactly what the boxes give, the

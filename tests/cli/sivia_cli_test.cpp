@@ -281,7 +281,7 @@ TEST_F(SiviaCli, AFailedPictureIsReportedWithExitOneAndNoPartialFile) {
     EXPECT_TRUE(QFileInfo(Out() + "/press-2.png").isDir());
 }
 
-TEST_F(SiviaCli, ABudgetStopsAPressWithExitThreeAndSaysSoInTheJson) {
+TEST_F(SiviaCli, ABudgetStopsAPressWithExitThreeAndSaysSoInTheJsonAndOnStandardError) {
     const QStringList cases[] = {
         {"--max-boxes", "4"},
         {"--max-boxes", "2", "--rigorous"},
@@ -302,6 +302,15 @@ TEST_F(SiviaCli, ABudgetStopsAPressWithExitThreeAndSaysSoInTheJson) {
         EXPECT_GT(first["counts"].toObject()["unexamined"].toInt(), 0);
         EXPECT_FALSE(presses[1].toObject().contains("complete")) << "the data plane paves nothing";
         EXPECT_TRUE(QFile::exists(Out() + "/press-1.png"));
+        // Without --json the report alone would look like a whole paving:
+        // standard error says what stopped it.
+        all.removeAll("--json");
+        const Result text = RunCli(all);
+        EXPECT_EQ(text.status, 3) << all.join(' ').toStdString();
+        EXPECT_TRUE(text.err.contains(QByteArray("press 1: stopped by --") +
+                                      (arguments.contains("--timeout") ? "timeout" : "max-boxes")))
+            << text.err.toStdString();
+        EXPECT_TRUE(text.err.contains("still waiting are accepted unexamined")) << text.err.toStdString();
     }
     const QJsonObject whole = QJsonDocument::fromJson(RunCli({"--out", Out(), "--json", "--max-boxes", "5"}).out)
                                   .object()["presses"].toArray()[0].toObject();

@@ -268,6 +268,30 @@ TEST(RangeSearch, ATableOfEndings) {
         if (c.end == RangeEnd::no_solution) {
             EXPECT_FALSE(std::isfinite(s.ranges[0].min.lo)) << c.what;
         }
+        // Only the brackets left wider than asked are told, each with why.
+        const std::string told = rigorous::ShortOfWidth(s, request.names);
+        if (c.end == RangeEnd::width || c.end == RangeEnd::no_solution) {
+            EXPECT_EQ(told, "") << c.what;
+        } else {
+            EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 4) << c.what << ": " << told;
+            EXPECT_NE(told.find(request.names[0] + " min in ["), std::string::npos) << told;
+            EXPECT_NE(told.find(rigorous::ShortOfWidthReason(c.end)), std::string::npos) << told;
+        }
+    }
+}
+
+// Asked for brackets narrower than the doubles can hold, the searches end
+// on machine resolution or with too many boxes waiting: each is told as
+// short of its width, never as a bracket that reached it.
+TEST(RangeSearch, BracketsNarrowerThanTheDoublesAreToldShort) {
+    PavingRequest request = LinearRequest(LinearCases()[0]);
+    Budget budget = BudgetOf(request, nullptr);
+    const rigorous::SearchedRanges s = SearchRanges(request, 1e-300, budget);
+    const std::string told = rigorous::ShortOfWidth(s, request.names);
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 4) << told;
+    for (const RangeEnd end : {s.min_ends[0], s.max_ends[0], s.min_ends[1], s.max_ends[1]}) {
+        EXPECT_TRUE(end == RangeEnd::resolution || end == RangeEnd::waiting) << rigorous::RangeEndName(end);
+        EXPECT_NE(told.find(rigorous::ShortOfWidthReason(end)), std::string::npos) << told;
     }
 }
 

@@ -259,7 +259,7 @@ TEST(RigorousPaving, CertifiedRangesBracketTheKnownSolutions) {
     request.engine = Engine::proven;
     request.epsilon = 0.001;
     Budget unlimited;
-    const rigorous::Ranges r = RefineRanges(request, keeper.Brackets(), unlimited);
+    const rigorous::Ranges r = RefineRanges(request, keeper.Brackets(), unlimited).ranges;
     Interval s1, s2;
     for (const ParameterPoint& p : Solutions()) {
         s1 = Hull(s1, Interval(p.p1));
@@ -298,7 +298,7 @@ TEST(RigorousPaving, RefiningTheRangesSpendsOnlyWhatThePavingLeft) {
     request.engine = Engine::proven;
     request.epsilon = 1e-9;  // brackets too narrow to be reached in 100 boxes
     const rigorous::Ranges paved = keeper.Brackets();
-    const rigorous::Ranges refined = RefineRanges(request, paved, budget);
+    const rigorous::Ranges refined = RefineRanges(request, paved, budget).ranges;
     EXPECT_GT(budget.BoxesContracted(), paving);
     EXPECT_LE(budget.BoxesContracted(), paving + 100);
     EXPECT_EQ(budget.Reason(), StopReason::max_boxes);
@@ -308,7 +308,7 @@ TEST(RigorousPaving, RefiningTheRangesSpendsOnlyWhatThePavingLeft) {
     }
 
     const long spent = budget.BoxesContracted();
-    const rigorous::Ranges again = RefineRanges(request, refined, budget);
+    const rigorous::Ranges again = RefineRanges(request, refined, budget).ranges;
     EXPECT_EQ(budget.BoxesContracted(), spent) << "nothing is left to spend";
     EXPECT_EQ(again[0].min.lo, refined[0].min.lo);
 }
