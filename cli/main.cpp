@@ -189,6 +189,9 @@ int Execute(const ParsedCommandLine& parsed, const MergedParts* merged, MpiRanks
             std::fputc('\n', stderr);
             return parsed.exit_status;
         }
+        // Help read only as far as its reader wanted (`--help | head`): a
+        // closed pipe is no failure of the help.
+        if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && errno == EPIPE) return 0;
         return FinishStandardOutput();
     }
     const CliOptions& o = parsed.options;

@@ -17,6 +17,9 @@
 #include <QXmlStreamReader>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <csignal>
 #include <signal.h>
 
@@ -344,6 +347,39 @@ TEST_F(SiviaCli, AFailedWriteToStandardOutputIsAnError) {
         EXPECT_EQ(r.status, 1) << all.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains("standard output")) << r.err.toStdString();
     }
+}
+
+// Help read only as far as its reader wanted (`sivia-cli --help | head`) is
+// no failure (it once said "Broken pipe" and exited 1); a paving's document
+// that cannot reach its reader still is.
+TEST_F(SiviaCli, HelpToAPipeItsReaderClosedIsNoErrorButADocumentIs) {
+    const auto to_closed_pipe = [&](const std::vector<const char*>& arguments, QByteArray& err) {
+        int fds[2];
+        EXPECT_EQ(pipe(fds), 0);
+        close(fds[0]);  // the reader has gone
+        const QByteArray err_path = dir.filePath("err").toLocal8Bit(), out = Out().toLocal8Bit();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(fds[1], STDOUT_FILENO);
+            const int e = open(err_path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(e, STDERR_FILENO);
+            std::vector<const char*> argv = {SIVIA_CLI, "--out", out.constData()};
+            argv.insert(argv.end(), arguments.begin(), arguments.end());
+            argv.push_back(nullptr);
+            execv(SIVIA_CLI, const_cast<char* const*>(argv.data()));
+            _exit(127);
+        }
+        close(fds[1]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        err = Read(QString::fromLocal8Bit(err_path));
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    QByteArray err;
+    EXPECT_EQ(to_closed_pipe({"--help"}, err), 0);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(to_closed_pipe({"--json", "--presses", "1"}, err), 1);
+    EXPECT_TRUE(err.contains("cannot write standard output")) << err.toStdString();
 }
 
 // A trace over the file size limit fails as a write error: no signal, no

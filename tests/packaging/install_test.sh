@@ -24,6 +24,9 @@ done
 for page in sivia sivia-cli sivia-explorer; do
   grep -q "^\.TH \"*$(echo "$page" | tr a-z A-Z)" "$work/prefix/share/man/man1/$page.1" ||
     fail "$page.1 is not the manual page of $page"
+  # Its NAME line says what the program does, not help2man's default.
+  sed -n '/^\.SH NAME/{n;p;}' "$work/prefix/share/man/man1/$page.1" | grep -q "^$page \\\\- .*interval analysis" ||
+    fail "$page.1's NAME line does not say what $page does"
 done
 # Each page tells the exit statuses and gives examples; sivia-cli's the
 # format of its data files.
