@@ -121,6 +121,11 @@ struct Options {
     const QCommandLineOption mpi_option{
         "mpi", "Paves with every rank of an MPI job (mpirun -n R, srun), work moving between them as it runs; rank 0 "
                "writes the outputs of one process. Each rank's threads: --threads, or its share of the cores."};
+    const QCommandLineOption progress_option{
+        "progress", "A line of progress on standard error every SECONDS, each on a line of its own (default: one line "
+                    "redrawn on a terminal, else a line every 30 s).",
+        "SECONDS"};
+    const QCommandLineOption quiet_option{"quiet", "No progress on standard error; warnings and errors still."};
     const QCommandLineOption axes_option{
         "axes", "Draws axes with ticks, their names, a legend and a caption around the client area."};
 
@@ -129,7 +134,8 @@ struct Options {
                 trace_option, json_option, epsilon_option, rigorous_option, max_boxes_option, timeout_option,
                 data_option, write_data_option, param_option, view_option, data_view_option, boxes_option,
                 axes_option, outliers_option, ranges_option, ranges_only_option, range_width_option, model_option,
-                plot_option, threads_option, time_pieces_option, split_option, part_option, mpi_option};
+                plot_option, threads_option, time_pieces_option, split_option, part_option, mpi_option,
+                progress_option, quiet_option};
     }
 };
 
@@ -326,6 +332,15 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     o.out = parser.value(x.out_option);
     if (o.out.isEmpty()) return Bad("--out '': a folder path is accepted");
     o.trace = parser.isSet(x.trace_option);
+    o.quiet = parser.isSet(x.quiet_option);
+    if (parser.isSet(x.progress_option)) {
+        if (o.quiet) return Bad("--progress: --quiet shows no progress; give one of them");
+        const QString every = parser.value(x.progress_option);
+        bool ok = false;
+        o.progress_every = every.toDouble(&ok);
+        if (!ok || !(o.progress_every >= 0.1 && o.progress_every <= 86400))
+            return Bad("--progress '" + every + "': seconds from 0.1 to 86400 are accepted");
+    }
     o.json = parser.isSet(x.json_option) || o.split_parts > 0;  // a part is its JSON
     o.arguments = arguments;
     parsed.run = true;

@@ -36,6 +36,8 @@ struct CliOptions {
     bool ranges = false;  // with --rigorous: certified ranges after each report
     bool ranges_only = false;  // the certified ranges alone, by a search toward each extreme
     double range_width = 0;    // --range-width: 0 for a hundredth of each parameter's range
+    bool quiet = false;        // no progress on standard error
+    double progress_every = 0; // --progress: seconds between log lines; 0: as standard error is
 
     // --param p1=LO,HI and p2=LO,HI: the initial box.
     double p1_lo = -initial_bound, p1_hi = initial_bound, p2_lo = -initial_bound, p2_hi = initial_bound;

@@ -147,7 +147,7 @@ int RunPress(const Press& press, PressRecord& record) {
     PartRecording part(request, paving, press.number);
 
     CountKeeper counter;
-    ProgressLine progress(stderr, isatty(STDERR_FILENO) == 1, press.number);
+    ProgressLine progress(stderr, ProgressStyleFor(stderr, o.quiet, o.progress_every), press.number);
     ObserverList listeners{&counter,     &progress, files.boxes_csv ? &*files.boxes_csv : nullptr, record.boxes.get(),
                            ranges ? &*ranges : nullptr, part.events.get()};
     Budget budget = BudgetOf(request, &StopRequested());

@@ -1,9 +1,10 @@
 #include "cli/ranges_only.h"
 
-#include <chrono>
 #include <cstdio>
+#include <string>
 
-#include <unistd.h>
+#include "floats/float_text.h"
+#include "io/progress_line.h"
 
 #include "cli/messages.h"
 #include "cli/press_record.h"
@@ -25,23 +26,17 @@ JsonValue EndsValue(const rigorous::SearchedRanges& s, const std::vector<std::st
 
 int RunRangesOnly(const CliOptions& o, const PavingRequest& request) {
     Budget budget = BudgetOf(request, &StopRequested());
-    const auto start = std::chrono::steady_clock::now();
-    const auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
-    // On a terminal, past a second: one line, redrawn at most ten times a
-    // second and erased at the end.
-    const bool terminal = isatty(STDERR_FILENO) == 1;
-    double shown = 0;
+    ProgressOutput progress(stderr, ProgressStyleFor(stderr, o.quiet, o.progress_every));
     const rigorous::SearchedRanges searched =
         SearchRanges(request, o.range_width, budget, [&](long contractions, int done, int brackets) {
-            const double now = elapsed();
-            if (!terminal || now < 1 || now - shown < 0.1) return;
-            shown = now;
-            std::fprintf(stderr, "\rranges: %ld contractions, %d of %d brackets done, %.0f s\033[K", contractions, done,
-                         brackets, now);
-            std::fflush(stderr);
+            const double now = progress.Elapsed();
+            if (!progress.Due(now)) return;
+            progress.Show("ranges: " + std::to_string(contractions) + " contractions, " + std::to_string(done) + " of " +
+                              std::to_string(brackets) + " brackets done, " + floats::Printed(now, 'f', 0) + " s",
+                          now);
         });
-    if (shown > 0) std::fputs("\r\033[K", stderr);
-    const double seconds = elapsed();
+    progress.Erase();
+    const double seconds = progress.Elapsed();
     if (StopRequested()) return 128 + CaughtSignal();
     // Every bracket wider than asked is said, with why: a budget spent, too
     // many boxes waiting or machine resolution, never silently.

@@ -72,6 +72,7 @@ QStringList PavingArguments(const QStringList& arguments) {
     static const QList<QPair<QString, bool>> dropped = {
         {"split", true}, {"part", true},  {"out", true},    {"boxes", true},
         {"json", false}, {"trace", false}, {"ranges", false}, {"threads", true},
+        {"progress", true}, {"quiet", false},
     };
     QStringList kept;
     for (qsizetype i = 1; i < arguments.size(); ++i) {

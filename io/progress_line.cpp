@@ -1,38 +1,72 @@
 #include "io/progress_line.h"
 
+#include <unistd.h>
+
+#include "floats/float_text.h"
+
 namespace {
 
-constexpr double first_after = 1.0;  // seconds
-constexpr double every = 0.1;
+constexpr double first_after = 1.0;  // seconds, for a live line
+constexpr double live_every = 0.1;
+constexpr double log_every = 30;
 constexpr long clock_every = 64;     // decisions between looks at the clock
 
 }  // namespace
 
-ProgressLine::ProgressLine(std::FILE* terminal, bool enabled, int press)
-    : terminal_(terminal), enabled_(enabled), press_(press), start_(std::chrono::steady_clock::now()) {}
+ProgressStyle ProgressStyleFor(std::FILE* stream, bool quiet, double every) {
+    if (quiet) return {};
+    if (every > 0) return {ProgressMode::log, every};
+    if (isatty(fileno(stream)) == 1) return {ProgressMode::live, live_every};
+    return {ProgressMode::log, log_every};
+}
+
+ProgressOutput::ProgressOutput(std::FILE* stream, ProgressStyle style)
+    : stream_(stream), style_(style), start_(std::chrono::steady_clock::now()) {}
+
+double ProgressOutput::Elapsed() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+}
+
+bool ProgressOutput::Due(double elapsed) const {
+    switch (style_.mode) {
+        case ProgressMode::off: return false;
+        case ProgressMode::live: return elapsed >= first_after && elapsed - last_shown_ >= style_.every;
+        case ProgressMode::log: return elapsed - last_shown_ >= style_.every;
+    }
+    return false;
+}
+
+void ProgressOutput::Show(const std::string& text, double elapsed) {
+    last_shown_ = elapsed;
+    if (style_.mode == ProgressMode::live) {
+        std::fprintf(stream_, "\rsivia-cli: %s\033[K", text.c_str());
+        shown_ = true;
+    } else if (style_.mode == ProgressMode::log) {
+        std::fprintf(stream_, "sivia-cli: %s\n", text.c_str());
+    }
+    std::fflush(stream_);
+}
+
+void ProgressOutput::Erase() {
+    if (!shown_) return;
+    std::fputs("\r\033[K", stream_);
+    std::fflush(stream_);
+    shown_ = false;
+}
+
+ProgressLine::ProgressLine(std::FILE* stream, ProgressStyle style, int press) : output_(stream, style), press_(press) {}
 
 void ProgressLine::Decided() {
     ++done_;
-    if (!enabled_ || done_ % clock_every != 0) return;
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    if (elapsed < first_after || elapsed - last_shown_ < every) return;
-    Show(elapsed);
-}
-
-void ProgressLine::Show(double elapsed) {
-    last_shown_ = elapsed;
+    if (done_ % clock_every != 0) return;
+    const double elapsed = output_.Elapsed();
+    if (!output_.Due(elapsed)) return;
     // Every bisection adds two boxes to wait and decides one; every other
     // decision takes one away.
     const long waiting = 1 + bisections_ - (done_ - bisections_);
-    std::fprintf(terminal_, "\rsivia-cli: press %d: %ld boxes done, %ld waiting, %.0f boxes/s, %.1f s\033[K", press_,
-                 done_, waiting, static_cast<double>(done_) / elapsed, elapsed);
-    std::fflush(terminal_);
-    shown_ = true;
-}
-
-void ProgressLine::Erase() {
-    if (!shown_) return;
-    std::fputs("\r\033[K", terminal_);
-    std::fflush(terminal_);
-    shown_ = false;
+    output_.Show("press " + std::to_string(press_) + ": " + std::to_string(done_) + " boxes done, " +
+                     std::to_string(waiting) + " waiting, " +
+                     floats::Printed(static_cast<double>(done_) / elapsed, 'f', 0) + " boxes/s, " +
+                     floats::Printed(elapsed, 'f', 1) + " s" + (kept_ == 0 ? "; none accepted yet" : ""),
+                 elapsed);
 }

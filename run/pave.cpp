@@ -122,6 +122,19 @@ rigorous::SearchedRanges SearchRanges(const PavingRequest& request, double width
     return rigorous::SearchRanges(request.initial, SearchEngineOf(request), widths, budget, request.threads, progress);
 }
 
+std::vector<std::size_t> MeasurementsNoVectorMeets(const PavingRequest& request, std::size_t at_most) {
+    std::vector<std::size_t> unmet;
+    if (!IsProven(request)) return unmet;
+    PavingRequest one = request;
+    one.outliers = 0;
+    for (std::size_t i = 0; i < request.rows.size() && i < at_most; ++i) {
+        one.rows.assign(1, request.rows[i]);
+        std::vector<rigorous::Interval> box = request.initial;
+        if (JudgeOf(one)(box) == rigorous::Judged::rejected) unmet.push_back(i);
+    }
+    return unmet;
+}
+
 rigorous::SearchedRanges RefineRanges(const PavingRequest& request, const rigorous::Ranges& paved, Budget& budget) {
     // As narrow as a sixteenth of the precision: finer than the paving's.
     const double width = request.epsilon / 16;

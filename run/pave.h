@@ -41,6 +41,11 @@ StopReason Pave(const PavingRequest& request, const PavingRun& run);
 // measurement at one of its windows' witness times) and where to split.
 rigorous::SearchEngine SearchEngineOf(const PavingRequest& request);
 
+// The measurements (from 0) that no vector of the request's initial box
+// meets, each taken alone: one proven contraction of the box each, for the
+// first `at_most` rows. What an empty proven paving can say of its data.
+std::vector<std::size_t> MeasurementsNoVectorMeets(const PavingRequest& request, std::size_t at_most);
+
 // Narrows the certified ranges a proven paving of the request left: the
 // search of SearchRanges toward each extreme, each bracket as narrow as a
 // sixteenth of the request's precision, on what `budget` has left of its boxes and time, on

@@ -382,6 +382,56 @@ TEST_F(SiviaCli, HelpToAPipeItsReaderClosedIsNoErrorButADocumentIs) {
     EXPECT_TRUE(err.contains("cannot write standard output")) << err.toStdString();
 }
 
+// An empty paving is a result, and said as one on standard error: no
+// parameter explains the data, and which measurements no vector of the box
+// meets alone, or that each is met alone but not all together.
+TEST_F(SiviaCli, AnEmptyPavingSaysNoParameterExplainsTheData) {
+    const QString zero = dir.filePath("zero.csv");
+    {
+        QFile f(zero);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Read(QString(SIVIA_SOURCE_DIR) + "/docs/simulated.csv") + "0,0,13,14\n");
+    }
+    const QString decay = QString(SIVIA_SOURCE_DIR) + "/docs/decay.csv";
+    struct Case {
+        QStringList arguments;
+        const char* said;
+    };
+    const Case cases[] = {
+        {{"--rigorous", "--data", zero}, "no vector of the box meets measurement 21 (t in [0, 0], y in [13, 14])"},
+        {{"--model", "a*exp(-k*t)", "--param", "a=0,30", "--param", "k=0,100", "--data", decay, "--epsilon", "0.5"},
+         "each measurement alone is met by some vector of the box, not all together"},
+        {{"--data", zero}, "(in the estimated arithmetic: not a proof)"},
+    };
+    for (const Case& c : cases) {
+        const Result r = RunCli(QStringList{"--out", Out(), "--presses", "1"} + c.arguments);
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QByteArray("sivia-cli: press 1: no parameter explains the data"))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.said)) << r.err.toStdString();
+    }
+    const Result fits = RunCli({"--out", Out(), "--presses", "1", "--rigorous"});
+    EXPECT_FALSE(fits.err.contains("no parameter")) << fits.err.toStdString();
+}
+
+// A long paving whose standard error is a log, not a terminal, shows that
+// it goes on: lines of their own, as often as --progress asks; --quiet
+// shows none.
+TEST_F(SiviaCli, ALogGetsProgressLinesAndQuietNone) {
+    const QStringList long_run = {"--out", Out(), "--presses", "1", "--rigorous", "--epsilon", "1e-6", "--max-boxes",
+                                  "300000"};
+    const Result shown = RunCli(long_run + QStringList{"--progress", "0.1"});
+    EXPECT_EQ(shown.status, 3);
+    EXPECT_TRUE(QString::fromUtf8(shown.err).contains(QRegularExpression("sivia-cli: press 1: \\d+ boxes done, \\d+ waiting, \\d+ "
+                                                      "boxes/s, [0-9.]+ s\n")))
+        << shown.err.toStdString();
+    EXPECT_FALSE(shown.err.contains('\r'));
+    const Result quiet = RunCli(long_run + QStringList{"--quiet"});
+    EXPECT_EQ(quiet.status, 3);
+    EXPECT_FALSE(quiet.err.contains("boxes done")) << quiet.err.toStdString();
+    EXPECT_EQ(RunCli({"--quiet", "--progress", "1"}).status, 2);
+    EXPECT_EQ(RunCli({"--progress", "0"}).status, 2);
+}
+
 // A trace over the file size limit fails as a write error: no signal, no
 // partial file under either name.
 TEST_F(SiviaCli, ATraceOverTheFileSizeLimitFailsWithExitOneAndNoFile) {
