@@ -25,8 +25,11 @@ std::vector<double> Negated(std::vector<double> a);
 enum class HullVerdict { empty, narrowed, unchanged };
 
 // Narrows x, minimising and maximising each component in turn. A
-// programme the solver cannot finish narrows nothing. Thread-safe: each
-// thread keeps a solver of its own.
+// programme the solver cannot finish, or fails in, narrows nothing more.
+// Rows may hold any numbers: where some are past the solver's range, each
+// row is rescaled by a power of two and those it cannot take are left
+// out, which only loosens. Thread-safe: each thread keeps a solver of its
+// own.
 HullVerdict NarrowToPolytope(std::vector<Interval>& x, const std::vector<LinearRow>& rows);
 
 // A vector of x that minimises c·x under the rows, as the solver finds it

@@ -178,6 +178,33 @@ TEST_F(SiviaCli, RangesAreRefinedWithinTheTimeout) {
     }
 }
 
+// A model whose linearisation over a wide box has coefficients past 1e300
+// (exp(40 t) for t up to 24): its linear programmes once aborted the run,
+// the solver's words on standard output instead of the JSON. Now the run
+// ends by its budget or its searches, the JSON alone on standard output.
+TEST_F(SiviaCli, LinearProgrammesWithOverflowingCoefficientsNoLongerAbortTheRun) {
+    const QString five = "a*exp(-k*t)+c+d*t+e*sin(t)";
+    QStringList wide;
+    for (const char* name : {"a", "k", "c", "d", "e", "f"}) wide << "--param" << QString(name) + "=-40,40";
+    const struct {
+        QString model;
+        int parameters;
+        QString search;
+    } runs[] = {{five, 5, "--ranges-only"}, {five, 5, "--ranges"}, {five + "+f*cos(t)", 6, "--ranges-only"}};
+    for (const auto& run : runs) {
+        const QString name = run.model + " " + run.search;
+        const Result r = RunCli(QStringList{"--model", run.model, "--data", SIVIA_SOURCE_DIR "/docs/decay.csv",
+                                            "--out", Out(), run.search, "--timeout", "1", "--threads", "1", "--json"} +
+                                wide.mid(0, 2 * run.parameters));
+        EXPECT_TRUE(r.status == 0 || r.status == 3)
+            << name.toStdString() << ": " << r.status << " " << r.err.toStdString();
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(r.out, &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << name.toStdString() << ": " << r.out.left(200).toStdString();
+        EXPECT_EQ(doc.object()["parameters"].toArray().size(), run.parameters) << name.toStdString();
+    }
+}
+
 // The caption and the JSON give one reason, at any thread count, with the
 // view fitted or not.
 TEST_F(SiviaCli, TheCaptionSaysWhatStoppedThePavingAsTheJsonDoes) {

@@ -1,10 +1,15 @@
 // The polytope hull: every bound it proves holds for every vector of the
 // polytope, whatever the multipliers it is proven with; it is as tight as
 // the polytope on a case worked by hand; an empty polytope empties the box.
+// Rows of any numbers at all, and a solver that fails, end well.
+#include <glpk.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "rigorous/polytope_hull.h"
@@ -83,6 +88,109 @@ TEST(PolytopeHull, EveryProvenBoundHoldsForEveryVectorOfThePolytope) {
         }
     }
     EXPECT_GT(kept, 2000);
+}
+
+// Rows round the vector v in a box of ±`half`, and then the rows of the
+// box of ±1 round v, which the hull is to find: the others leave it whole.
+struct Awkward {
+    const char* name;
+    double half;
+    std::vector<std::vector<double>> a;  // each with the bound a·v + 3 Σ|a_k|
+    std::vector<LinearRow> rows;         // with bounds of their own
+};
+
+constexpr double v[3] = {0.3, -0.7, 0.5};
+
+std::vector<LinearRow> RowsOf(const Awkward& c) {
+    std::vector<LinearRow> rows = c.rows;
+    const std::vector<Interval> at(std::begin(v), std::end(v));
+    for (const std::vector<double>& a : c.a) {
+        double room = 0;
+        for (const double ak : a) room += 3 * std::fabs(ak);
+        rows.push_back({a, rigorous::Dot(a, at).hi + room});
+    }
+    for (std::size_t k = 0; k < 3; ++k) {
+        std::vector<double> e(3, 0.0);
+        e[k] = 1;
+        rows.push_back({e, v[k] + 1});
+        rows.push_back({rigorous::Negated(e), -v[k] + 1});
+    }
+    return rows;
+}
+
+std::vector<std::vector<double>> Growing() {  // as a*exp(-k*t) gives for k in [-40, 40]
+    std::vector<std::vector<double>> a;
+    for (int t = 0; t < 18; ++t) a.push_back({std::pow(10.0, 17 * t), -std::pow(10.0, 17 * t + 2), 1.0 * t});
+    return a;
+}
+
+// Coefficients that overflow, huge, tiny or not finite, and boxes beyond
+// any moderate scale: the hull neither aborts nor loses the vector, and the
+// rows of ±1 still narrow it.
+TEST(PolytopeHull, RowsOfAnyNumbersNarrowSoundlyAndNeverAbort) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const double biggest = std::numeric_limits<double>::max(), least = std::numeric_limits<double>::denorm_min();
+    const std::vector<Awkward> cases = {
+        {"overflowing over the box", 40, {{biggest, biggest, -1}, {-biggest, 1, biggest / 2}}, {}},
+        {"growing as an exponential", 40, Growing(), {}},
+        {"huge", 40, {{1e300, -3e299, 1}, {-1e250, 2e250, 7e249}}, {}},
+        {"tiny", 40, {{1e-300, 3e-301, -2e-300}, {least, 0, 1e-320}}, {}},
+        {"a wide spread within a row", 40, {{1e300, 1, 1e-300}, {1e-300, -1e300, 1}}, {}},
+        {"not finite", 40, {},
+         {{{-inf, 1, 0}, 5}, {{nan, 1, 1}, 1}, {{1, inf, 1}, 0}, {{1, 1, 1}, inf}, {{1, 1, 1}, nan}}},
+        {"a huge bound", 40, {}, {{{1, 1, 1}, 1e300}, {{0, 0, 1}, 1e40}, {{1e-200, 0, 0}, 1e-180}}},
+        {"a box beyond any scale", 1e300, Growing(), {}},
+        {"an unbounded box", inf, {{1e300, 1, 1e-300}}, {}},
+    };
+    for (const Awkward& c : cases) {
+        const std::vector<LinearRow> rows = RowsOf(c);
+        std::vector<Interval> x(3, Interval(-c.half, c.half));
+        const HullVerdict verdict = rigorous::NarrowToPolytope(x, rows);
+        EXPECT_EQ(verdict, std::isinf(c.half) ? HullVerdict::unchanged : HullVerdict::narrowed) << c.name;
+        for (std::size_t k = 0; k < 3; ++k) {
+            // Over a box beyond any scale the certificates' outward
+            // rounding, times the box, leaves it wider; over a box without
+            // bounds, whole.
+            const Interval reach = c.half <= 40 ? Interval(v[k] - 1 - 1e-9, v[k] + 1 + 1e-9)
+                                                : Interval(-c.half * 1e-12, c.half * 1e-12);
+            EXPECT_TRUE(Contains(v[k], x[k])) << c.name << ", component " << k;
+            EXPECT_TRUE(IsSubset(x[k], reach))
+                << c.name << ", component " << k << ": [" << x[k].lo << ", " << x[k].hi << "]";
+        }
+        const std::vector<Interval> box(3, Interval(-c.half, c.half));
+        const std::vector<double> low = rigorous::Minimiser({1, 0, 0}, box, rows);
+        ASSERT_EQ(low.size(), 3u) << c.name;
+        EXPECT_TRUE(Contains(low[0], Interval(v[0] - 1 - 1e-6, v[0]))) << c.name << ": " << low[0];
+    }
+}
+
+// A programme larger than GLPK is let allocate, on a thread of its own:
+// the failure is caught, narrows nothing and guesses nothing, GLPK's words
+// never reach standard output, and the thread's next programme is solved.
+TEST(PolytopeHull, AFailureInsideTheSolverNarrowsNothingAndTheNextProgrammeIsSolved) {
+    std::vector<LinearRow> big;
+    std::mt19937_64 rng(5);
+    std::uniform_real_distribution<double> u(-1, 1);
+    for (int r = 0; r < 4000; ++r) {
+        LinearRow row{std::vector<double>(40), 1};
+        for (double& a : row.a) a = u(rng);
+        big.push_back(row);
+    }
+    const std::vector<Interval> box(40, Interval(-1, 1));
+    testing::internal::CaptureStdout();
+    std::thread([&] {
+        glp_mem_limit(1);  // megabytes
+        std::vector<Interval> x = box;
+        EXPECT_EQ(rigorous::NarrowToPolytope(x, big), HullVerdict::unchanged);
+        for (const Interval& xk : x) EXPECT_TRUE(xk.lo == -1 && xk.hi == 1);
+        std::vector<Interval> triangle = {Interval(0, 2), Interval(0, 2)};
+        EXPECT_EQ(rigorous::NarrowToPolytope(triangle, {{{1, 1}, 1}, {{-1, 0}, -0.25}}), HullVerdict::narrowed);
+        EXPECT_NEAR(triangle[1].hi, 0.75, 1e-12);
+        glp_mem_limit(1);
+        EXPECT_TRUE(rigorous::Minimiser(std::vector<double>(40, 1.0), box, big).empty());
+        EXPECT_EQ(rigorous::Minimiser({1, 1}, {Interval(0, 2), Interval(0, 2)}, {{{-1, 0}, -0.25}}).size(), 2u);
+    }).join();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 }  // namespace
