@@ -2,7 +2,7 @@
 // The engine of the web page from a terminal, for checking it: sivia-cli's
 // options that shape a paving, and the same report or JSON document (but
 // for what drawing adds: no pictures, no "size" or "picture").
-import { readFileSync } from 'node:fs';
+import { closeSync, openSync, readSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -97,14 +97,28 @@ function requestOf(engine, o) {
   }
   if (o.isSet('data')) {
     const path = o.value('data');
-    let bytes = new Uint8Array(), unreadable = '';
+    // The engine reads the file as sivia-cli does, a buffer at a time and
+    // no further than its first fault (a NUL, a line too long, too many
+    // measurements), and says why it cannot, from the error's code.
+    let fd = -1, unreadable = '';
     try {
-      bytes = readFileSync(path);
+      fd = openSync(path, 'r');
     } catch (e) {
-      // The engine says why, as sivia-cli does.
       unreadable = e.code ?? 'EIO';
     }
-    const read = engine.readCsv(path, bytes, unreadable);
+    const readInto = (view) => {
+      try {
+        return readSync(fd, view, 0, view.length, null);
+      } catch (e) {
+        return e.code ?? 'EIO';
+      }
+    };
+    let read;
+    try {
+      read = engine.readCsv(path, readInto, unreadable);
+    } finally {
+      if (fd >= 0) closeSync(fd);
+    }
     if (read.error !== undefined) throw new Bad(read.error);
     request.rows = read.rows;
   }
