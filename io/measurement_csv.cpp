@@ -85,6 +85,12 @@ bool ReadMeasurements(const std::string& path, std::vector<MeasurementRow>& rows
         error = UnreadableFile(path, errno);
         return false;
     }
+    return ReadMeasurements(file.get(), path, rows, error, interrupt);
+}
+
+bool ReadMeasurements(std::FILE* file, const std::string& path, std::vector<MeasurementRow>& rows, std::string& error,
+                      const std::atomic<bool>* interrupt) {
+    rows.clear();
     Reader r{path, error};
     std::array<int, 4> position{};  // the field of each column
     bool header_seen = false;
@@ -92,7 +98,7 @@ bool ReadMeasurements(const std::string& path, std::vector<MeasurementRow>& rows
     std::string buffer;
     buffer.reserve(max_line + 1);
     for (;;) {
-        const LineRead read = NextLine(file.get(), buffer, interrupt);
+        const LineRead read = NextLine(file, buffer, interrupt);
         if (read == LineRead::end) break;
         ++r.line_number;
         if (read == LineRead::nul) return r.Fail("a NUL byte: not a text file");
@@ -139,7 +145,7 @@ bool ReadMeasurements(const std::string& path, std::vector<MeasurementRow>& rows
         if (static_cast<long>(rows.size()) >= max_measurements) return r.Fail("more than 1000000 measurements");
         rows.push_back({v[0], v[1], v[2], v[3]});
     }
-    if (std::ferror(file.get())) {
+    if (std::ferror(file)) {
         error = UnreadableFile(path, errno);
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ constexpr long max_measurements = 1000000;
 // cannot be read"); `rows` then holds nothing useful. A NUL byte is an
 // error: the file is not text. Raising `interrupt` stops a long read.
 bool ReadMeasurements(const std::string& path, std::vector<MeasurementRow>& rows, std::string& error,
+                      const std::atomic<bool>* interrupt = nullptr);
+
+// The same from a stream already open, read as far as the table goes (no
+// further than the first fault) and named `name` in the errors.
+bool ReadMeasurements(std::FILE* file, const std::string& name, std::vector<MeasurementRow>& rows, std::string& error,
                       const std::atomic<bool>* interrupt = nullptr);
 
 // What ReadMeasurements says of a file it cannot open or read, for the

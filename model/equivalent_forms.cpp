@@ -45,16 +45,23 @@ struct Term {
     int node;
 };
 
-// The result as a sum of signed terms, through +, − and unary minus.
+// The result as a sum of signed terms, through +, − and unary minus, left
+// to right. A sum of many terms is a chain as long: walked with a stack of
+// its own, not by recursion.
 void Terms(const Builder& b, int k, int sign, std::vector<Term>& out) {
-    const Node& n = b.At(k);
-    if (n.op == Op::add || n.op == Op::sub) {
-        Terms(b, n.a, sign, out);
-        Terms(b, n.b, n.op == Op::add ? sign : -sign, out);
-    } else if (n.op == Op::neg) {
-        Terms(b, n.a, -sign, out);
-    } else {
-        out.push_back({sign, k});
+    std::vector<Term> pending{{sign, k}};
+    while (!pending.empty()) {
+        const Term term = pending.back();
+        pending.pop_back();
+        const Node& n = b.At(term.node);
+        if (n.op == Op::add || n.op == Op::sub) {
+            pending.push_back({n.op == Op::add ? term.sign : -term.sign, n.b});
+            pending.push_back({term.sign, n.a});
+        } else if (n.op == Op::neg) {
+            pending.push_back({-term.sign, n.a});
+        } else {
+            out.push_back(term);
+        }
     }
 }
 
@@ -120,7 +127,7 @@ std::vector<std::uint8_t> DependsOnT(const Program& program) {
 
 }  // namespace
 
-void AddEquivalentForms(Program& program) {
+bool AddEquivalentForms(Program& program) {
     program.written = program.nodes.size();
     Builder b(program);
     std::vector<Term> terms;
@@ -131,7 +138,9 @@ void AddEquivalentForms(Program& program) {
         if (const std::optional<Exponential> e = AsExponential(b, term)) exponentials.push_back(*e);
         else others.push_back(term);
     }
-    if (exponentials.size() < 2) return;
+    if (exponentials.size() < 2) return true;
+    // Checked as the forms grow: past the limit, before memory runs out.
+    const auto full = [&program] { return program.nodes.size() > max_nodes; };
     const std::vector<std::uint8_t> has_t = DependsOnT(program);
     const int time = b.Add(Op::time, -1);
     const int one = b.Constant(1);
@@ -144,11 +153,16 @@ void AddEquivalentForms(Program& program) {
             const Exponential& e = exponentials[i];
             const int ratio = b.Add(Op::exp, Difference(b, e.exponent, by.exponent, has_t, time));
             inner = b.Plus(inner, e.sign, e.coefficient >= 0 ? b.Add(Op::mul, e.coefficient, ratio) : ratio);
+            if (full()) return false;
         }
         int form = b.Add(Op::mul, b.Add(Op::exp, by.exponent), inner);
-        for (const Term& r : others) form = b.Plus(form, r.sign, r.node);
+        for (const Term& r : others) {
+            form = b.Plus(form, r.sign, r.node);
+            if (full()) return false;
+        }
         program.forms.push_back(form);
     }
+    return true;
 }
 
 }  // namespace model

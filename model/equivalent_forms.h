@@ -18,7 +18,8 @@ namespace model {
 // Appends the factored forms of the program's result to its nodes and
 // their roots to `program.forms`, after the `program.written` nodes of the
 // written form; nothing when the result is not a sum with at least two
-// exponential terms.
-void AddEquivalentForms(Program& program);
+// exponential terms. False, the forms unfinished, when they would take the
+// program past max_nodes.
+bool AddEquivalentForms(Program& program);
 
 }  // namespace model

@@ -112,7 +112,12 @@ private:
         return true;
     }
 
-    int Add(const Node& node) { return table_->Add(node); }
+    int Add(const Node& node) {
+        const int id = table_->Add(node);
+        if (program_.nodes.size() > max_nodes)
+            return FailNode(0, "more than " + std::to_string(max_nodes) + " operations");
+        return id;
+    }
 
     void Skip() {
         while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
@@ -279,7 +284,11 @@ private:
 bool Compile(const std::string& text, const std::vector<std::string>& parameters, Program& program,
              CompileError& error) {
     if (!Compiler(text, parameters, program, error).Run()) return false;
-    AddEquivalentForms(program);
+    if (!AddEquivalentForms(program)) {
+        error = {0, "more than " + std::to_string(max_nodes) +
+                        " operations with the forms that keep its sum of exponentials finite"};
+        return false;
+    }
     program.varies.assign(program.nodes.size(), 0);
     for (std::size_t i = 0; i < program.nodes.size(); ++i) {
         const Node& n = program.nodes[i];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -68,6 +69,11 @@ inline std::size_t WrittenNodes(const Program& program) {
 // A model names 1 to this many parameters: the engines pave boxes of as
 // many components, and each more multiplies the work.
 inline constexpr int max_parameters = 6;
+
+// A compiled model holds at most this many nodes, its equivalent forms
+// (model/equivalent_forms.h) included: a sum of n exponentials adds n forms
+// of n terms or more, and a paving's work and memory grow with the nodes.
+inline constexpr std::size_t max_nodes = 1000000;
 
 struct CompileError {
     int column = 0;

@@ -16,14 +16,17 @@ public:
     // Component i (from 1) of the hull; meaningful only when Any().
     const interval& Component(int i) const { return components_[static_cast<std::size_t>(i - 1)]; }
 
-    // The hull as a box of `dim` components, marked empty when no box was
-    // accepted.
+    // The hull as a box of `dim` components. When no box was accepted, the
+    // box is empty and so is each component, as the data reset leaves the
+    // window's hull accumulators: the point 0 with its empty flag set.
     box Hull(int dim) const {
-        box b(dim, true);
         if (!Any()) {
+            box b(dim, false);
             b.empty = true;
+            for (int i = 1; i <= dim; ++i) b[i].empty = true;
             return b;
         }
+        box b(dim, true);
         for (int i = 1; i <= dim; ++i) b[i] = Component(i);
         return b;
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -122,6 +123,50 @@ TEST_F(CsvFile, AnEndlessOrInterruptedReadEnds) {
     const std::atomic<bool> lowered{false};
     EXPECT_TRUE(ReadMeasurements(Write(text), rows, error, &lowered));
     EXPECT_EQ(rows.size(), 1000u);
+}
+
+// A stream of a header and then endless bytes, counting what it is asked
+// for; or one whose first read fails with `error_number`.
+struct EndlessStream {
+    std::string head;
+    char then;
+    int error_number = 0;
+    std::size_t given = 0;
+
+    static ssize_t Read(void* cookie, char* buffer, std::size_t size) {
+        auto& s = *static_cast<EndlessStream*>(cookie);
+        if (s.error_number != 0) {
+            errno = s.error_number;
+            return -1;
+        }
+        for (std::size_t i = 0; i < size; ++i, ++s.given) buffer[i] = s.given < s.head.size() ? s.head[s.given] : s.then;
+        return static_cast<ssize_t>(size);
+    }
+};
+
+// An open stream is read no further than its first fault, whatever follows,
+// and its errors name it as the caller does: the Node entry hands the
+// engine a file so.
+TEST(MeasurementStream, AStreamIsReadNoFurtherThanItsFirstFault) {
+    const struct {
+        EndlessStream stream;
+        const char* error;
+    } cases[] = {
+        {{"", '\0'}, "table:1: a NUL byte: not a text file"},
+        {{"t_lo,t_hi,y_lo,y_hi\n", 'x'}, "table:2: line longer than 4096 bytes"},
+        {{"t_lo,t_hi,y_lo,y_hi\n0,1,2,3\n", '#'}, "table:3: line longer than 4096 bytes"},
+        {{"", 'x', EIO}, "table: cannot be read (Input/output error)"},
+    };
+    for (auto c : cases) {
+        std::FILE* file = fopencookie(&c.stream, "rb", cookie_io_functions_t{&EndlessStream::Read, nullptr, nullptr, nullptr});
+        ASSERT_NE(file, nullptr);
+        std::vector<MeasurementRow> rows;
+        std::string error;
+        EXPECT_FALSE(ReadMeasurements(file, "table", rows, error));
+        std::fclose(file);
+        EXPECT_EQ(error, c.error);
+        EXPECT_LT(c.stream.given, 65536u) << c.error;
+    }
 }
 
 TEST_F(CsvFile, AMissingFileSaysWhy) {

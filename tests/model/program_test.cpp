@@ -154,6 +154,38 @@ TEST(ModelProgram, DeepNestingIsRefusedWhereItGoesTooDeep) {
     }
 }
 
+// A sum is a chain of as many nodes as it has terms: its forms are looked
+// for without recursing down the chain (it overflowed the stack, in the
+// browser's engine from some 12,000 terms). Past max_nodes, the written
+// form or its forms, a model is refused with one plain message.
+TEST(ModelProgram, ALongSumCompilesAndTooManyNodesAreRefused) {
+    const auto sum = [](int n, const auto& term) {
+        std::string text = term(0);
+        for (int i = 1; i < n; ++i) text += " + " + term(i);
+        return text;
+    };
+    const std::string long_sum = sum(500000, [](int) { return std::string("p1"); });
+    const Program compiled = Compiled(long_sum);
+    EXPECT_EQ(compiled.nodes.size(), 500000u);
+    EXPECT_DOUBLE_EQ(Evaluate(compiled, {2, 0}, 0), 1e6);
+    const Program forms = Compiled(sum(300, [](int i) { return "exp(p1*t + " + std::to_string(i) + ")"; }));
+    EXPECT_EQ(forms.forms.size(), 300u);
+    const struct {
+        std::string text;
+        const char* message;
+    } rows[] = {
+        {sum(1000001, [](int) { return std::string("p1"); }), "more than 1000000 operations"},
+        {sum(600, [](int i) { return "exp(p1*t + " + std::to_string(i) + ")"; }),
+         "more than 1000000 operations with the forms that keep its sum of exponentials finite"},
+    };
+    for (const auto& row : rows) {
+        Program program;
+        CompileError error;
+        ASSERT_FALSE(Compile(row.text, p12, program, error)) << row.message;
+        EXPECT_EQ(model::Describe(row.text, error), row.message);
+    }
+}
+
 // A parenthesised exponent is the exponent, signed or not.
 TEST(ModelProgram, AnExponentMayBeParenthesised) {
     for (const char* text : {"p1^(-2)", "p1^-2", "p1 ^ ( -2 )"})

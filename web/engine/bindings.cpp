@@ -5,8 +5,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include <sys/stat.h>
-
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -183,28 +182,36 @@ int ErrorNumber(const std::string& code) {
     return EIO;
 }
 
-// A CSV table as --data reads it, from its bytes (a Uint8Array: a
-// byte-order mark or a stray byte stays what it is), or the code of the
-// error that kept the file from being read: {rows} (t_lo, t_hi, y_lo, y_hi
-// flat) or {error} naming `name`.
-val ReadCsv(const std::string& name, const val& bytes, const std::string& unreadable) {
+// What a stream calls to read: `read` is a JavaScript function that fills
+// a Uint8Array and answers how many bytes it read (0 at the end), or the
+// code of the error that stopped it.
+ssize_t ReadThrough(void* cookie, char* buffer, std::size_t size) {
+    const val& read = *static_cast<const val*>(cookie);
+    const val answer = read(val(emscripten::typed_memory_view(size, reinterpret_cast<unsigned char*>(buffer))));
+    if (answer.isString()) {
+        errno = ErrorNumber(answer.as<std::string>());
+        return -1;
+    }
+    return static_cast<ssize_t>(std::min(size, answer.as<std::size_t>()));
+}
+
+// A CSV table as --data reads it, through `read` (ReadThrough) as far as
+// the table goes: a byte-order mark or a stray byte stays what it is, and
+// the reading stops at the first fault as sivia-cli's does, however long
+// the file. Or the code of the error that kept the file from being opened.
+// {rows} (t_lo, t_hi, y_lo, y_hi flat) or {error} naming `name`.
+val ReadCsv(const std::string& name, const val& read, const std::string& unreadable) {
     if (!unreadable.empty()) return Failure(UnreadableFile(name, ErrorNumber(unreadable)));
-    const std::vector<unsigned char> content = emscripten::convertJSArrayToNumberVector<unsigned char>(bytes);
-    // ReadMeasurements reads a file: this one lives in the module's memory.
-    const std::string folder = "/sivia-input/", path = folder + "table.csv";
-    mkdir(folder.c_str(), 0700);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    const bool written = file != nullptr && std::fwrite(content.data(), 1, content.size(), file) == content.size();
-    if (file != nullptr) std::fclose(file);
-    if (!written) return Failure(name + ": cannot be read");
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
+        fopencookie(const_cast<val*>(&read), "rb", cookie_io_functions_t{&ReadThrough, nullptr, nullptr, nullptr}),
+        &std::fclose);
+    if (!file) return Failure(UnreadableFile(name, errno));
+    // Fewer calls out to JavaScript than with the default buffer.
+    std::vector<char> buffer(1 << 16);
+    std::setvbuf(file.get(), buffer.data(), _IOFBF, buffer.size());
     std::vector<MeasurementRow> rows;
     std::string error;
-    const bool read = ReadMeasurements(path, rows, error);
-    std::remove(path.c_str());
-    if (!read) {
-        if (error.compare(0, path.size(), path) == 0) error = name + error.substr(path.size());
-        return Failure(error);
-    }
+    if (!ReadMeasurements(file.get(), name, rows, error)) return Failure(error);
     val out = val::object();
     out.set("rows", FlatOf(rows));
     return out;

@@ -2,7 +2,7 @@
 // The engine of the web page from a terminal, for checking it: sivia-cli's
 // options that shape a paving, and the same report or JSON document (but
 // for what drawing adds: no pictures, no "size" or "picture").
-import { readFileSync } from 'node:fs';
+import { closeSync, openSync, readSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -30,31 +30,63 @@ class Bad extends Error {}
 
 // The command line as sivia-cli's parser reads it: --name value or
 // --name=value, the last of a repeated option counting (but --param, which
-// adds up).
+// adds up); -h and its like as short options run together; everything
+// after -- an argument. All of it is read before the first fault is named:
+// a value missing or unexpected (the last of them), else the unknown names.
 function parse(args) {
   const values = new Map();
   const set = new Set();
+  const unknown = [];
+  const positional = [];
+  let wrongValue = null;
   for (let i = 0; i < args.length; ++i) {
     const arg = args[i];
-    if (arg === '-h') { set.add('help'); continue; }
-    if (!arg.startsWith('--') || arg === '--') throw new Bad(`Unexpected argument '${arg}'. (see --help)`);
-    const equals = arg.indexOf('=');
-    const name = arg.slice(2, equals < 0 ? undefined : equals);
-    if (!withValue.has(name) && !flags.has(name)) throw new Bad(`Unknown option '${name}'. (see --help)`);
-    if (flags.has(name)) {
-      if (equals >= 0) throw new Bad(`Unexpected value after '--${name}'. (see --help)`);
-      set.add(name);
-      continue;
+    if (arg === '--') {
+      positional.push(...args.slice(i + 1));
+      break;
     }
-    let value;
-    if (equals >= 0) value = arg.slice(equals + 1);
-    else if (i + 1 < args.length) value = args[++i];
-    else throw new Bad(`Missing value after '--${name}'. (see --help)`);
-    set.add(name);
-    if (!values.has(name)) values.set(name, []);
-    values.get(name).push(value);
+    if (arg.startsWith('--')) {
+      const equals = arg.indexOf('=');
+      const name = arg.slice(2, equals < 0 ? undefined : equals);
+      if (flags.has(name)) {
+        if (equals >= 0) wrongValue = `Unexpected value after '--${name}'.`;
+        else set.add(name);
+      } else if (withValue.has(name)) {
+        let value;
+        if (equals >= 0) value = arg.slice(equals + 1);
+        else if (i + 1 < args.length) value = args[++i];
+        else {
+          wrongValue = `Missing value after '--${name}'.`;
+          continue;
+        }
+        set.add(name);
+        if (!values.has(name)) values.set(name, []);
+        values.get(name).push(value);
+      } else {
+        unknown.push(name);
+      }
+    } else if (arg.startsWith('-') && arg !== '-') {
+      for (let pos = 1; pos < arg.length; ++pos) {
+        if (arg[pos] !== 'h') {
+          unknown.push(arg[pos]);
+          continue;
+        }
+        set.add('help');
+        if (arg[pos + 1] === '=') {
+          wrongValue = "Unexpected value after '-h'.";
+          break;
+        }
+      }
+    } else {
+      positional.push(arg);
+    }
   }
-  return { isSet: (n) => set.has(n), value: (n) => (values.get(n) ?? []).at(-1), values: (n) => values.get(n) ?? [] };
+  const wrong = wrongValue ??
+    (unknown.length === 1 ? `Unknown option '${unknown[0]}'.` : unknown.length > 1 ? `Unknown options: ${unknown.join(', ')}.` : null);
+  if (wrong !== null) throw new Bad(`${wrong} (see --help)`);
+  return {
+    isSet: (n) => set.has(n), value: (n) => (values.get(n) ?? []).at(-1), values: (n) => values.get(n) ?? [], positional,
+  };
 }
 
 function wholeNumber(text, lo, hi) {
@@ -97,14 +129,28 @@ function requestOf(engine, o) {
   }
   if (o.isSet('data')) {
     const path = o.value('data');
-    let bytes = new Uint8Array(), unreadable = '';
+    // The engine reads the file as sivia-cli does, a buffer at a time and
+    // no further than its first fault (a NUL, a line too long, too many
+    // measurements), and says why it cannot, from the error's code.
+    let fd = -1, unreadable = '';
     try {
-      bytes = readFileSync(path);
+      fd = openSync(path, 'r');
     } catch (e) {
-      // The engine says why, as sivia-cli does.
       unreadable = e.code ?? 'EIO';
     }
-    const read = engine.readCsv(path, bytes, unreadable);
+    const readInto = (view) => {
+      try {
+        return readSync(fd, view, 0, view.length, null);
+      } catch (e) {
+        return e.code ?? 'EIO';
+      }
+    };
+    let read;
+    try {
+      read = engine.readCsv(path, readInto, unreadable);
+    } finally {
+      if (fd >= 0) closeSync(fd);
+    }
     if (read.error !== undefined) throw new Bad(read.error);
     request.rows = read.rows;
   }
@@ -132,16 +178,29 @@ async function main() {
     return 2;
   }
   if (o.isSet('help')) return (await write(usage)) ? 0 : 1;
-  const engine = await createEngine();
-  let request;
-  try {
-    request = requestOf(engine, o);
-  } catch (e) {
-    if (!(e instanceof Bad)) throw e;
-    process.stderr.write(`${program}: ${e.message}\n`);
+  if (o.positional.length > 0) {
+    process.stderr.write(`${program}: unexpected argument '${o.positional[0]}': only options are accepted\n`);
     return 2;
   }
-  const result = engine.documentJson(request);
+  // An engine that cannot start, or that aborts (its memory spent), ends
+  // the program with one line, not the runtime's dump of itself.
+  const engine = await createEngine({
+    printErr: () => {},
+    onAbort: (what) => {
+      process.stderr.write(`${program}: the engine failed: ${what}\n`);
+      process.exit(1);
+    },
+  });
+  let request, result;
+  try {
+    request = requestOf(engine, o);
+    result = engine.documentJson(request);
+  } catch (e) {
+    // What the engine cannot do (its memory spent, say) is said in one
+    // line too, not left to the runtime.
+    process.stderr.write(`${program}: ${e instanceof Bad ? e.message : `the engine failed: ${e?.message ?? e}`}\n`);
+    return e instanceof Bad ? 2 : 1;
+  }
   if (result.error !== undefined) {
     process.stderr.write(`${program}: ${result.error}\n`);
     return result.error.startsWith('cannot') ? 1 : 2;

@@ -41,7 +41,15 @@ const handlers = {
     };
   },
   async readCsv(engine, m) {
-    return engine.readCsv(m.name, m.bytes, '');
+    // The engine reads through a function, as the Node entry hands it a file.
+    let at = 0;
+    const read = (view) => {
+      const n = Math.min(view.length, m.bytes.length - at);
+      view.set(m.bytes.subarray(at, at + n));
+      at += n;
+      return n;
+    };
+    return engine.readCsv(m.name, read, '');
   },
   async csvText(engine, m) {
     return { text: engine.csvText(m.rows, m.comment) };

@@ -11,8 +11,10 @@ import { built, docs, siviaCli } from './common.mjs';
 
 const entry = join(built, 'sivia.mjs');
 
+// A minute at most: a program that reads for ever fails its test, and
+// ends, instead of hanging it.
 function run(command, args, cwd) {
-  return spawnSync(command, args, { cwd, encoding: 'utf8', maxBuffer: 1 << 30 });
+  return spawnSync(command, args, { cwd, encoding: 'utf8', maxBuffer: 1 << 30, timeout: 60000, killSignal: 'SIGKILL' });
 }
 
 // Times aside: "seconds" and the report's last line; pictures aside.
@@ -117,3 +119,48 @@ test('bad input: one clear line from each program, exit 2, nothing on standard o
     assert.ok(native.stderr.includes(message.split(':')[0]), `${args.join(' ')}: sivia-cli says ${native.stderr}`);
   }
 });
+
+const sum = (n, term) => Array.from({ length: n }, (_, i) => term(i)).join('+');
+
+// Each program run on the same arguments: the same exit status, the same
+// standard error (but for the program's name) and, when it paves, the same
+// document. `check` says more of the document.
+const alike = [
+  ['--data /dev/zero: the first NUL ends the reading', ['--data', '/dev/zero'], 2],
+  ['a model of 15,000 terms', ['--model', sum(15000, () => 'a'), '--param', 'a=0,1'], 0],
+  // Near the longest argument the system passes (128 KiB).
+  ['a model of 60,000 terms', ['--model', sum(60000, () => 'a'), '--param', 'a=0,1'], 0],
+  ['a model past the operations a program holds, with its forms',
+    ['--model', sum(600, (i) => `exp(-a*t + ${i})`), '--param', 'a=0,1'], 2],
+  ['an empty paving: its hull is empty, and so is each component', ['--epsilon', '0.5', '--data', join(docs, 'decay.csv')], 0,
+    (d) => assert.ok(d.presses[0].P.empty && d.presses[0].P.components.every((c) => c.empty && c.sup === '0x0p+0'))],
+  ['an empty paving of a model', ['--model', 'a', '--param', 'a=100,200', '--data', join(docs, 'decay.csv')], 0,
+    (d) => assert.ok(d.presses[0].P.empty && d.presses[0].P.components.every((c) => c.empty && c.sup === '0x0p+0'))],
+  ['the last of a repeated option counts', ['--epsilon', '0.05', '--epsilon', '0.5', '--param', 'p1=-3,3', '--param', 'p1=0,1'], 0,
+    (d) => assert.equal(d.epsilon, 0.5)],
+  ['--json=1', ['--json=1'], 2],
+  ['--time-pieces 0 without a model', ['--time-pieces', '0'], 2],
+  ['--time-pieces 0 with a model', ['--model', 'a*t', '--param', 'a=0,1', '--time-pieces', '0'], 2],
+  ['a value missing named before an unknown option', ['--bogus', '--epsilon'], 2],
+  ['short options run together', ['-hx', '-y'], 2],
+  ['-h with a value', ['-h=1'], 2],
+  ['an argument that is no option', ['--epsilon', '0.3', 'x'], 2],
+  ['-- ends the options', ['--', '--help'], 2],
+];
+
+for (const [name, args, status, check] of alike) {
+  test(`the Node entry ends as sivia-cli does: ${name}`, () => {
+    const native = run(siviaCli, ['--json', '--threads', '1', ...args]);
+    const web = run('node', [entry, '--json', ...args]);
+    assert.equal(native.status, status, `sivia-cli: ${native.error ?? native.signal ?? ''} ${native.stderr?.slice(0, 300)}`);
+    assert.equal(web.status, status, `sivia.mjs: ${web.error ?? web.signal ?? ''} ${web.stderr?.slice(0, 300)}`);
+    assert.equal(web.stderr.replaceAll('sivia.mjs: ', 'sivia-cli: '), native.stderr);
+    if (status === 2) {
+      assert.equal(web.stdout, '');
+      assert.equal(web.stderr.split('\n').length, 2, web.stderr);
+      return;
+    }
+    assert.deepEqual(comparable(web.stdout), comparable(native.stdout));
+    check?.(JSON.parse(web.stdout));
+  });
+}
