@@ -1,7 +1,8 @@
-// Every sivia-cli command of the README, run as written in a folder that
-// holds the repository's docs/: each ends with status 0, and each picture
-// it leaves shows something (a paving's accepted boxes, a data plane's
-// measurements and what the paving explains of them).
+// Every sivia-cli command of the README and of the reference pages under
+// docs/, run as written, page after page, in a folder that holds the
+// repository's docs/: each ends with status 0, and each picture it leaves
+// shows something (a paving's accepted boxes, a data plane's measurements
+// and what the paving explains of them).
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -12,15 +13,16 @@
 #include <QTemporaryDir>
 
 #include "tests/cli/cli_fixture.h"
+#include "tests/cli/readme_pages.h"
 
 namespace {
 
-// The README's indented lines that start a sivia-cli or parallel command,
-// each with its continuation lines.
-QStringList ReadmeCommands() {
+// A page's indented lines that start a sivia-cli or parallel command, each
+// with its continuation lines.
+QStringList PageCommands(const QString& page) {
     QStringList commands;
     QString pending;
-    for (const QString& raw : QString::fromUtf8(cli_test::Read(QString(SIVIA_SOURCE_DIR) + "/README.md")).split('\n')) {
+    for (const QString& raw : QString::fromUtf8(cli_test::Read(page)).split('\n')) {
         if (!pending.isEmpty()) {
             pending += ' ' + raw.trimmed();
         } else if (raw.startsWith("    sivia-cli -") || raw.startsWith("    sivia-cli merge ") ||
@@ -33,7 +35,7 @@ QStringList ReadmeCommands() {
             pending.chop(1);
             continue;
         }
-        // A comment after the command is the README's, not the shell's.
+        // A comment after the command is the page's, not the shell's.
         const qsizetype comment = pending.indexOf("  #");
         commands << (comment >= 0 ? pending.left(comment) : pending).trimmed();
         pending.clear();
@@ -75,7 +77,7 @@ int CheckPictures(const QTemporaryDir& dir, const QString& command) {
     return pictures;
 }
 
-TEST(Readme, EverySiviaCliCommandRunsAsWrittenAndDrawsWhatItSays) {
+TEST(Readme, EverySiviaCliCommandOfThePagesRunsAsWrittenAndDrawsWhatItSays) {
     QTemporaryDir dir;
     ASSERT_TRUE(QFile::link(QString(SIVIA_SOURCE_DIR) + "/docs", dir.filePath("docs")));
     QTemporaryDir bin;
@@ -84,8 +86,15 @@ TEST(Readme, EverySiviaCliCommandRunsAsWrittenAndDrawsWhatItSays) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("PATH", bin.path() + ":" + environment.value("PATH"));
 
-    const QStringList commands = ReadmeCommands();
-    ASSERT_GE(commands.size(), 6) << "the README's commands were not found";
+    QStringList commands;
+    for (const QString& page : readme_test::Pages()) {
+        const QStringList own = PageCommands(page);
+        if (page.endsWith("/README.md")) {
+            EXPECT_GE(own.size(), 6) << "the README's commands were not found";
+        }
+        commands << own;
+    }
+    ASSERT_GE(commands.size(), 16) << "the pages' commands were not found";
     int pictures = 0;
     for (const QString& command : commands) {
         QProcess shell;

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Stands in for GNU parallel in the README's commands: `parallel COMMAND :::
+# Stands in for GNU parallel in the pages' commands: `parallel COMMAND :::
 # ARG...` runs COMMAND once for each ARG in turn, with {} replaced by it.
 set -eu
 command="$1"
