@@ -26,12 +26,12 @@
 #include "cli/split_parts.h"
 #include "cli/stop_signals.h"
 #include "plot/view.h"
-#include "floats/float_text.h"
 #include "io/measurement_csv.h"
 #include "io/safe_file.h"
 #include "model/envelope.h"
 #include "model/program.h"
 #include "run/pave.h"
+#include "run/press_notes.h"
 #include "run/paving_request.h"
 
 namespace {
@@ -94,38 +94,6 @@ PressDrawing DrawingOf(const CliOptions& o, DataSet* data, const EventSource* re
     return d;
 }
 
-// An empty paving is a result, said as one: no parameter of the box
-// explains the data, and which measurements no vector of it meets alone.
-void TellNothingExplains(const PavingRequest& request, int press) {
-    QString line = QString("sivia-cli: press %1: no parameter explains the data").arg(press);
-    if (request.outliers > 0) line += QString(" (all but %1 of the measurements)").arg(request.outliers);
-    if (!IsProven(request)) {
-        PrintLine(stderr, line + " (in the estimated arithmetic: not a proof)");
-        return;
-    }
-    constexpr std::size_t checked = 100000, named = 8;
-    const std::vector<std::size_t> unmet = MeasurementsNoVectorMeets(request, checked);
-    if (unmet.empty()) {
-        line += request.rows.size() > checked ? QString("; each of the first %1 measurements alone is met by some "
-                                                        "vector of the box")
-                                                    .arg(checked)
-                                              : QString("; each measurement alone is met by some vector of the box, "
-                                                        "not all together");
-    } else {
-        line += QString("; no vector of the box meets measurement%1").arg(unmet.size() > 1 ? "s" : "");
-        for (std::size_t k = 0; k < unmet.size() && k < named; ++k) {
-            const MeasurementRow& m = request.rows[unmet[k]];
-            line += QString(k == 0 ? " " : ", ") + QString::number(unmet[k] + 1) + " (t in [" +
-                    QString::fromStdString(floats::Shortest(m.t1)) + ", " +
-                    QString::fromStdString(floats::Shortest(m.t2)) + "], y in [" +
-                    QString::fromStdString(floats::Shortest(m.y1)) + ", " +
-                    QString::fromStdString(floats::Shortest(m.y2)) + "])";
-        }
-        if (unmet.size() > named) line += QString(" and %1 more").arg(unmet.size() - named);
-    }
-    PrintLine(stderr, line);
-}
-
 int RunPresses(const CliOptions& o, const PavingRequest& request, DataSet* data, const MergedParts* replay,
                depth_first::Across* across) {
     Application->Initialize();
@@ -153,22 +121,8 @@ int RunPresses(const CliOptions& o, const PavingRequest& request, DataSet* data,
         if (status == 0 && StopRequested()) status = 128 + CaughtSignal();
         if (status != 0) break;
         const PressSummary& summary = record.summary;
-        if (summary.stopped != StopReason::none) {
-            stopped = true;
-            PrintLine(stderr, QString("sivia-cli: press %1: stopped by --%2 after %3 boxes contracted; the %4 boxes "
-                                      "still waiting are accepted unexamined")
-                                  .arg(summary.press)
-                                  .arg(StopReasonName(summary.stopped))
-                                  .arg(summary.counts.contractions)
-                                  .arg(summary.counts.unexamined));
-        }
-        if (summary.mode == 0 && summary.stopped == StopReason::none &&
-            summary.counts.accepted + summary.counts.inside == 0)
-            TellNothingExplains(request, summary.press);
-        if (!summary.ranges_short.empty()) {
-            stopped = true;
-            TellShortBrackets(summary.ranges_short);
-        }
+        if (summary.stopped != StopReason::none || !summary.ranges_short.empty()) stopped = true;
+        for (const std::string& note : PressNotes(request, summary)) PrintLine(stderr, "sivia-cli: " + QString::fromStdString(note));
         if (!o.json) PrintLine(stdout, QString::fromStdString(summary.report));
         if (!o.json && o.ranges && summary.ranges)
             std::fputs(RangesText(*summary.ranges, summary.names).toUtf8().constData(), stdout);

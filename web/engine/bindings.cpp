@@ -68,15 +68,20 @@ val Failure(const std::string& error) {
     return out;
 }
 
-// sivia-cli --json's document for the request: {text} or {error}.
+// sivia-cli --json's document for the request and what its standard error
+// says of it: {text, notes} or {error}.
 val DocumentJson(const val& o) {
     const WebRequest web = WebRequestOf(o);
     const std::variant<PavingRequest, std::string> request = PavingRequestOf(web);
     if (const std::string* error = std::get_if<std::string>(&request)) return Failure(*error);
-    const std::optional<std::string> text = DocumentText(std::get<PavingRequest>(request), web.model);
+    std::vector<std::string> notes;
+    const std::optional<std::string> text = DocumentText(std::get<PavingRequest>(request), web.model, &notes);
     if (!text) return Failure("cannot keep the boxes for the JSON");
     val out = val::object();
     out.set("text", *text);
+    val said = val::array();
+    for (const std::string& note : notes) said.call<void>("push", note);
+    out.set("notes", said);
     return out;
 }
 

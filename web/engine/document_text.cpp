@@ -9,6 +9,7 @@
 #include "rigorous/ranges.h"
 #include "run/pave.h"
 #include "run/paving_document.h"
+#include "run/press_notes.h"
 #include "run/report_text.h"
 
 namespace {
@@ -34,7 +35,8 @@ PressSummary DataPress(const PavingRequest& request) {
 
 }  // namespace
 
-std::optional<std::string> DocumentText(const PavingRequest& request, const std::optional<std::string>& model_text) {
+std::optional<std::string> DocumentText(const PavingRequest& request, const std::optional<std::string>& model_text,
+                                        std::vector<std::string>* notes) {
     BoxJsonSpool boxes(json_box_indent);
     CountKeeper counter;
     BoxHull hull;
@@ -52,6 +54,7 @@ std::optional<std::string> DocumentText(const PavingRequest& request, const std:
         paving.ranges = ranges.Brackets();
         paving.names = request.names;
     }
+    if (notes != nullptr) *notes = PressNotes(request, paving);
     JsonValue first = PressValue(paving);
     first["boxes"] = boxes.Spool().Spliced();
     DocumentHead head{request.epsilon, IsProven(request), std::nullopt, {}, std::nullopt};

@@ -205,6 +205,7 @@ async function main() {
     process.stderr.write(`${program}: ${result.error}\n`);
     return result.error.startsWith('cannot') ? 1 : 2;
   }
+  for (const note of result.notes) process.stderr.write(`${program}: ${note}\n`);
   const presses = JSON.parse(result.text).presses;
   const out = o.isSet('json') ? result.text + '\n' : presses.map((p) => p.report + '\n').join('');
   if (!(await write(out))) {

@@ -54,6 +54,9 @@ for (const [name, args] of requests) {
       const web = run('node', [entry, '--json', ...args], folder);
       assert.equal(web.status, status, web.stderr);
       assert.deepEqual(comparable(web.stdout), comparable(native.stdout));
+      // What standard error says of the paving (a budget's stop, an empty
+      // paving), word for word.
+      assert.equal(web.stderr.replaceAll('sivia.mjs: ', 'sivia-cli: '), native.stderr);
     } finally {
       rmSync(folder, { recursive: true, force: true });
     }
