@@ -4,29 +4,17 @@
 #include <cmath>
 #include <cstdint>
 
-#include "paving/explained_store.h"
-#include "paving/step.h"
-#include "rigorous/measurement_passes.h"
-#include "rigorous/relaxed.h"
 #include "rigorous/boxes.h"
+#include "rigorous/proven_engine.h"
 #include "model/linear_relaxation.h"
 
 namespace model {
 namespace {
 
-constexpr int witness_pieces = 16;
 // A contraction whose pass moves the parameters by less than this part of
 // the box's widest side is ended, and the box bisected: where the
 // constraints meet at a small angle, passes creep for thousands of rounds.
 constexpr double creep = 1e-3;
-// The linear relaxations are tried again after a round that narrows the
-// box by more than this part of its widest side, at most this many times.
-constexpr double relaxation_gain = 0.1;
-constexpr int max_relaxation_rounds = 4;
-// Where the box alone spreads the outputs far more than the time window
-// does, pieces of the window narrow nothing more: a window is cut into
-// pieces whose own spread is about this part of the box's.
-constexpr double piece_share = 0.05;
 // With fewer parameters every piece pays: on the built-in model's wide
 // boxes fewer pieces cost more passes and bisections than they save.
 constexpr std::size_t min_adaptive_parameters = 3;
@@ -64,68 +52,6 @@ bool SweepForward(const Program& program, const Parameters& p, const Interval& t
     if (written == program.nodes.size() || Tame(values[static_cast<std::size_t>(program.result)])) return false;
     SetLeaves(program, p, t, values, written, program.nodes.size());
     return true;
-}
-
-// The parameters and the kept nodes as the state of a contraction; the
-// events are told the parameters alone.
-struct KeptState {
-    Parameters v;
-    std::size_t parameters;
-};
-// The fixed point is the parameters': the kept nodes follow them.
-double Movement(const KeptState& before, const KeptState& after) {
-    double m = 0;
-    for (std::size_t c = 0; c < before.parameters; ++c)
-        m = std::max({m, after.v[c].lo - before.v[c].lo, before.v[c].hi - after.v[c].hi});
-    return m;
-}
-double WidestSide(const KeptState& s) {
-    double w = 0;
-    for (std::size_t c = 0; c < s.parameters; ++c) w = std::max(w, rigorous::Width(s.v[c]));
-    return w;
-}
-box EventBox(const KeptState& s) {
-    return rigorous::BoxOf(Parameters(s.v.begin(), s.v.begin() + static_cast<std::ptrdiff_t>(s.parameters)));
-}
-
-// What the revisions of one contraction reuse, so that none allocates.
-struct Scratch {
-    int pieces;  // of each time window, at most
-    std::vector<Interval> values, piece, joined;
-    // By measurement, how many pieces its window takes in this contraction:
-    // the box only narrows, so the count only grows, and once at the most
-    // it is not asked again.
-    std::vector<int> chosen;
-};
-
-// The measurement over the pieces of its window (rigorous/measurement_passes.h).
-bool ReviseOverPieces(const Program& program, std::size_t measurement, Parameters& p, Interval& t, Interval& y,
-                      const Interval& measured, Scratch& scratch) {
-    // A measurement that the model over the whole box and window already
-    // meets narrows nothing: its pieces are not revised.
-    int pieces = scratch.pieces;
-    if (scratch.pieces > 1) {
-        const Interval whole = ModelOver(program, p, t, scratch.values);
-        if (!IsEmpty(whole) && IsSubset(whole, measured)) {
-            y = whole;
-            return true;
-        }
-        // As many pieces as the window's own spread of outputs needs: each
-        // adds at most `piece_share` of the spread the box alone gives.
-        if (program.parameters.size() >= min_adaptive_parameters) {
-            int& chosen = scratch.chosen[measurement];
-            if (chosen < pieces) {
-                const Interval at = ModelOver(program, p, Midpoint(t), scratch.values);
-                const double wanted = std::ceil((Width(whole) - Width(at)) / (piece_share * Width(at)));
-                chosen = std::max(chosen, wanted < pieces ? std::max(1, static_cast<int>(wanted)) : pieces);
-            }
-            pieces = chosen;
-        }
-    }
-    return rigorous::OverPieces(p, t, y, measured, pieces, scratch.joined, scratch.piece,
-                                [&](Parameters& q, Interval& qt, Interval& qy) {
-                                    return Revise(program, q, qt, qy, scratch.values);
-                                });
 }
 
 }  // namespace
@@ -207,183 +133,43 @@ bool Revise(const Program& program, Parameters& p, Interval& t, const Interval& 
     return true;
 }
 
-namespace {
-
-// Every measurement on its own from the same box; what is kept is what all
-// but `outliers` of them keep. False when more than `outliers` reject it.
-bool RelaxedPass(const Program& program, MeasurementRows measurements, Parameters& p, std::vector<Interval>& times,
-                 std::vector<Interval>& outputs, int outliers, Scratch& values) {
-    return rigorous::QRelaxedPass(
-        p, measurements.size(), outliers, [&](std::size_t i) { return times[i]; },
-        [&](Parameters& own, std::size_t i, Interval& t, Interval& y) {
-            return ReviseOverPieces(program, i, own, t, y, Interval(measurements[i].y1, measurements[i].y2), values);
-        },
-        [&](std::size_t i, const Interval& t, const Interval& y) {
-            times[i] = t;
-            outputs[i] = y;
-        });
+std::size_t ProgramModel::KeptCount(int outliers) const {
+    return outliers > 0 ? 0 : static_cast<std::size_t>(program_.kept_count);
 }
 
-// Every way of leaving `outliers` measurements out, the others in turn from
-// the same box (rigorous/measurement_passes.h).
-bool SubsetsPass(const Program& program, MeasurementRows measurements, Parameters& p, std::vector<Interval>& times,
-                 std::vector<Interval>& outputs, int outliers, Scratch& values) {
-    struct Windows {
-        std::vector<Interval> times, outputs;
-    } windows{times, outputs};
-    const bool kept = rigorous::SubsetsPass(
-        p, windows, measurements.size(), outliers, [](Parameters&) { return true; },
-        [&](Parameters& own, Windows& own_windows, std::size_t i) {
-            return ReviseOverPieces(program, i, own, own_windows.times[i], own_windows.outputs[i],
-                                    Interval(measurements[i].y1, measurements[i].y2), values);
-        },
-        [](Windows& w, std::size_t i) -> Interval& { return w.times[i]; },
-        [](Windows& w, std::size_t i) -> Interval& { return w.outputs[i]; });
-    times = std::move(windows.times);
-    outputs = std::move(windows.outputs);
-    return kept;
+bool ProgramModel::Revise(rigorous::State& s, Interval& t, Interval& y, rigorous::ModelScratch& scratch) const {
+    return model::Revise(program_, s, t, y, scratch.values);
 }
 
-}  // namespace
+Interval ProgramModel::Enclose(const rigorous::State& s, const Interval& t, rigorous::ModelScratch& scratch) const {
+    return ModelOver(program_, s, t, scratch.values);
+}
+
+bool ProgramModel::AdaptivePieces() const { return program_.parameters.size() >= min_adaptive_parameters; }
+
+double ProgramModel::Creep() const { return creep; }
+
+rigorous::HullVerdict ProgramModel::Relax(rigorous::State& v, const std::vector<Interval>& times,
+                                          const std::vector<Interval>& outputs) const {
+    thread_local RelaxationScratch scratch;
+    return NarrowByRelaxation(program_, v, times, outputs, scratch);
+}
 
 bool Contract(const Program& program, MeasurementRows measurements, Parameters& p, std::vector<Interval>& times,
               std::vector<Interval>& outputs, PavingObserver* observer, int outliers, int time_pieces, bool relaxed) {
-    const std::size_t count = measurements.size();
-    times.resize(count);
-    outputs.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        times[i] = Interval(measurements[i].t1, measurements[i].t2);
-        outputs[i] = Interval(measurements[i].y1, measurements[i].y2);
-    }
-    Scratch values{std::max(1, time_pieces), {}, {}, {}, {}};
-    if (program.parameters.size() >= min_adaptive_parameters) values.chosen.assign(count, 0);
-    if (outliers > 0)
-        return rigorous::ToFixedPoint(p, observer, [&] {
-            return rigorous::MeasurementsPass(
-                count, outliers, [&] { return RelaxedPass(program, measurements, p, times, outputs, outliers, values); },
-                [&] { return SubsetsPass(program, measurements, p, times, outputs, outliers, values); }, [] { return true; });
-        }, creep);
-    // Every measurement is met: the nodes of the parameters alone are kept
-    // beside them from one measurement, and one pass, to the next.
-    KeptState state{p, program.parameters.size()};
-    state.v.resize(p.size() + static_cast<std::size_t>(program.kept_count), rigorous::Entire());
-    int passes = 0;
-    const auto settle = [&] {
-        return rigorous::ToFixedPoint(state, observer, [&] {
-            for (std::size_t i = 0; i < count; ++i)
-                if (!ReviseOverPieces(program, i, state.v, times[i], outputs[i],
-                                      Interval(measurements[i].y1, measurements[i].y2), values))
-                    return false;
-            return true;
-        }, creep, &passes);
-    };
-    bool consistent = settle();
-    // Where the revisions stall, the measurements' linear relaxations
-    // together may still cut the box: each round that narrows it by a
-    // good part is followed by the revisions again.
-    if (relaxed && WidestSide(state) > 0)
-        for (int round = 0; consistent && round < max_relaxation_rounds; ++round) {
-            const double widest = WidestSide(state);
-            const KeptState before = state;
-            thread_local RelaxationScratch scratch;
-            const rigorous::HullVerdict verdict = NarrowByRelaxation(program, state.v, times, outputs, scratch);
-            if (verdict == rigorous::HullVerdict::empty) consistent = false;
-            if (verdict != rigorous::HullVerdict::narrowed || !(Movement(before, state) > relaxation_gain * widest))
-                break;
-            consistent = settle();
-        }
-    p.assign(state.v.begin(), state.v.begin() + static_cast<std::ptrdiff_t>(p.size()));
-    return consistent;
+    return rigorous::Contract(ProgramModel(program), measurements, p, times, outputs, observer,
+                              rigorous::ContractOptions{outliers, time_pieces, relaxed});
 }
 
 bool ProvenInside(const Program& program, MeasurementRows measurements, const Parameters& p,
                   const std::vector<Interval>* times, int outliers) {
-    std::vector<Interval> values;
-    int missed = 0;
-    for (std::size_t i = 0; i < measurements.size(); ++i) {
-        const MeasurementRow& m = measurements[i];
-        double from = m.t1, to = m.t2;
-        if (times != nullptr && i < times->size() && !IsEmpty((*times)[i])) {
-            from = std::max(m.t1, (*times)[i].lo);
-            to = std::min(m.t2, (*times)[i].hi);
-        }
-        bool witnessed = false;
-        for (int k = 0; k <= witness_pieces && !witnessed && from <= to; ++k) {
-            const double t = k == witness_pieces ? to : from + (to - from) * k / witness_pieces;
-            if (!(m.t1 <= t && t <= m.t2)) continue;
-            const Interval y = ModelOver(program, p, t, values);
-            witnessed = !IsEmpty(y) && IsSubset(y, Interval(m.y1, m.y2));
-            if (to == from) break;
-        }
-        if (!witnessed && ++missed > outliers) return false;
-    }
-    return true;
+    return rigorous::ProvenInside(ProgramModel(program), measurements, p, times, outliers);
 }
-
-namespace {
-
-// A model's side of the paving step.
-struct Engine {
-    using Box = Parameters;
-
-    const Program& program;
-    MeasurementRows measurements;
-    int outliers;
-    int time_pieces;
-    std::vector<rigorous::KeptTable> ways;  // when paved way by way
-
-    struct Contraction {
-        bool inside = false;
-        std::vector<Interval> times, outputs;
-        ExplainedStore Explained() const {
-            ExplainedStore e;
-            for (std::size_t i = 0; i < times.size(); ++i) e.Add(times[i].lo, times[i].hi, outputs[i].lo, outputs[i].hi);
-            return e;
-        }
-    };
-
-    box ToBox(const Box& p) const { return model::ToBox(p); }
-    double Width(const Box& p) const { return rigorous::WidestSide(p); }
-    ExplainedStore Measured() const { return ExplainedStore::Measured(measurements); }
-
-    bool Contract(Box& p, int table, PavingObserver& observer, Contraction& c) const {
-        const rigorous::PavedAgainst against = rigorous::Against(measurements, ways, table, outliers);
-        if (!model::Contract(program, against.rows, p, c.times, c.outputs, &observer, against.outliers, time_pieces))
-            return false;
-        c.inside = ProvenInside(program, against.rows, p, &c.times, against.outliers);
-        if (const rigorous::KeptTable* way = against.way) {
-            // The measurements left out explain nothing here.
-            std::vector<Interval> measured(measurements.size());
-            for (std::size_t i = 0; i < measured.size(); ++i) measured[i] = Interval(measurements[i].t1, measurements[i].t2);
-            c.times = rigorous::Spread(c.times, *way, std::move(measured));
-            c.outputs = rigorous::Spread(c.outputs, *way, std::vector<Interval>(measurements.size(), rigorous::Empty()));
-        }
-        return true;
-    }
-
-    // Along the widest parameter, the first on a tie.
-    std::optional<std::pair<Box, Box>> Halves(const Box& p) const {
-        std::size_t k = 0;
-        for (std::size_t i = 1; i < p.size(); ++i)
-            if (rigorous::Width(p[i]) > rigorous::Width(p[k])) k = i;
-        const double c = rigorous::Midpoint(p[k]);
-        if (!(p[k].lo < c && c < p[k].hi)) return std::nullopt;
-        std::pair<Box, Box> halves{p, p};
-        halves.first[k].hi = c;
-        halves.second[k].lo = c;
-        return halves;
-    }
-};
-
-}  // namespace
 
 StopReason Pave(const Program& program, MeasurementRows measurements, const Parameters& initial, double epsilon,
                 PavingObserver& observer, const PaveOptions& options) {
-    Engine engine{program, measurements, options.outliers, options.time_pieces, {}};
-    if (rigorous::PavedWayByWay(measurements.size(), options.outliers))
-        engine.ways = rigorous::KeptTables(measurements, options.outliers);
-    return paving::Pave(engine, initial, epsilon, observer, options.budget, engine.ways.size(),
-                        paving::Spread{options.threads, options.split, options.across});
+    const ProgramModel model(program);
+    return rigorous::Pave(model, measurements, initial, epsilon, observer, options);
 }
 
 }  // namespace model

@@ -9,6 +9,7 @@
 #include "paving/measurements.h"
 #include "model/program.h"
 #include "model/proven_ops.h"
+#include "rigorous/proven_engine.h"
 #include "rigorous/ranges.h"
 
 // A model compiled from text, paved with the proven arithmetic: the same
@@ -54,15 +55,32 @@ bool Contract(const Program& program, MeasurementRows measurements, Parameters& 
 bool ProvenInside(const Program& program, MeasurementRows measurements, const Parameters& p,
                   const std::vector<Interval>* times, int outliers = 0);
 
-// How a model is paved beyond its box and precision.
-struct PaveOptions {
-    Budget* budget = nullptr;             // not owned
-    int outliers = 0;                     // measurements a solution may miss
-    int threads = 1;
-    depth_first::Split* split = nullptr;  // only this part; not owned
-    depth_first::Across* across = nullptr;  // shared with the processes of a job; not owned
-    int time_pieces = default_time_pieces;
+// A compiled program behind the proven engine's seam
+// (rigorous/proven_model.h): one sweep forward and back over its nodes a
+// row, its nodes of the parameters alone kept beside them while every row
+// is met, rows the model over the whole box already meets passed over, a
+// window's pieces as its spread needs from three parameters on, and the
+// rows' linear relaxations.
+class ProgramModel final : public rigorous::ProvenModel {
+public:
+    explicit ProgramModel(const Program& program) : program_(program) {}
+
+    std::size_t ParameterCount() const override { return program_.parameters.size(); }
+    std::size_t KeptCount(int outliers) const override;
+    bool Revise(rigorous::State& s, Interval& t, Interval& y, rigorous::ModelScratch& scratch) const override;
+    Interval Enclose(const rigorous::State& s, const Interval& t, rigorous::ModelScratch& scratch) const override;
+    bool PassesOverMetRows() const override { return true; }
+    bool AdaptivePieces() const override;
+    double Creep() const override;
+    rigorous::HullVerdict Relax(rigorous::State& v, const std::vector<Interval>& times,
+                                const std::vector<Interval>& outputs) const override;
+
+private:
+    const Program& program_;
 };
+
+// How a model is paved beyond its box and precision.
+using PaveOptions = rigorous::PaveOptions;
 
 // Paves p depth-first, lower half first, bisecting the widest parameter,
 // with the events of every engine: Rejected, Inside, Bisected, Accepted

@@ -5,10 +5,6 @@
 
 namespace rigorous {
 
-// Times of a measurement's window tried as witnesses: its bounds and the
-// points that cut it into this many equal pieces.
-constexpr int witness_pieces = 16;
-
 // The model y = 20·e^(-p1·t) - 8·e^(-p2·t) over the whole box at the time t,
 // rounded outward.
 Interval ModelAt(const ParameterBox& x, double t);

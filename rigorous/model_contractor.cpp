@@ -1,10 +1,5 @@
 #include "rigorous/model_contractor.h"
 
-#include "rigorous/measurement_passes.h"
-#include "rigorous/relaxed.h"
-
-#include <algorithm>
-#include <functional>
 #include <vector>
 
 // Why this works where plain interval evaluation does not.
@@ -45,18 +40,17 @@
 namespace rigorous {
 namespace {
 
-// Each measurement's time window is taken in this many pieces (below).
+// Each measurement's time window is taken in this many pieces (above).
 constexpr int time_pieces = 16;
 
-struct Variables {
-    Interval p1, p2, d;
-};
+// The state: p1, p2 and their difference d = p1 - p2.
+constexpr std::size_t p1 = 0, p2 = 1, d = 2;
 
 // One measurement's constraints, forward then backward. False when empty.
-bool Narrow(Variables& v, MeasurementWindow& w, const Interval& measured) {
+bool Narrow(State& v, MeasurementWindow& w, const Interval& measured) {
     Interval& t = w.t;
-    const Interval log_a = -(v.p2 * t);
-    const Interval u = -(v.d * t);
+    const Interval log_a = -(v[p2] * t);
+    const Interval u = -(v[d] * t);
     Interval g = Interval(20) * Exp(u) - Interval(8);
 
     // Forward: the predicted outputs A·g within the measured ones.
@@ -70,80 +64,53 @@ bool Narrow(Variables& v, MeasurementWindow& w, const Interval& measured) {
     // Onto ln A = -p2·t, from the factor that takes g to y.
     const Interval narrowed_log_a = Intersection(log_a, LogRatio(w.y, g));
     if (IsEmpty(narrowed_log_a)) return false;
-    v.p2 = Intersection(v.p2, Factor(-narrowed_log_a, t));
-    t = Intersection(t, Factor(-narrowed_log_a, v.p2));
+    v[p2] = Intersection(v[p2], Factor(-narrowed_log_a, t));
+    t = Intersection(t, Factor(-narrowed_log_a, v[p2]));
 
     // Onto u = -d·t through g = 20·e^u - 8.
     const Interval e = Intersection(Exp(u), (g + Interval(8)) / Interval(20));
     const Interval narrowed_u = Intersection(u, Log(e));
     if (IsEmpty(narrowed_u)) return false;
-    v.d = Intersection(v.d, Factor(-narrowed_u, t));
-    t = Intersection(t, Factor(-narrowed_u, v.d));
-    return !IsEmpty(v.p2) && !IsEmpty(v.d) && !IsEmpty(t);
+    v[d] = Intersection(v[d], Factor(-narrowed_u, t));
+    t = Intersection(t, Factor(-narrowed_u, v[d]));
+    return !IsEmpty(v[p2]) && !IsEmpty(v[d]) && !IsEmpty(t);
 }
 
-// d = p1 - p2, both ways.
-bool Link(Variables& v) {
-    v.d = Intersection(v.d, v.p1 - v.p2);
-    v.p1 = Intersection(v.p1, v.p2 + v.d);
-    v.p2 = Intersection(v.p2, v.p1 - v.d);
-    return !IsEmpty(v.d) && !IsEmpty(v.p1) && !IsEmpty(v.p2);
-}
+// The built-in model behind the engine's seam: its own contractor, the
+// difference of the rates kept beside them.
+class BuiltIn final : public ProvenModel {
+public:
+    std::size_t ParameterCount() const override { return 2; }
+    std::size_t KeptCount(int) const override { return 1; }
 
-// The variables as a state of the measurement passes.
-std::size_t Size(const Variables&) { return 3; }
-Interval& At(Variables& v, std::size_t c) { return c == 0 ? v.p1 : c == 1 ? v.p2 : v.d; }
-const Interval& At(const Variables& v, std::size_t c) { return c == 0 ? v.p1 : c == 1 ? v.p2 : v.d; }
+    // d = p1 - p2, both ways.
+    bool Link(State& v) const override {
+        v[d] = Intersection(v[d], v[p1] - v[p2]);
+        v[p1] = Intersection(v[p1], v[p2] + v[d]);
+        v[p2] = Intersection(v[p2], v[p1] - v[d]);
+        return !IsEmpty(v[d]) && !IsEmpty(v[p1]) && !IsEmpty(v[p2]);
+    }
 
-// One measurement over the pieces of its time window (measurement_passes.h).
-bool NarrowOverPieces(Variables& v, MeasurementWindow& w, const Interval& measured, int pieces) {
-    Variables joined, piece;
-    return OverPieces(v, w.t, w.y, measured, pieces, joined, piece, [](Variables& s, Interval& t, Interval& y) {
+    bool Revise(State& s, Interval& t, Interval& y, ModelScratch&) const override {
         MeasurementWindow narrowed{t, Empty()};
         const bool kept = Narrow(s, narrowed, y) && Link(s);
         t = narrowed.t;
         y = narrowed.y;
         return kept;
-    });
-}
+    }
+    bool PredictsOutputs() const override { return true; }
 
-// One pass of the q-relaxed intersection, the variables linked before and
-// after.
-bool RelaxedPass(Variables& v, MeasurementRows measurements, Windows& windows, int outliers) {
-    if (!Link(v)) return false;
-    const bool kept = QRelaxedPass(
-        v, measurements.size(), outliers, [&](std::size_t i) { return windows[i].t; },
-        [&](Variables& own, std::size_t i, Interval& t, Interval& y) {
-            MeasurementWindow w{t, y};
-            const bool narrowed =
-                NarrowOverPieces(own, w, Interval(measurements[i].y1, measurements[i].y2), time_pieces);
-            t = w.t;
-            y = w.y;
-            return narrowed;
-        },
-        [&](std::size_t i, const Interval& t, const Interval& y) { windows[i] = {t, y}; });
-    return kept && Link(v);
-}
-
-// One pass over every way of leaving `outliers` measurements out
-// (measurement_passes.h), each way's variables linked first.
-bool SubsetsPass(Variables& v, MeasurementRows measurements, Windows& windows, int outliers) {
-    return rigorous::SubsetsPass(
-        v, windows, measurements.size(), outliers, [](Variables& own) { return Link(own); },
-        [&](Variables& own, Windows& own_windows, std::size_t i) {
-            return NarrowOverPieces(own, own_windows[i], Interval(measurements[i].y1, measurements[i].y2), time_pieces);
-        },
-        [](Windows& w, std::size_t i) -> Interval& { return w[i].t; },
-        [](Windows& w, std::size_t i) -> Interval& { return w[i].y; });
-}
-
+    Interval Enclose(const State& s, const Interval& t, ModelScratch&) const override {
+        return Interval(20) * Exp(-(s[p1] * t)) - Interval(8) * Exp(-(s[p2] * t));
+    }
+};
 
 }  // namespace
 
-// The parameters as a state of the fixed point (measurement_passes.h).
-std::size_t Size(const ParameterBox&) { return 2; }
-Interval& At(ParameterBox& x, std::size_t c) { return c == 0 ? x.p1 : x.p2; }
-const Interval& At(const ParameterBox& x, std::size_t c) { return c == 0 ? x.p1 : x.p2; }
+const ProvenModel& BuiltInModel() {
+    static const BuiltIn model;
+    return model;
+}
 
 box ToBox(const ParameterBox& x) {
     box b(2, true);
@@ -156,27 +123,14 @@ ParameterBox FromBox(const box& b) { return {Interval(Inf(b[1]), Sup(b[1])), Int
 
 bool Contract(ParameterBox& x, MeasurementRows measurements, Windows& windows, PavingObserver* observer,
               int outliers) {
-    const std::size_t count = measurements.size();
-    windows.resize(count);
-    for (std::size_t i = 0; i < count; ++i) windows[i].t = Interval(measurements[i].t1, measurements[i].t2);
-    // The difference p1 - p2 is carried from pass to pass.
-    Variables v{x.p1, x.p2, Entire()};
-    return ToFixedPoint(x, observer, [&] {
-        const bool consistent = MeasurementsPass(
-            count, outliers, [&] { return RelaxedPass(v, measurements, windows, outliers); },
-            [&] { return SubsetsPass(v, measurements, windows, outliers); },
-            [&] {
-                bool kept = Link(v);
-                for (std::size_t i = 0; kept && i < count; ++i)
-                    kept = NarrowOverPieces(v, windows[i], Interval(measurements[i].y1, measurements[i].y2),
-                                            time_pieces);
-                return kept;
-            });
-        if (!consistent) return false;
-        x.p1 = v.p1;
-        x.p2 = v.p2;
-        return true;
-    });
+    State p{x.p1, x.p2};
+    std::vector<Interval> times, outputs;
+    const bool consistent =
+        Contract(BuiltInModel(), measurements, p, times, outputs, observer, ContractOptions{outliers, time_pieces, false});
+    x = {p[0], p[1]};
+    windows.resize(times.size());
+    for (std::size_t i = 0; i < times.size(); ++i) windows[i] = {times[i], outputs[i]};
+    return consistent;
 }
 
 }  // namespace rigorous

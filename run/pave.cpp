@@ -1,6 +1,8 @@
 #include "run/pave.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 #include "estimation/paver.h"
 #include "model/inner_rows.h"
@@ -39,23 +41,41 @@ StopReason PaveEstimated(const PavingRequest& request, const PavingRun& run, Pav
 
 }  // namespace
 
+namespace {
+
+// The model of a proven request behind the engine's seam: the built-in
+// one, or the request's program; and how many pieces its windows take.
+struct ProvenModelOf {
+    std::optional<model::ProgramModel> program;
+    int time_pieces;
+
+    explicit ProvenModelOf(const PavingRequest& request)
+        : time_pieces(request.engine == Engine::model ? request.time_pieces : model::default_time_pieces) {
+        if (request.engine == Engine::model) program.emplace(*request.program);
+    }
+    const rigorous::ProvenModel& Get() const {
+        return program ? static_cast<const rigorous::ProvenModel&>(*program) : rigorous::BuiltInModel();
+    }
+};
+
+}  // namespace
+
 StopReason Pave(const PavingRequest& request, const PavingRun& run) {
     PavingObserver nobody;
     PavingObserver& observer = run.observer != nullptr ? *run.observer : nobody;
     switch (request.engine) {
         case Engine::estimated: return PaveEstimated(request, run, observer);
         case Engine::proven:
-            return rigorous::Pave({request.initial[0], request.initial[1]}, RowsOf(request), request.epsilon, observer,
-                                  run.budget, request.outliers, request.threads, run.split, run.across);
         case Engine::model: {
-            model::PaveOptions options;
+            const ProvenModelOf model(request);
+            rigorous::PaveOptions options;
             options.budget = run.budget;
             options.outliers = request.outliers;
             options.threads = request.threads;
             options.split = run.split;
             options.across = run.across;
-            options.time_pieces = request.time_pieces;
-            return model::Pave(*request.program, RowsOf(request), request.initial, request.epsilon, observer, options);
+            options.time_pieces = model.time_pieces;
+            return rigorous::Pave(model.Get(), RowsOf(request), request.initial, request.epsilon, observer, options);
         }
     }
     return StopReason::none;
@@ -65,28 +85,17 @@ namespace {
 
 // Contraction and proof for one box, as the request's engine makes them.
 rigorous::BoxJudge JudgeOf(const PavingRequest& request) {
+    auto model = std::make_shared<const ProvenModelOf>(request);
     const MeasurementRows rows = RowsOf(request);
     const int outliers = request.outliers;
-    if (request.engine == Engine::model) {
-        const model::Program& program = *request.program;
-        const int pieces = request.time_pieces;
-        return [&program, rows, outliers, pieces](std::vector<rigorous::Interval>& p) {
-            std::vector<rigorous::Interval> times, outputs;
-            // A search has no precision to stop at: the relaxations pay there.
-            const bool relaxed = program.parameters.size() >= 3;
-            if (!model::Contract(program, rows, p, times, outputs, nullptr, outliers, pieces, relaxed))
-                return rigorous::Judged::rejected;
-            return model::ProvenInside(program, rows, p, &times, outliers) ? rigorous::Judged::inside
-                                                                          : rigorous::Judged::undetermined;
-        };
-    }
-    return [rows, outliers](std::vector<rigorous::Interval>& p) {
-        rigorous::ParameterBox x{p[0], p[1]};
-        rigorous::Windows windows;
-        if (!rigorous::Contract(x, rows, windows, nullptr, outliers)) return rigorous::Judged::rejected;
-        p = {x.p1, x.p2};
-        return rigorous::ProvenInside(x, rows, outliers, &windows) ? rigorous::Judged::inside
-                                                                   : rigorous::Judged::undetermined;
+    // A search has no precision to stop at: the relaxations pay there.
+    const rigorous::ContractOptions options{outliers, model->time_pieces, request.initial.size() >= 3};
+    return [model, rows, options](std::vector<rigorous::Interval>& p) {
+        std::vector<rigorous::Interval> times, outputs;
+        if (!rigorous::Contract(model->Get(), rows, p, times, outputs, nullptr, options))
+            return rigorous::Judged::rejected;
+        return rigorous::ProvenInside(model->Get(), rows, p, &times, options.outliers) ? rigorous::Judged::inside
+                                                                                       : rigorous::Judged::undetermined;
     };
 }
 

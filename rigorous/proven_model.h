@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "rigorous/interval.h"
+#include "rigorous/polytope_hull.h"
+
+// The seam between the proven engine and a model. The engine contracts a
+// box against rows of measurements to a fixed point, leaves rows out as
+// outliers, proves boxes inside and paves, once for every model; a model
+// says only what one row asks of a box.
+//
+// A contraction's state is the parameters, then what the model keeps
+// beside them from one row and one pass to the next (the built-in model's
+// p1 - p2, a compiled program's nodes of the parameters alone): these
+// narrow for every row what each row says of them.
+namespace rigorous {
+
+using State = std::vector<Interval>;
+
+// What a model's steps reuse from one call to the next, so that none
+// allocates: one a thread.
+struct ModelScratch {
+    std::vector<Interval> values;
+};
+
+class ProvenModel {
+public:
+    virtual ~ProvenModel() = default;
+
+    virtual std::size_t ParameterCount() const = 0;
+    // Slots kept beside the parameters, each starting as the whole line;
+    // `outliers` above 0 when rows may be left out.
+    virtual std::size_t KeptCount(int outliers) const = 0;
+    // Ties the kept slots to the parameters, both ways. False when a slot
+    // is left empty.
+    virtual bool Link(State&) const { return true; }
+
+    // One row from a time window t: narrows the state and t to what can
+    // still meet the measured outputs y, and leaves in y what it predicts
+    // within them when PredictsOutputs (else y is left as measured). False
+    // when nothing can.
+    virtual bool Revise(State& s, Interval& t, Interval& y, ModelScratch& scratch) const = 0;
+    virtual bool PredictsOutputs() const { return false; }
+    // The outputs over the whole state at every time of t, rounded outward.
+    virtual Interval Enclose(const State& s, const Interval& t, ModelScratch& scratch) const = 0;
+
+    // How the engine treats its rows: whether a row that the model over
+    // the whole box and window already meets is passed over, and whether
+    // each window takes only as many pieces as its own spread of outputs
+    // needs; the part of the widest side below which a pass is taken as
+    // creeping and the box bisected instead (0: only the absolute
+    // tolerance).
+    virtual bool PassesOverMetRows() const { return false; }
+    virtual bool AdaptivePieces() const { return false; }
+    virtual double Creep() const { return 0; }
+
+    // The rows' linear relaxations together, where the model has them:
+    // narrows the state (times and outputs as the revisions left them).
+    virtual HullVerdict Relax(State&, const std::vector<Interval>& /*times*/,
+                              const std::vector<Interval>& /*outputs*/) const {
+        return HullVerdict::unchanged;
+    }
+};
+
+}  // namespace rigorous
