@@ -10,7 +10,7 @@
 // paved them.
 namespace rigorous {
 
-inline Interval Bounds(const interval& x) { return Interval(Inf(x), Sup(x)); }
+inline Interval Bounds(const interval& x) { return x.empty ? Empty() : Interval(Inf(x), Sup(x)); }
 
 // One component a parameter, in order.
 inline std::vector<Interval> ComponentsOf(const box& X) {

@@ -382,6 +382,35 @@ TEST_F(SiviaCli, HelpToAPipeItsReaderClosedIsNoErrorButADocumentIs) {
     EXPECT_TRUE(err.contains("cannot write standard output")) << err.toStdString();
 }
 
+// A measurement that a way of leaving one out does not keep explains
+// nothing there: with measurement 6 moved out of the view (y in [20, 25]),
+// its column of the data plane stays white (its empty outputs were once
+// read as the whole line and painted the column silver from top to bottom).
+TEST_F(SiviaCli, AMeasurementLeftOutExplainsNothingOnTheDataPlane) {
+    const QString moved = dir.filePath("moved.csv");
+    ASSERT_EQ(RunCli({"--write-data", moved}).status, 0);
+    QByteArray text = Read(moved);
+    ASSERT_TRUE(text.contains("\n8,10,-5,-1\n"));
+    text.replace("\n8,10,-5,-1\n", "\n8,10,20,25\n");
+    {
+        QFile f(moved);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    const Result r = RunCli({"--data", moved, "--rigorous", "--epsilon", "0.05", "--outliers", "1", "--param",
+                             "p1=-2,2", "--param", "p2=-2,2", "--out", Out()});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QImage data_plane(Out() + "/press-2.png");
+    ASSERT_FALSE(data_plane.isNull());
+    // The world window [-1, 30] x [-15, 15] on 696 x 480 pixels: t in [8, 10]
+    // is the columns 202 to 246; none of them is painted below y = -6 (the
+    // rows 336 down), where no other measurement lies.
+    int painted = 0;
+    for (int x = 206; x <= 242; ++x)
+        for (int y = 340; y < 470; ++y) painted += data_plane.pixelColor(x, y) != QColor(Qt::white);
+    EXPECT_EQ(painted, 0);
+}
+
 // An empty paving is a result, and said as one on standard error: no
 // parameter explains the data, and which measurements no vector of the box
 // meets alone, or that each is met alone but not all together.

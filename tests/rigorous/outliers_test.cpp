@@ -75,6 +75,59 @@ TEST(Outliers, AFewWaysArePavedOneByOne) {
     }
 }
 
+// At exactly 64 ways of leaving one measurement out the paving is still the
+// union of the ways' pavings, in order; at 65 the q-relaxed intersection
+// paves instead. And what each box explains is told at each measurement's
+// own place in the table, whatever the way: its times within the
+// measured ones, its outputs within the measured ones or nothing.
+TEST(Outliers, SixtyFourWaysAreStillPavedOneByOneAndEachWindowSitsAtItsMeasurement) {
+    const auto table = [](int rows) {
+        std::vector<MeasurementRow> r;
+        for (int i = 0; i < rows; ++i) {
+            const double t = 0.75 + 0.4 * i, y = 20 * std::exp(-0.35 * t) - 8 * std::exp(-0.08 * t);
+            r.push_back({t, t + 0.1, y - 1, y + 1});
+        }
+        r[7].y1 += 30, r[7].y2 += 30;  // one outlier
+        return r;
+    };
+    const ParameterBox x{Interval(0, 1), Interval(0, 0.5)};
+    for (const int rows : {64, 65}) {
+        const std::vector<MeasurementRow> measured = table(rows);
+        EXPECT_EQ(rigorous::PavedWayByWay(measured.size(), 1), rows == 64) << rows;
+        std::string ways;
+        for (const rigorous::KeptTable& way : rigorous::KeptTables(measured, 1)) {
+            Decisions plain;
+            rigorous::Pave(x, way.rows, 0.1, plain);
+            ways += plain.text;
+        }
+        Decisions paved;
+        struct Placed : PavingObserver {
+            const std::vector<MeasurementRow>* rows;
+            int misplaced = 0, told = 0;
+            void Check(const Explained& e) {
+                ++told;
+                if (e.count != static_cast<int>(rows->size())) ++misplaced;
+                for (int i = 0; i < e.count && i < static_cast<int>(rows->size()); ++i) {
+                    const MeasurementRow& m = (*rows)[static_cast<std::size_t>(i)];
+                    const bool t_in = m.t1 <= Inf(e.times[i]) && Sup(e.times[i]) <= m.t2;
+                    const bool y_in =
+                        e.outputs[i].empty || (m.y1 <= Inf(e.outputs[i]) && Sup(e.outputs[i]) <= m.y2);
+                    if (!t_in || !y_in) ++misplaced;
+                }
+            }
+            void Accepted(const box&, const Explained& e, Acceptance, int) override { Check(e); }
+            void Inside(const box&, const Explained& e, int) override { Check(e); }
+        } placed;
+        placed.rows = &measured;
+        ObserverList both{&paved, &placed};
+        rigorous::Pave(x, measured, 0.1, both, nullptr, 1);
+        if (rows == 64) EXPECT_TRUE(paved.text == ways) << "64 ways: the union of their pavings";
+        else EXPECT_FALSE(paved.text == ways) << "65: the q-relaxed intersection";
+        EXPECT_GT(placed.told, 0) << rows;
+        EXPECT_EQ(placed.misplaced, 0) << rows << " rows";
+    }
+}
+
 // One contraction that leaves a measurement out, both engines: it keeps
 // every vector proven to explain the measurements of some way of leaving
 // one out, and narrows the box all the same.
