@@ -139,6 +139,40 @@ TEST(RangeSearch, EveryBracketHoldsTheExactExtremeAndIsAsNarrowAsAsked) {
     }
 }
 
+// However a search ends short of its width (a budget of a few boxes, or
+// brackets asked narrower than the doubles hold, where boxes are set aside
+// as too small and thin slivers stay below the inner side), every bracket
+// still holds the exact extreme.
+TEST(RangeSearch, EveryBracketHoldsTheExactExtremeHoweverItEnds) {
+    for (const LinearCase& c : LinearCases()) {
+        const auto exact = PolytopeExtremes(c);
+        struct Ending {
+            long boxes;
+            double width;
+        };
+        std::vector<Ending> endings = {{20000, 1e-300}};
+        for (long boxes = 1; boxes <= 60; ++boxes)
+            for (const double width : {1e-9, 0.05, 0.5, 2.0}) endings.push_back({boxes * 3, width});
+        for (const Ending e : endings) {
+            PavingRequest request = LinearRequest(c);
+            request.max_boxes = e.boxes;
+            Budget budget = BudgetOf(request, nullptr);
+            const rigorous::SearchedRanges s = SearchRanges(request, e.width, budget);
+            for (std::size_t i = 0; i < c.names.size(); ++i) {
+                const rigorous::ParameterRange& r = s.ranges[i];
+                const std::string what = std::string(c.text) + ": " + c.names[i] + " after " +
+                                         std::to_string(e.boxes) + " boxes, ended " +
+                                         rigorous::RangeEndName(s.min_ends[i]) + "/" +
+                                         rigorous::RangeEndName(s.max_ends[i]);
+                EXPECT_LE(r.min.lo, exact[i].first) << what;
+                EXPECT_GE(r.min.hi, exact[i].first) << what;
+                EXPECT_LE(r.max.lo, exact[i].second) << what;
+                EXPECT_GE(r.max.hi, exact[i].second) << what;
+            }
+        }
+    }
+}
+
 // The built-in problem: every bracket holds the extremes of the vectors a
 // proven paving finds inside, and the searches end the same on one thread
 // or four.
