@@ -346,6 +346,18 @@ TEST(RigorousPaving, OneOutlierIsLeftOut) {
     }));
 }
 
+// Paves with the hand-written engine or the built-in model written as text
+// (`program`), within 20,000 boxes.
+StopReason PaveWithBoth(bool hand_written, const model::Program& program, MeasurementRows measurements,
+                        const ParameterBox& box, double epsilon, PavingObserver& observer) {
+    Budget budget;
+    budget.max_boxes = 20000;
+    if (hand_written) return rigorous::Pave(box, measurements, epsilon, observer, &budget);
+    model::PaveOptions options;
+    options.budget = &budget;
+    return model::Pave(program, measurements, {box.p1, box.p2}, epsilon, observer, options);
+}
+
 // A measurement at a point time at the edges of the doubles: 0 and -0
 // (where y = 20 - 8 = 12 for every vector, and a product with the time
 // says nothing of the rate), the smallest subnormal, and the largest double
@@ -375,16 +387,8 @@ TEST(RigorousPaving, PointTimesAtTheEdgesLoseNoSolution) {
                                           std::to_string(edge.t) + (std::signbit(edge.t) ? " (-0)" : "") +
                                           ", box p1 from " + std::to_string(box.p1.lo);
                 Record record;
-                Budget budget;
-                budget.max_boxes = 20000;
-                if (hand_written) {
-                    rigorous::Pave(box, measurements, 0.05, record, &budget);
-                } else {
-                    model::PaveOptions options;
-                    options.budget = &budget;
-                    model::Pave(program, measurements, {box.p1, box.p2}, 0.05, record, options);
-                }
-                ASSERT_EQ(budget.Reason(), StopReason::none) << where;
+                ASSERT_EQ(PaveWithBoth(hand_written, program, measurements, box, 0.05, record), StopReason::none)
+                    << where;
                 for (const ParameterPoint& p : Solutions()) {
                     ASSERT_TRUE(Consistent(p, measurements)) << "the added row fits every solution";
                     const bool covered = std::any_of(record.accepted.begin(), record.accepted.end(),
@@ -422,16 +426,8 @@ TEST(RigorousPaving, DataWhoseFirstTimeIsZeroKeepTheirVector) {
         ASSERT_TRUE(Consistent(truth, measurements)) << "set " << set;
         for (const bool hand_written : {true, false}) {
             Record record;
-            Budget budget;
-            budget.max_boxes = 20000;
-            const ParameterBox box{Interval(-1000, 1000), Interval(-1000, 1000)};
-            if (hand_written) {
-                rigorous::Pave(box, measurements, 0.1, record, &budget);
-            } else {
-                model::PaveOptions options;
-                options.budget = &budget;
-                model::Pave(program, measurements, {box.p1, box.p2}, 0.1, record, options);
-            }
+            PaveWithBoth(hand_written, program, measurements, {Interval(-1000, 1000), Interval(-1000, 1000)}, 0.1,
+                         record);
             const bool kept = std::any_of(record.accepted.begin(), record.accepted.end(),
                                           [&](const ParameterBox& b) { return In(b, truth); });
             EXPECT_TRUE(kept) << "(" << truth.p1 << ", " << truth.p2 << ") of set " << set << " lost by the "
