@@ -3,6 +3,7 @@
 // the polytope on a case worked by hand; an empty polytope empties the box.
 // Rows of any numbers at all, and a solver that fails, end well.
 #include <glpk.h>
+#include <mpfr.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -88,6 +89,114 @@ TEST(PolytopeHull, EveryProvenBoundHoldsForEveryVectorOfThePolytope) {
         }
     }
     EXPECT_GT(kept, 2000);
+}
+
+// Random polygons: the narrowed box holds every vertex of the polygon,
+// each computed exactly (400-bit MPFR) as the crossing of two of its rows
+// or the box's sides and kept when it meets every row: the extremes lie at
+// vertices, not at sampled points inside.
+TEST(PolytopeHull, TheHullHoldsEveryExactVertex) {
+    constexpr mpfr_prec_t bits = 400;
+    std::mt19937_64 rng(97);
+    std::uniform_real_distribution<double> u(-1, 1);
+    int vertices = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        const double scale = trial % 3 == 0 ? 1e-5 : trial % 3 == 1 ? 1 : 1e5;
+        std::vector<Interval> box = {Interval(-scale, scale), Interval(-scale, scale)};
+        std::vector<LinearRow> rows;
+        for (int r = 0; r < 3 + trial % 6; ++r) {
+            const double a1 = u(rng), a2 = u(rng);
+            rows.push_back({{a1, a2}, scale * (0.05 + std::fabs(u(rng)))});  // 0 meets every row
+        }
+        std::vector<LinearRow> sides = rows;
+        sides.push_back({{1, 0}, scale});
+        sides.push_back({{-1, 0}, scale});
+        sides.push_back({{0, 1}, scale});
+        sides.push_back({{0, -1}, scale});
+        std::vector<Interval> x = box;
+        ASSERT_NE(rigorous::NarrowToPolytope(x, rows), HullVerdict::empty) << "trial " << trial;
+        mpfr_t det, vx, vy, t, at;
+        mpfr_inits2(bits, det, vx, vy, t, at, static_cast<mpfr_ptr>(nullptr));
+        for (std::size_t i = 0; i < sides.size(); ++i)
+            for (std::size_t j = i + 1; j < sides.size(); ++j) {
+                const LinearRow &p = sides[i], &q = sides[j];
+                // det = p1 q2 - p2 q1; x = (bp q2 - bq p2) / det; y = (p1 bq - q1 bp) / det.
+                mpfr_set_d(det, p.a[0], MPFR_RNDN), mpfr_mul_d(det, det, q.a[1], MPFR_RNDN);
+                mpfr_set_d(t, p.a[1], MPFR_RNDN), mpfr_mul_d(t, t, q.a[0], MPFR_RNDN);
+                mpfr_sub(det, det, t, MPFR_RNDN);
+                if (mpfr_zero_p(det)) continue;
+                mpfr_set_d(vx, p.b, MPFR_RNDN), mpfr_mul_d(vx, vx, q.a[1], MPFR_RNDN);
+                mpfr_set_d(t, q.b, MPFR_RNDN), mpfr_mul_d(t, t, p.a[1], MPFR_RNDN);
+                mpfr_sub(vx, vx, t, MPFR_RNDN), mpfr_div(vx, vx, det, MPFR_RNDN);
+                mpfr_set_d(vy, q.b, MPFR_RNDN), mpfr_mul_d(vy, vy, p.a[0], MPFR_RNDN);
+                mpfr_set_d(t, p.b, MPFR_RNDN), mpfr_mul_d(t, t, q.a[0], MPFR_RNDN);
+                mpfr_sub(vy, vy, t, MPFR_RNDN), mpfr_div(vy, vy, det, MPFR_RNDN);
+                bool meets = true;
+                for (const LinearRow& r : sides) {
+                    mpfr_mul_d(at, vx, r.a[0], MPFR_RNDN);
+                    mpfr_mul_d(t, vy, r.a[1], MPFR_RNDN);
+                    mpfr_add(at, at, t, MPFR_RNDN);
+                    mpfr_sub_d(at, at, r.b, MPFR_RNDN);
+                    // Beyond the rounding of 400 bits.
+                    meets = meets && mpfr_get_d(at, MPFR_RNDN) <= 1e-90 * scale;
+                }
+                if (!meets) continue;
+                ++vertices;
+                EXPECT_TRUE(mpfr_cmp_d(vx, x[0].lo) >= 0 && mpfr_cmp_d(vx, x[0].hi) <= 0)
+                    << "trial " << trial << ": x of a vertex " << mpfr_get_d(vx, MPFR_RNDN) << " outside [" << x[0].lo
+                    << ", " << x[0].hi << "]";
+                EXPECT_TRUE(mpfr_cmp_d(vy, x[1].lo) >= 0 && mpfr_cmp_d(vy, x[1].hi) <= 0)
+                    << "trial " << trial << ": y of a vertex " << mpfr_get_d(vy, MPFR_RNDN) << " outside [" << x[1].lo
+                    << ", " << x[1].hi << "]";
+            }
+        mpfr_clears(det, vx, vy, t, at, static_cast<mpfr_ptr>(nullptr));
+    }
+    EXPECT_GT(vertices, 900);
+}
+
+// Polytopes a hair thick round a known vector, rows of every scale through
+// it, are never called empty, and keep the vector: "infeasible" is
+// believed only with its certificate.
+TEST(PolytopeHull, ANearlyDegeneratePolytopeIsNeverCalledEmpty) {
+    std::mt19937_64 rng(5);
+    std::uniform_real_distribution<double> u(-1, 1), magnitude(-9, 9);
+    int trials = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        const std::size_t n = 2 + trial % 3;
+        std::vector<double> v(n);
+        for (double& vk : v) vk = u(rng);
+        std::vector<LinearRow> rows;
+        for (int r = 0; r < 6; ++r) {
+            LinearRow row{std::vector<double>(n), 0};
+            for (double& a : row.a) a = u(rng) * std::pow(10.0, magnitude(rng));
+            const Interval at = rigorous::Dot(row.a, std::vector<Interval>(v.begin(), v.end()));
+            // Through v (rounded outward, so v meets it) and its opposite a
+            // hair away: a slab of thickness about 1e-15 of the row's size.
+            row.b = at.hi;
+            rows.push_back(row);
+            LinearRow opposite{rigorous::Negated(row.a), -at.lo};
+            rows.push_back(opposite);
+        }
+        std::vector<Interval> x(n, Interval(-2, 2));
+        const HullVerdict verdict = rigorous::NarrowToPolytope(x, rows);
+        ++trials;
+        ASSERT_NE(verdict, HullVerdict::empty) << "trial " << trial;
+        for (std::size_t k = 0; k < n; ++k) ASSERT_TRUE(Contains(v[k], x[k])) << "trial " << trial;
+    }
+    EXPECT_EQ(trials, 3000);
+}
+
+// Where the coefficients cancel in doubles but not exactly, the certified
+// bound stays at or below the exact minimum: minimising 0.3·x over [1, 3]
+// with x >= 1 written as -0.05·x <= -0.05 and -0.03·x <= -0.03, the
+// multipliers (2, 1) cancel the cost to within rounding, and a sum rounded
+// to nearest comes to 0.30000000000000004, above the minimum 0.3.
+TEST(PolytopeHull, ACertifiedBoundStaysBelowTheExactMinimumWhereCoefficientsCancel) {
+    const std::vector<LinearRow> rows = {{{-0.05}, -0.05}, {{-0.03}, -0.03}};
+    const std::vector<Interval> x = {Interval(1, 3)};
+    for (const std::vector<double>& lambda :
+         std::vector<std::vector<double>>{{2, 1}, {6, 0}, {0, 10}, {1, 1}, {1e16, 1e16}, {0.5, 0.25}})
+        EXPECT_LE(rigorous::CertifiedLowerBound({0.3}, rows, lambda, x), 0.3) << lambda[0] << ", " << lambda[1];
 }
 
 // Rows round the vector v in a box of ±`half`, and then the rows of the
