@@ -7,6 +7,7 @@
 
 #include "paving/counts.h"
 #include "model/model_paver.h"
+#include "rigorous/measurement_passes.h"
 #include "rigorous/paver.h"
 
 namespace {
@@ -96,6 +97,34 @@ TEST(PavingRules, AModelSplitsItsWidestParameterTheFirstOnATie) {
     model::Pave(program, rows, {Interval(0, 1), Interval(0, 1), Interval(0, 1)}, 0.01, splits, options);
     EXPECT_GT(splits.splits, 50);
     EXPECT_GT(splits.ties, 5) << "ties met, the first of the widest split";
+}
+
+}  // namespace
+
+namespace {
+
+// A window's pieces cover it to exactly its ends, each piece starting where
+// the last ended, where lo + (hi - lo)·k/n rounds short of hi at k = n (as
+// -1.7 + 2.05·16/16 does): no time of the window is left out.
+TEST(PavingRules, TimePiecesCoverTheWindowToExactlyItsUpperEnd) {
+    for (const auto& [lo, hi] : {std::pair{-1.7, 0.35}, std::pair{0.3, 1.7}, std::pair{1e-300, 3e-300}})
+        for (const int pieces : {3, 7, 16, 256}) {
+            std::vector<rigorous::Interval> state = {rigorous::Interval(0, 1)}, joined, piece;
+            rigorous::Interval t(lo, hi), y;
+            std::vector<rigorous::Interval> seen;
+            ASSERT_TRUE(rigorous::OverPieces(state, t, y, rigorous::Interval(0, 1), pieces, joined, piece,
+                                             [&](std::vector<rigorous::Interval>&, rigorous::Interval& qt,
+                                                 rigorous::Interval&) {
+                                                 seen.push_back(qt);
+                                                 return true;
+                                             }));
+            ASSERT_EQ(seen.size(), static_cast<std::size_t>(pieces));
+            EXPECT_EQ(seen.front().lo, lo);
+            EXPECT_EQ(seen.back().hi, hi) << lo << " to " << hi << " in " << pieces;
+            for (std::size_t k = 1; k < seen.size(); ++k) EXPECT_EQ(seen[k].lo, seen[k - 1].hi);
+            EXPECT_EQ(t.lo, lo);
+            EXPECT_EQ(t.hi, hi);
+        }
 }
 
 }  // namespace
