@@ -139,6 +139,31 @@ TEST(RangeSearch, EveryBracketHoldsTheExactExtremeAndIsAsNarrowAsAsked) {
     }
 }
 
+// A proven search works on the box its judge contracted: the built-in
+// problem from the posed box reaches brackets 0.01 wide in a few hundred
+// contractions with either proven engine (111 and 72 today), where boxes
+// split uncontracted take thousands.
+TEST(RangeSearch, ASearchReachesItsWidthWithinASmallBudget) {
+    for (const bool model_engine : {false, true}) {
+        PavingRequest request;
+        request.engine = Engine::proven;
+        if (model_engine) {
+            request.engine = Engine::model;
+            auto program = std::make_shared<model::Program>();
+            model::CompileError error;
+            ASSERT_TRUE(model::Compile("20*exp(-p1*t) - 8*exp(-p2*t)", request.names, *program, error));
+            request.program = program;
+        }
+        request.max_boxes = 400;
+        Budget budget = BudgetOf(request, nullptr);
+        const rigorous::SearchedRanges s = SearchRanges(request, 0.01, budget);
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(s.min_ends[i], RangeEnd::width) << (model_engine ? "model " : "built-in ") << i;
+            EXPECT_EQ(s.max_ends[i], RangeEnd::width) << (model_engine ? "model " : "built-in ") << i;
+        }
+    }
+}
+
 // However a search ends short of its width (a budget of a few boxes, or
 // brackets asked narrower than the doubles hold, where boxes are set aside
 // as too small and thin slivers stay below the inner side), every bracket
