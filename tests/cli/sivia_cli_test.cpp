@@ -32,6 +32,8 @@
 
 #include "app/unit1.h"
 #include "pictures/axes.h"
+#include "pictures/svg_canvas.h"
+#include "io/safe_file.h"
 #include "cli/headless_press.h"
 #include "run/frame_run.h"
 #include "paving/box_hull.h"
@@ -167,6 +169,51 @@ TEST_F(SiviaCli, SvgRendersToThePngsPixels) {
         EXPECT_EQ(rendered, image) << epsilon;
     }
     Epsilon = 0.2;
+}
+
+// A fill the SVG leaves out as a repeat of a recent one is left out only
+// when nothing of another colour was drawn over it since: yellow, blue,
+// yellow over the same pixels (or blue over part of them) ends yellow, as
+// on an image.
+TEST_F(SiviaCli, EachSvgPixelHasTheColourPaintedLast) {
+    struct Rect {
+        int x1, y1, x2, y2;
+        TColor colour;
+    };
+    const std::vector<std::vector<Rect>> cases = {
+        {{2, 2, 10, 10, clYellow}, {2, 2, 10, 10, clBlue}, {2, 2, 10, 10, clYellow}},
+        {{2, 2, 10, 10, clYellow}, {5, 5, 14, 14, clBlue}, {2, 2, 10, 10, clYellow}},
+        {{2, 2, 10, 10, clYellow}, {12, 12, 18, 18, clBlue}, {2, 2, 10, 10, clYellow}, {4, 4, 8, 8, clBlue}},
+    };
+    for (std::size_t n = 0; n < cases.size(); ++n) {
+        const QString path = dir.filePath(QString("order-%1.svg").arg(n));
+        QImage expected(20, 20, QImage::Format_RGB32);
+        expected.fill(Qt::black);
+        {
+            SafeFile file;
+            ASSERT_TRUE(file.Open(path.toStdString()));
+            SvgCanvas svg(file, 20, 20);
+            PainterCanvas image(&expected);
+            for (TCanvas* canvas : {static_cast<TCanvas*>(&svg), static_cast<TCanvas*>(&image)}) {
+                canvas->Pen.SetStyle(psClear);
+                for (const Rect& r : cases[n]) {
+                    canvas->Brush.SetColor(r.colour);
+                    canvas->Rectangle(r.x1, r.y1, r.x2, r.y2);
+                }
+            }
+            image.End();
+            ASSERT_TRUE(svg.Finish());
+            ASSERT_TRUE(file.Commit());
+        }
+        QSvgRenderer renderer(Read(path));
+        QImage rendered(20, 20, QImage::Format_RGB32);
+        rendered.fill(Qt::black);
+        QPainter painter(&rendered);
+        renderer.render(&painter);
+        painter.end();
+        EXPECT_EQ(rendered.pixelColor(6, 6), expected.pixelColor(6, 6)) << "case " << n;
+        EXPECT_EQ(rendered, expected) << "case " << n;
+    }
 }
 
 TEST_F(SiviaCli, PdfIsWritten) {
