@@ -71,6 +71,29 @@ TEST(RepereMapping, EveryHeightMapsWithTheSinglePrecisionOffset) {
     EXPECT_GT(differing, 10) << "heights where the offset's precision shows";
 }
 
+// A view whose top is no float (0.1, 1/3, the top of a fitted view): the
+// offset is the top in double times the single-precision scale, rounded
+// once to single precision; a top rounded to a float first, or a product
+// in single precision, moves pixel rows.
+TEST(RepereMapping, ATopThatIsNoFloatMapsWithTheDoubleRoundedOffset) {
+    int differing = 0;
+    for (const double top : {0.1, 1.0 / 3, 15.000000000000002, 0.7853981633974483, 123.456789})
+        for (int h = 100; h <= 700; h += 3) {
+            RecordingForm f(696, h);
+            const repere frame(&f.form, -1, 30, top - 30, top);
+            const PixelMapping m = MappingOf(frame);
+            const float sy = static_cast<float>(h / -Width(frame.yrange));
+            const float oy = static_cast<float>(Sup(frame.yrange) * -static_cast<double>(sy));
+            const float oy_float = static_cast<float>(Sup(frame.yrange)) * -sy;
+            EXPECT_EQ(m.oy, oy) << "top " << top << ", height " << h;
+            for (const double y : {top - 30, top - 11.5, top - 0.25, top}) {
+                EXPECT_EQ(PixelY(m, y), static_cast<int>(y * sy + oy)) << "top " << top << ", height " << h;
+                differing += static_cast<int>(y * sy + oy_float) != static_cast<int>(y * sy + oy);
+            }
+        }
+    EXPECT_GT(differing, 0) << "views where the offset's rounding shows";
+}
+
 TEST(RepereMapping, FarCoordinatesAreHeldWithinInt) {
     EXPECT_EQ(TruncToPixel(1e300), INT_MAX);
     EXPECT_EQ(TruncToPixel(-1e300), INT_MIN);
