@@ -62,9 +62,11 @@ bool PrepareOutput(const QString& out, QString& error) {
 
 // Standard output is checked like any file: a write that fails or falls
 // short is an error, not success.
+// A write that a signal broke off ends as the signal does.
 int FinishStandardOutput() {
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         const int error = errno;
+        if (StopRequested()) return 128 + CaughtSignal();
         return Fail(QString("cannot write standard output: ") + std::strerror(error != 0 ? error : EIO), 1);
     }
     return 0;
@@ -142,7 +144,8 @@ int RunPresses(const CliOptions& o, const PavingRequest& request, DataSet* data,
             split["measurements_sha256"] = MeasurementsDigest(RowsOf(request)).toStdString();
             split["events_sha256"] = records.isEmpty() ? std::string() : records.front().events_digest.toStdString();
         }
-        if (!WriteDocument(stdout, document)) status = Fail("cannot write standard output", 1);
+        if (!WriteDocument(stdout, document))
+            status = StopRequested() ? 128 + CaughtSignal() : Fail("cannot write standard output", 1);
     }
     form.reset();
     Application->Shutdown();
@@ -165,8 +168,10 @@ int WriteBuiltInData(const QString& path) {
     SafeFile file;
     const std::string text = MeasurementsCsv(
         BuiltInMeasurements(), "The built-in measurements of sivia: times [t_lo, t_hi], outputs [y_lo, y_hi].");
-    if (!file.Open(path.toStdString()) || !file.Write(text) || !file.Commit())
+    if (!file.Open(path.toStdString()) || !file.Write(text) || !file.Commit()) {
+        if (StopRequested()) return 128 + CaughtSignal();  // a FIFO that waited for its reader
         return Fail("cannot write " + path + ": " + QString::fromStdString(file.Error()), 1);
+    }
     return 0;
 }
 

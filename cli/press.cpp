@@ -30,7 +30,10 @@ std::string OutputPath(const QString& out, const QString& name) {
     return QDir::cleanPath(out + "/" + name).toStdString();
 }
 
+// A write that a signal broke off (a FIFO waiting for its reader) ends as
+// the signal does.
 int CannotWrite(const QString& path, const std::string& why) {
+    if (StopRequested()) return 128 + CaughtSignal();
     return Fail("cannot write " + path + ": " + QString::fromStdString(why), 1);
 }
 

@@ -17,6 +17,7 @@
 #include <QXmlStreamReader>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -466,6 +467,57 @@ TEST_F(SiviaCli, AnInterruptedRunLeavesNoFile) {
         EXPECT_EQ(process.exitCode(), 128 + signal);
         EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
     }
+}
+
+// What the kernel says the process's main thread waits in.
+QByteArray WaitingIn(qint64 pid) {
+    QFile wchan(QString("/proc/%1/wchan").arg(pid));
+    return wchan.open(QIODevice::ReadOnly) ? wchan.readAll() : QByteArray();
+}
+
+// A signal while an output FIFO waits for its reader (or, read no further,
+// for room) ends the run as the signal does, not as a failed write; the
+// FIFO stays, nothing else is left.
+TEST_F(SiviaCli, ASignalWhileAFifoWaitsForItsReaderEndsAsTheSignal) {
+    struct Case {
+        const char* name;  // the FIFO, in OUT
+        QStringList arguments;
+        const char* waits_in = "wait_for_partner";  // the kernel's name of the wait: opening, or writing
+    };
+    const Case cases[] = {
+        {"boxes.csv", {"--boxes", "@"}},
+        {"press-1.trace", {"--trace"}},
+        {"press-1.svg", {"--format", "svg"}},
+        {"press-1.png", {}},
+        {"data.csv", {"--write-data", "@"}},
+        {"boxes.csv", {"--boxes", "@", "--rigorous", "--epsilon", "0.001"}, "pipe_write"},  // more than a pipe holds
+    };
+    for (const Case& c : cases)
+        for (int signal : {SIGINT, SIGTERM}) {
+            QTemporaryDir out;
+            const QString fifo = out.filePath(c.name);
+            ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+            // A reader that never reads.
+            const int reader = std::string(c.waits_in) == "pipe_write"
+                                   ? ::open(fifo.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK)
+                                   : -1;
+            QStringList arguments = QStringList{"--out", out.path(), "--presses", "1"} + c.arguments;
+            arguments.replaceInStrings(QRegularExpression("^@$"), fifo);
+            QProcess process;
+            process.start(SIVIA_CLI, arguments);
+            ASSERT_TRUE(process.waitForStarted());
+            for (int i = 0; i < 6000 && !WaitingIn(process.processId()).contains(c.waits_in); ++i) QThread::msleep(10);
+            ASSERT_TRUE(WaitingIn(process.processId()).contains(c.waits_in)) << c.name << " " << c.waits_in;
+            ::kill(static_cast<pid_t>(process.processId()), signal);
+            ASSERT_TRUE(process.waitForFinished(60000));
+            const QByteArray err = process.readAllStandardError();
+            EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << c.name;
+            EXPECT_EQ(process.exitCode(), 128 + signal) << c.name << ": " << err.toStdString();
+            EXPECT_FALSE(err.contains("Interrupted")) << err.toStdString();
+            EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList{c.name});
+            if (reader >= 0) ::close(reader);
+        }
 }
 
 // Under a decimal-comma locale (made for the test from the system's locale
