@@ -448,6 +448,53 @@ TEST_F(SiviaCli, ATraceOverTheFileSizeLimitFailsWithExitOneAndNoFile) {
     EXPECT_EQ(Files(Out()), QStringList{});
 }
 
+// The JSON's lists wait in temporary files: where those cannot be kept (a
+// full disk, the file size limit, no such folder), the run fails as a write
+// does, saying where and why, and writes nothing.
+TEST_F(SiviaCli, SpoolsThatCannotBeKeptSayWhereAndWhy) {
+    const QStringList paving = {"--rigorous", "--epsilon", "0.001", "--presses", "1"};
+    QStringList merge = {"merge"};
+    for (const char* part : {"1", "2"}) {
+        const QString path = dir.filePath(QString("part-%1.json").arg(part));
+        ASSERT_EQ(RunCli(QStringList{"--out", Out("parts"), "--split", "2", "--part", part} + paving, path).status, 0);
+        merge << path;
+    }
+    const QString spools = dir.filePath("spools");
+    ASSERT_TRUE(QDir().mkpath(spools));
+    struct Case {
+        QStringList arguments;
+        QString tmpdir;
+        int file_blocks;  // the file size limit, in blocks of 1 KiB (0: none)
+        QString says;
+    };
+    const Case cases[] = {
+        {QStringList{"--json"} + paving, spools, 64, "cannot keep the boxes for the JSON in " + spools + ": File too large"},
+        {QStringList{"--split", "2", "--part", "1"} + paving, spools, 64, "in " + spools + ": File too large"},
+        {merge + QStringList{"--json"}, spools, 64, "cannot keep the boxes for the JSON in " + spools + ": File too large"},
+        {QStringList{"--json"} + paving, dir.filePath("none"), 0,
+         "cannot keep the boxes for the JSON in " + dir.filePath("none") + ": No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TMPDIR", c.tmpdir);
+        process.setProcessEnvironment(environment);
+        QString command = c.file_blocks > 0 ? QString("ulimit -f %1; ").arg(c.file_blocks) : QString();
+        command += "exec '" + QString(SIVIA_CLI) + "'";
+        for (const QString& a : c.arguments + QStringList{"--out", Out()}) command += " '" + a + "'";
+        process.start("/bin/sh", {"-c", command});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const QByteArray err = process.readAllStandardError();
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+        EXPECT_TRUE(err.contains(c.says.toUtf8())) << err.toStdString();
+        EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+        EXPECT_EQ(Files(Out()), QStringList{}) << c.says.toStdString();
+        EXPECT_EQ(QDir(spools).entryList({"sivia-spool-*"}, QDir::Files | QDir::Hidden), QStringList{})
+            << "the spools go with the run";
+    }
+}
+
 // SIGINT or SIGTERM in the middle of a long press: the exit status says
 // which, and neither the final files nor their temporary ones are left.
 TEST_F(SiviaCli, AnInterruptedRunLeavesNoFile) {
