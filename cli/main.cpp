@@ -23,6 +23,7 @@
 #include "cli/press.h"
 #include "cli/press_record.h"
 #include "cli/ranges_only.h"
+#include "cli/same_files.h"
 #include "cli/split_parts.h"
 #include "cli/stop_signals.h"
 #include "plot/view.h"
@@ -175,6 +176,30 @@ int WriteBuiltInData(const QString& path) {
     return 0;
 }
 
+// The files the run named reads and writes: the data and the parts of a
+// merge; the built-in table written, or each press's picture and trace and
+// the box lists.
+std::vector<NamedFile> FilesOf(const CliOptions& o, const MergedParts* merged) {
+    std::vector<NamedFile> files;
+    if (!o.data.isEmpty()) files.push_back({"--data " + o.data, o.data, false});
+    if (merged != nullptr)
+        for (const QString& part : merged->Paths()) files.push_back({"the part " + part, part, false});
+    if (!o.write_data.isEmpty()) {
+        files.push_back({"--write-data " + o.write_data, o.write_data, true});
+        return files;
+    }
+    if (o.ranges_only) return files;
+    if (!o.boxes.isEmpty()) files.push_back({"--boxes " + o.boxes, o.boxes, true});
+    for (int k = 1; k <= o.presses; ++k) {
+        const QString picture = QDir::cleanPath(o.out + QString("/press-%1.%2").arg(k).arg(Extension(o.format)));
+        files.push_back({QString("the picture of press %1 (%2)").arg(k).arg(picture), picture, true});
+        if (!o.trace) continue;
+        const QString trace = QDir::cleanPath(o.out + QString("/press-%1.trace").arg(k));
+        files.push_back({QString("the trace of press %1 (%2)").arg(k).arg(trace), trace, true});
+    }
+    return files;
+}
+
 // Everything after the command line is read: the data, the model, the
 // folder, then the presses. `merged`: the events of a split paving's parts,
 // told instead of paving. `ranks`: the job whose rank 0 this is, with --mpi.
@@ -191,6 +216,7 @@ int Execute(const ParsedCommandLine& parsed, const MergedParts* merged, MpiRanks
         return FinishStandardOutput();
     }
     const CliOptions& o = parsed.options;
+    if (const QString clash = FirstClash(FilesOf(o, merged)); !clash.isEmpty()) return Fail(clash, 2);
     if (!o.write_data.isEmpty()) return WriteBuiltInData(o.write_data);
     std::optional<DataSet> data;
     if (!o.data.isEmpty()) {

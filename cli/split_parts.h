@@ -95,6 +95,8 @@ public:
     bool Read(const QStringList& paths, QString& error);
 
     const QStringList& Arguments() const { return arguments_; }
+    // The part files, by part.
+    const std::vector<QString>& Paths() const { return paths_; }
     const QString& Digest() const { return digest_; }
 
     // Each chunk read again from its file, checked against what was read
