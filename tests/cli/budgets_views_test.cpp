@@ -308,13 +308,21 @@ TEST_F(SiviaCli, OutputsThatAreStreamsAreWrittenThroughAndOthersLeftAlone) {
     std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket_path.toLocal8Bit().constData());
     ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     QDir().mkpath(dir.filePath("folder"));
+    // Links to what is refused are refused too, never replaced.
+    const QString to_folder = dir.filePath("to-folder"), to_socket = dir.filePath("to-socket");
+    ASSERT_TRUE(QFile::link(dir.filePath("folder"), to_folder));
+    ASSERT_TRUE(QFile::link(socket_path, to_socket));
     const QString fresh = dir.filePath("fresh");
-    for (const QStringList& arguments : {QStringList{"--boxes", socket_path}, QStringList{"--write-data", socket_path},
-                                         QStringList{"--boxes", dir.filePath("folder")}}) {
+    for (const QStringList& arguments :
+         {QStringList{"--boxes", socket_path}, QStringList{"--write-data", socket_path},
+          QStringList{"--boxes", dir.filePath("folder")}, QStringList{"--boxes", to_folder},
+          QStringList{"--write-data", to_folder}, QStringList{"--boxes", to_socket}, QStringList{"--write-data", to_socket}}) {
         const Result r = RunCli(QStringList{"--out", fresh, "--presses", "1"} + arguments);
         EXPECT_EQ(r.status, 2) << arguments.join(' ').toStdString();
         EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
         EXPECT_FALSE(QDir(fresh).exists()) << "nothing written";
+        EXPECT_EQ(TypeOf(to_folder), static_cast<mode_t>(S_IFLNK));
+        EXPECT_EQ(TypeOf(to_socket), static_cast<mode_t>(S_IFLNK));
     }
     EXPECT_EQ(TypeOf(socket_path), static_cast<mode_t>(S_IFSOCK));
     ::close(sock);

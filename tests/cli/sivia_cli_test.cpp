@@ -448,6 +448,33 @@ TEST_F(SiviaCli, ATraceOverTheFileSizeLimitFailsWithExitOneAndNoFile) {
     EXPECT_EQ(Files(Out()), QStringList{});
 }
 
+// Every output gets the mode a new file gets under the umask (0644 under
+// 022), not the 0600 of the temporary file it was written as.
+TEST_F(SiviaCli, OutputsTakeTheModeTheUmaskGives) {
+    const struct {
+        const char* umask;
+        mode_t mode;
+    } cases[] = {{"022", 0644}, {"077", 0600}, {"002", 0664}};
+    for (const auto& c : cases) {
+        QTemporaryDir out;
+        const QString data = out.filePath("data.csv"), boxes = out.filePath("boxes.csv");
+        const QString command = QString("umask %1; '%2' --write-data '%3' && exec '%2' --out '%4' --data '%3' --trace "
+                                        "--boxes '%5' --presses 2")
+                                    .arg(c.umask, SIVIA_CLI, data, out.path(), boxes);
+        QProcess process;
+        process.start("/bin/sh", {"-c", command});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        const QStringList written = QDir(out.path()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(written.size(), 6) << written.join(' ').toStdString();
+        for (const QString& name : written) {
+            struct stat s {};
+            ASSERT_EQ(stat(out.filePath(name).toLocal8Bit().constData(), &s), 0);
+            EXPECT_EQ(s.st_mode & 07777, c.mode) << name.toStdString() << " under umask " << c.umask;
+        }
+    }
+}
+
 // The JSON's lists wait in temporary files: where those cannot be kept (a
 // full disk, the file size limit, no such folder), the run fails as a write
 // does, saying where and why, and writes nothing.
