@@ -330,7 +330,9 @@ TEST_F(SiviaCli, OutputsThatAreStreamsAreWrittenThroughAndOthersLeftAlone) {
 
 // An output on an input, or two outputs on one file, by whatever names
 // (a link, a hard link, a path not yet there, a folder named through a
-// link): refused as bad input before anything is written.
+// link, a FIFO written through): refused as bad input before anything is
+// written. (Links planted at two outputs' names are each replaced: no
+// clash, see APlantedLinkIsReplacedAndItsTargetLeftAlone.)
 TEST_F(SiviaCli, AnOutputOnAnInputOrTwoOutputsOnOneFileAreRefused) {
     const QString data = dir.filePath("d.csv");
     ASSERT_EQ(RunCli({"--write-data", data}).status, 0);
@@ -340,6 +342,10 @@ TEST_F(SiviaCli, AnOutputOnAnInputOrTwoOutputsOnOneFileAreRefused) {
     const QString made = dir.filePath("made");  // an --out that is there, and a link to it
     ASSERT_TRUE(QDir().mkpath(made));
     ASSERT_TRUE(QFile::link(made, dir.filePath("made-link")));
+    const QString streams = dir.filePath("streams");  // a FIFO as a trace, and a link to it
+    ASSERT_TRUE(QDir().mkpath(streams));
+    ASSERT_EQ(mkfifo((streams + "/press-1.trace").toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(streams + "/press-1.trace", dir.filePath("to-fifo")));
     const QString part = dir.filePath("part.json");
     ASSERT_EQ(RunCli({"--out", Out("parts"), "--rigorous", "--split", "1", "--part", "1"}, part).status, 0);
     const QByteArray part_text = Read(part);
@@ -359,6 +365,7 @@ TEST_F(SiviaCli, AnOutputOnAnInputOrTwoOutputsOnOneFileAreRefused) {
         {{"--boxes", fresh + "/../out/press-2.png"}, "and the picture of press 2"},
         {{"--format", "svg", "--boxes", fresh + "/press-1.svg", "--presses", "1"}, "and the picture of press 1"},
         {{"--out", made, "--boxes", dir.filePath("made-link") + "/press-1.png"}, "are one file"},
+        {{"--out", streams, "--trace", "--presses", "1", "--boxes", dir.filePath("to-fifo")}, "are one file"},
         {{"--out", dir.path(), "--data", data, "--boxes", dir.filePath("x.csv")}, nullptr},  // no clash
         {{"merge", part, "--boxes", part}, "is the file of the part"},
     };
