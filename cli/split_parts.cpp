@@ -15,6 +15,7 @@
 #include "cli/paving_order.h"
 
 #include "paving/depth_first.h"
+#include "rigorous/relaxed.h"
 
 namespace {
 
@@ -145,6 +146,19 @@ bool Open(const QString& path, QFile& file, QString& error) {
     return true;
 }
 
+// Whether the arguments leave measurements out (--outliers Q, Q above 0).
+bool LeavesMeasurementsOut(const QStringList& arguments) {
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        QString value;
+        if (a.startsWith("--outliers=")) value = a.section('=', 1);
+        else if (a == "--outliers" && i + 1 < arguments.size()) value = arguments[i + 1];
+        else continue;
+        if (value.toInt() != 0) return true;
+    }
+    return false;
+}
+
 // What the part says of itself: which part of how many, its segments and
 // the arguments that say what was paved.
 bool ReadHeader(const QString& path, const QJsonObject& split, bool has_events, Part& part, QString& error) {
@@ -157,9 +171,11 @@ bool ReadHeader(const QString& path, const QJsonObject& split, bool has_events, 
         error = path + ": not the JSON of a part (run with --split K --part I)";
         return false;
     }
-    // At most the boxes of the top's lowest level, and the last segment.
+    // At most the boxes of the top's lowest level, and the last segment;
+    // paved way by way (leaving measurements out), a top for each way.
     const int depth = depth_first::SplitDepth(part.parts);
-    if (part.parts > 4096 || part.segments > (1 << (depth - 1)) + 1) {
+    const long ways = LeavesMeasurementsOut(part.arguments) ? rigorous::max_subsets : 1;
+    if (part.parts > 4096 || part.segments > ways * (1L << (depth - 1)) + 1) {
         error = path + ": not the JSON of a part (more segments than its parts allow)";
         return false;
     }

@@ -34,8 +34,10 @@ Outputs Written(const Result& r, const QString& out) {
             Read(out + ".csv")};
 }
 
-// Two proven pavings worth sharing: the built-in one, and a model of three
-// parameters on data of its own.
+// Proven pavings worth sharing: the built-in one, the built-in one leaving
+// a measurement out (paved way by way: a top of the split for each way, so
+// more segments than one top has), and a model of three parameters on data
+// of its own.
 class Shared : public SiviaCli {
 protected:
     std::vector<QStringList> Runs() const {
@@ -43,6 +45,7 @@ protected:
             dir.filePath("three.csv"), [](double t) { return 10 * std::exp(-0.3 * t) + 2; }, 25, 12);
         return {
             {"--rigorous", "--epsilon", "0.005"},
+            {"--rigorous", "--outliers", "1", "--epsilon", "0.02"},
             {"--data", data, "--model", "a*exp(-k*t) + c", "--param", "a=0,30", "--param", "k=0.01,2", "--param",
              "c=-5,5", "--epsilon", "0.1"},
         };
