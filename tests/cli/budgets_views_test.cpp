@@ -352,7 +352,7 @@ TEST_F(SiviaCli, AnOutputOnAnInputOrTwoOutputsOnOneFileAreRefused) {
     const QString fresh = Out();  // not there: a run refused leaves it so
     struct Case {
         QStringList arguments;
-        const char* says;
+        QString says;  // empty: no clash
     };
     const Case cases[] = {
         {{"--data", data, "--boxes", data}, "is the file of --data"},
@@ -361,12 +361,12 @@ TEST_F(SiviaCli, AnOutputOnAnInputOrTwoOutputsOnOneFileAreRefused) {
         {{"--data", dir.filePath("link.csv"), "--boxes", dir.filePath("hard.csv")}, "is the file of --data"},
         {{"--data", data, "--write-data", dir.filePath("hard.csv")}, "is the file of --data"},
         {{"--out", dir.path(), "--trace", "--presses", "1", "--boxes", dir.filePath("press-1.trace")}, "are one file"},
-        {{"--trace", "--boxes", fresh + "/press-1.trace"}, "--boxes " + fresh.toUtf8() + "/press-1.trace and the trace of press 1"},
+        {{"--trace", "--boxes", fresh + "/press-1.trace"}, "--boxes " + fresh + "/press-1.trace and the trace of press 1"},
         {{"--boxes", fresh + "/../out/press-2.png"}, "and the picture of press 2"},
         {{"--format", "svg", "--boxes", fresh + "/press-1.svg", "--presses", "1"}, "and the picture of press 1"},
         {{"--out", made, "--boxes", dir.filePath("made-link") + "/press-1.png"}, "are one file"},
         {{"--out", streams, "--trace", "--presses", "1", "--boxes", dir.filePath("to-fifo")}, "are one file"},
-        {{"--out", dir.path(), "--data", data, "--boxes", dir.filePath("x.csv")}, nullptr},  // no clash
+        {{"--out", dir.path(), "--data", data, "--boxes", dir.filePath("x.csv")}, {}},
         {{"merge", part, "--boxes", part}, "is the file of the part"},
     };
     for (const Case& c : cases) {
@@ -374,13 +374,13 @@ TEST_F(SiviaCli, AnOutputOnAnInputOrTwoOutputsOnOneFileAreRefused) {
         if (!arguments.contains("--out") && arguments.front() != "merge") arguments << "--out" << fresh;
         if (arguments.front() == "merge") arguments << "--out" << fresh;
         const Result r = RunCli(arguments);
-        if (c.says == nullptr) {
+        if (c.says.isEmpty()) {
             EXPECT_EQ(r.status, 0) << r.err.toStdString();
             continue;
         }
         EXPECT_EQ(r.status, 2) << arguments.join(' ').toStdString();
         EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
-        EXPECT_TRUE(r.err.startsWith("sivia-cli: ") && r.err.contains(c.says)) << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith("sivia-cli: ") && r.err.contains(c.says.toUtf8())) << r.err.toStdString();
         EXPECT_FALSE(QDir(fresh).exists()) << arguments.join(' ').toStdString();
         EXPECT_EQ(Read(data), table);
         EXPECT_EQ(Read(part), part_text);
