@@ -23,6 +23,7 @@
 #include "cli/press.h"
 #include "cli/press_record.h"
 #include "cli/ranges_only.h"
+#include "cli/same_files.h"
 #include "cli/split_parts.h"
 #include "cli/stop_signals.h"
 #include "plot/view.h"
@@ -62,9 +63,11 @@ bool PrepareOutput(const QString& out, QString& error) {
 
 // Standard output is checked like any file: a write that fails or falls
 // short is an error, not success.
+// A write that a signal broke off ends as the signal does.
 int FinishStandardOutput() {
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         const int error = errno;
+        if (StopRequested()) return 128 + CaughtSignal();
         return Fail(QString("cannot write standard output: ") + std::strerror(error != 0 ? error : EIO), 1);
     }
     return 0;
@@ -142,7 +145,8 @@ int RunPresses(const CliOptions& o, const PavingRequest& request, DataSet* data,
             split["measurements_sha256"] = MeasurementsDigest(RowsOf(request)).toStdString();
             split["events_sha256"] = records.isEmpty() ? std::string() : records.front().events_digest.toStdString();
         }
-        if (!WriteDocument(stdout, document)) status = Fail("cannot write standard output", 1);
+        if (!WriteDocument(stdout, document))
+            status = StopRequested() ? 128 + CaughtSignal() : Fail("cannot write standard output", 1);
     }
     form.reset();
     Application->Shutdown();
@@ -165,9 +169,35 @@ int WriteBuiltInData(const QString& path) {
     SafeFile file;
     const std::string text = MeasurementsCsv(
         BuiltInMeasurements(), "The built-in measurements of sivia: times [t_lo, t_hi], outputs [y_lo, y_hi].");
-    if (!file.Open(path.toStdString()) || !file.Write(text) || !file.Commit())
+    if (!file.Open(path.toStdString()) || !file.Write(text) || !file.Commit()) {
+        if (StopRequested()) return 128 + CaughtSignal();  // a FIFO that waited for its reader
         return Fail("cannot write " + path + ": " + QString::fromStdString(file.Error()), 1);
+    }
     return 0;
+}
+
+// The files the run named reads and writes: the data and the parts of a
+// merge; the built-in table written, or each press's picture and trace and
+// the box lists.
+std::vector<NamedFile> FilesOf(const CliOptions& o, const MergedParts* merged) {
+    std::vector<NamedFile> files;
+    if (!o.data.isEmpty()) files.push_back({"--data " + o.data, o.data, false});
+    if (merged != nullptr)
+        for (const QString& part : merged->Paths()) files.push_back({"the part " + part, part, false});
+    if (!o.write_data.isEmpty()) {
+        files.push_back({"--write-data " + o.write_data, o.write_data, true});
+        return files;
+    }
+    if (o.ranges_only) return files;
+    if (!o.boxes.isEmpty()) files.push_back({"--boxes " + o.boxes, o.boxes, true});
+    for (int k = 1; k <= o.presses; ++k) {
+        const QString picture = QDir::cleanPath(o.out + QString("/press-%1.%2").arg(k).arg(Extension(o.format)));
+        files.push_back({QString("the picture of press %1 (%2)").arg(k).arg(picture), picture, true});
+        if (!o.trace) continue;
+        const QString trace = QDir::cleanPath(o.out + QString("/press-%1.trace").arg(k));
+        files.push_back({QString("the trace of press %1 (%2)").arg(k).arg(trace), trace, true});
+    }
+    return files;
 }
 
 // Everything after the command line is read: the data, the model, the
@@ -186,6 +216,7 @@ int Execute(const ParsedCommandLine& parsed, const MergedParts* merged, MpiRanks
         return FinishStandardOutput();
     }
     const CliOptions& o = parsed.options;
+    if (const QString clash = FirstClash(FilesOf(o, merged)); !clash.isEmpty()) return Fail(clash, 2);
     if (!o.write_data.isEmpty()) return WriteBuiltInData(o.write_data);
     std::optional<DataSet> data;
     if (!o.data.isEmpty()) {

@@ -30,7 +30,10 @@ std::string OutputPath(const QString& out, const QString& name) {
     return QDir::cleanPath(out + "/" + name).toStdString();
 }
 
+// A write that a signal broke off (a FIFO waiting for its reader) ends as
+// the signal does.
 int CannotWrite(const QString& path, const std::string& why) {
+    if (StopRequested()) return 128 + CaughtSignal();
     return Fail("cannot write " + path + ": " + QString::fromStdString(why), 1);
 }
 
@@ -104,8 +107,11 @@ int CommitFiles(const CliOptions& o, PressRecord& record, PressFiles& files) {
         return CannotWrite(QString::fromStdString(*record.summary.trace), files.trace_file.Error());
     if (files.boxes_csv && !(files.boxes_csv->Ok() && files.boxes_file.Commit()))
         return CannotWrite(o.boxes, files.boxes_file.Error());
-    if (record.boxes && !record.boxes->Ok()) return Fail("cannot keep the boxes for the JSON", 1);
-    if (record.events && !record.events->Ok()) return Fail("cannot keep the events for the JSON", 1);
+    // The spools' temporary files: full, or past the file size limit.
+    if (record.boxes && !record.boxes->Spool().Flush())
+        return Fail("cannot keep the boxes for the JSON in " + QString::fromStdString(record.boxes->Spool().Error()), 1);
+    if (record.events && !record.events->Flush())
+        return Fail("cannot keep the events for the JSON in " + QString::fromStdString(record.events->Error()), 1);
     return 0;
 }
 

@@ -12,8 +12,10 @@
 
 #include "floats/float_text.h"
 #include "cli/json_stream.h"
+#include "cli/paving_order.h"
 
 #include "paving/depth_first.h"
+#include "rigorous/relaxed.h"
 
 namespace {
 
@@ -144,6 +146,19 @@ bool Open(const QString& path, QFile& file, QString& error) {
     return true;
 }
 
+// Whether the arguments leave measurements out (--outliers Q, Q above 0).
+bool LeavesMeasurementsOut(const QStringList& arguments) {
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        QString value;
+        if (a.startsWith("--outliers=")) value = a.section('=', 1);
+        else if (a == "--outliers" && i + 1 < arguments.size()) value = arguments[i + 1];
+        else continue;
+        if (value.toInt() != 0) return true;
+    }
+    return false;
+}
+
 // What the part says of itself: which part of how many, its segments and
 // the arguments that say what was paved.
 bool ReadHeader(const QString& path, const QJsonObject& split, bool has_events, Part& part, QString& error) {
@@ -156,9 +171,11 @@ bool ReadHeader(const QString& path, const QJsonObject& split, bool has_events, 
         error = path + ": not the JSON of a part (run with --split K --part I)";
         return false;
     }
-    // At most the boxes of the top's lowest level, and the last segment.
+    // At most the boxes of the top's lowest level, and the last segment;
+    // paved way by way (leaving measurements out), a top for each way.
     const int depth = depth_first::SplitDepth(part.parts);
-    if (part.parts > 4096 || part.segments > (1 << (depth - 1)) + 1) {
+    const long ways = LeavesMeasurementsOut(part.arguments) ? rigorous::max_subsets : 1;
+    if (part.parts > 4096 || part.segments > ways * (1L << (depth - 1)) + 1) {
         error = path + ": not the JSON of a part (more segments than its parts allow)";
         return false;
     }
@@ -185,11 +202,34 @@ QByteArray Sha256(const std::string& text) {
                                     QCryptographicHash::Sha256);
 }
 
+// At most `limit` bytes of `text`, its control bytes as \xNN: what a
+// message quotes of a part.
+QString Quoted(std::string_view text, std::size_t limit) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string quoted;
+    for (const char c : text.substr(0, limit)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7f) quoted += c;
+        else quoted += std::string("\\x") + hex[byte >> 4] + hex[byte & 0xf];
+    }
+    return "'" + QString::fromStdString(quoted) + "'";
+}
+
+// Where an event lies, for the messages.
+QString Where(int segment, long event) {
+    return (segment < 0 ? QString("before any segment") : "segment " + QString::number(segment)) + ", event " +
+           QString::number(event);
+}
+
+// Each segment's events, checked as read: by the segment's number.
+using SegmentChecks = std::vector<std::pair<int, std::shared_ptr<SegmentCheck>>>;
+
 // The "events" of the first press, each chunk unpacked and every line of
-// it checked, into `listed`; their digest into `digest`.
+// it read and checked, into `listed` and `checks`; their digest into
+// `digest`.
 bool ReadEvents(JsonStream& in, const QString& path, int part, std::vector<Listed>& listed, EventsDigest& digest,
-                QString& error) {
-    PavingObserver nobody;
+                SegmentChecks& checks, QString& error) {
+    SegmentCheck before_any;  // events before any segment: refused once the segments are placed
     std::string text, lines;
     if (!in.Take('[')) return false;
     if (in.Peek() == ']') return in.Take(']');
@@ -199,26 +239,36 @@ bool ReadEvents(JsonStream& in, const QString& path, int part, std::vector<Liste
         digest.Add(text);
         if (text.rfind("segment ", 0) == 0) {
             listed.push_back({std::atoi(text.c_str() + 8), {}});
+            if (!checks.empty()) checks.back().second->End();
+            checks.emplace_back(listed.back().segment, std::make_shared<SegmentCheck>());
             continue;
         }
-        bool readable = LinesOfChunk(text, lines);
-        for (std::size_t at = 0, end; readable && at < lines.size(); at = end + 1) {
-            end = lines.find('\n', at);
-            readable = ReplayEventLine(std::string_view(lines).substr(at, end - at), nobody);
-        }
-        if (!readable) {
-            error = path + ": an event that cannot be read: '" + QString::fromStdString(text.substr(0, 60)) + "'";
+        SegmentCheck& check = checks.empty() ? before_any : *checks.back().second;
+        const int segment = checks.empty() ? -1 : checks.back().first;
+        const long first_event = check.Events() + 1;
+        if (!LinesOfChunk(text, lines)) {
+            error = path + ": " + Where(segment, first_event) + ": an event that cannot be read: " + Quoted(text, 60);
             return false;
         }
-        listed.push_back({-1, {part, offset, static_cast<qint64>(text.size()), Sha256(text)}});
+        for (std::size_t at = 0, end; at < lines.size(); at = end + 1) {
+            end = lines.find('\n', at);
+            const std::string_view line = std::string_view(lines).substr(at, end - at);
+            check.Next(line);
+            if (!ReplayEventLine(line, check)) {
+                error = path + ": " + Where(segment, check.Events()) + ": an event that cannot be read: " + Quoted(line, 60);
+                return false;
+            }
+        }
+        listed.push_back({-1, {part, offset, static_cast<qint64>(text.size()), Sha256(text), first_event}});
     } while (in.More(']'));
+    if (!checks.empty()) checks.back().second->End();
     return in.Ok();
 }
 
 // The part read front to back: its "split", and from its first press the
 // events, whose strings are listed with where they lie.
-bool ScanPart(const QString& path, int parts_seen, Part& part, std::vector<Listed>& listed, bool& digest_matches,
-              QString& error) {
+bool ScanPart(const QString& path, int parts_seen, Part& part, std::vector<Listed>& listed, SegmentChecks& checks,
+              bool& digest_matches, QString& error) {
     QFile file;
     if (!Open(path, file, error)) return false;
     JsonStream in(file);
@@ -253,7 +303,7 @@ bool ScanPart(const QString& path, int parts_seen, Part& part, std::vector<Liste
                             if (!in.String(key, max_header_bytes) || !in.Take(':')) return fault();
                             if (key == "events" && in.Peek() == '[') {
                                 has_events = true;
-                                if (!ReadEvents(in, path, parts_seen, listed, digest, error)) return fault();
+                                if (!ReadEvents(in, path, parts_seen, listed, digest, checks, error)) return fault();
                             } else if (!in.Skip()) {
                                 return fault();
                             }
@@ -307,17 +357,20 @@ bool PlaceSegments(const QString& path, const Part& part, const std::vector<List
 
 bool MergedParts::Read(const QStringList& paths, QString& error) {
     std::vector<QString> seen;
+    std::vector<std::shared_ptr<SegmentCheck>> checked;  // by segment
     int index = 0;
     for (const QString& path : paths) {
         Part part;
         std::vector<Listed> listed;
+        SegmentChecks checks;
         bool digest_matches = false;
-        if (!ScanPart(path, index, part, listed, digest_matches, error)) return false;
+        if (!ScanPart(path, index, part, listed, checks, digest_matches, error)) return false;
         if (seen.empty()) {
             seen.resize(static_cast<std::size_t>(part.parts));
             arguments_ = part.arguments;
             digest_ = part.digest;
             segments_.resize(static_cast<std::size_t>(part.segments));
+            checked.resize(static_cast<std::size_t>(part.segments));
         }
         if (static_cast<int>(seen.size()) != part.parts || part.arguments != arguments_ || part.digest != digest_) {
             error = path + ": a part of another paving than " + paths.front();
@@ -337,6 +390,14 @@ bool MergedParts::Read(const QStringList& paths, QString& error) {
             error = path + ": its events do not match their digest (the part was altered)";
             return false;
         }
+        // Placed, each segment is one the part owns, given once.
+        for (const auto& [segment, check] : checks) {
+            if (!check->Fault().empty()) {
+                error = path + ": segment " + QString::number(segment) + ", " + QString::fromStdString(check->Fault());
+                return false;
+            }
+            checked[static_cast<std::size_t>(segment)] = check;
+        }
         first = path;
         paths_.push_back(path);
         ++index;
@@ -350,14 +411,24 @@ bool MergedParts::Read(const QStringList& paths, QString& error) {
             error = QString("merge: part %1 of %2 is missing").arg(i + 1).arg(seen.size());
             return false;
         }
+    // The segments in order: one paving.
+    PavingOrder order(depth_first::SplitDepth(static_cast<int>(seen.size())), static_cast<int>(checked.size()));
+    for (std::size_t s = 0; s < checked.size(); ++s) {
+        std::string fault = order.Take(static_cast<int>(s), *checked[s]);
+        if (fault.empty() && s + 1 == checked.size()) fault = order.End(*checked[s]);
+        if (!fault.empty()) {
+            error = seen[s % seen.size()] + ": segment " + QString::number(s) + ", " + QString::fromStdString(fault);
+            return false;
+        }
+    }
     return true;
 }
 
 void MergedParts::ReplayTo(PavingObserver& observer) const {
     std::vector<std::unique_ptr<QFile>> files(paths_.size());
     std::string text, lines;
-    for (const std::vector<Chunk>& segment : segments_)
-        for (const Chunk& c : segment) {
+    for (std::size_t s = 0; s < segments_.size(); ++s)
+        for (const Chunk& c : segments_[s]) {
             std::unique_ptr<QFile>& file = files[static_cast<std::size_t>(c.part)];
             if (!file) {
                 file = std::make_unique<QFile>(paths_[static_cast<std::size_t>(c.part)]);
@@ -369,7 +440,8 @@ void MergedParts::ReplayTo(PavingObserver& observer) const {
             const bool read = file && file->seek(c.offset) &&
                               file->read(text.data(), c.length) == c.length && Sha256(text) == c.digest;
             if (!read || !LinesOfChunk(text, lines)) {
-                error_ = paths_[static_cast<std::size_t>(c.part)] + ": changed while it was merged";
+                error_ = paths_[static_cast<std::size_t>(c.part)] + ": segment " + QString::number(s) + ", events from " +
+                         QString::number(c.first_event) + ": changed while it was merged";
                 return;
             }
             for (std::size_t at = 0, end; at < lines.size(); at = end + 1) {

@@ -21,7 +21,10 @@
 // opened by the string "segment N", its events in chunks: "z " and the
 // base64 of the zlib-compressed lines of EventLineWriter's, each ended by
 // a line feed. A part altered after the fact (a bound changed, a line
-// dropped or moved) no longer matches its digest, and is refused. A merge
+// dropped or moved) no longer matches its digest, and is refused; and since
+// anyone can compute a digest again, what the events say is checked too
+// (see cli/paving_order.h), each fault named by its part, its segment and
+// the event's number there. A merge
 // reads the parts front to back and each chunk again as its turn comes, so
 // that it holds one chunk at a time, whatever the parts' size.
 
@@ -95,6 +98,8 @@ public:
     bool Read(const QStringList& paths, QString& error);
 
     const QStringList& Arguments() const { return arguments_; }
+    // The part files, by part.
+    const std::vector<QString>& Paths() const { return paths_; }
     const QString& Digest() const { return digest_; }
 
     // Each chunk read again from its file, checked against what was read
@@ -109,6 +114,7 @@ public:
         qint64 offset;
         qint64 length;
         QByteArray digest;
+        long first_event;  // the number of its first event in its segment, from 1
     };
 
 private:

@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+#include "io/safe_file.h"
+
 namespace {
 
 std::atomic<bool> stop_requested{false};
@@ -26,6 +28,7 @@ void InstallStopSignals() {
     sigaction(SIGHUP, &action, nullptr);
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
+    StopStreamsOn(&stop_requested);
 }
 
 const std::atomic<bool>& StopRequested() { return stop_requested; }

@@ -4,8 +4,9 @@
 
 // SIGINT and SIGTERM ask the run to stop: the flag is raised, the paving in
 // progress stops at the next box, and the program removes what it was
-// writing. A write beyond the file size limit or to a closed pipe fails as
-// an error instead of ending the process.
+// writing; an output stream waiting for its reader, or for room, gives up.
+// A write beyond the file size limit or to a closed pipe fails as an error
+// instead of ending the process.
 void InstallStopSignals();
 
 // Raised by SIGINT or SIGTERM.

@@ -32,7 +32,25 @@ std::vector<std::string_view> Fields(std::string_view line) {
     }
 }
 
-std::string Quoted(std::string_view s) { return "'" + std::string(s.substr(0, 40)) + (s.size() > 40 ? "...'" : "'"); }
+// Bytes below 0x20 and 0x7f as escapes (\r, \t, \n, \xNN): a message
+// never hands the terminal a control byte of the file.
+std::string Escaped(std::string_view s) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string text;
+    for (const char c : s) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7f) text += c;
+        else if (c == '\r') text += "\\r";
+        else if (c == '\t') text += "\\t";
+        else if (c == '\n') text += "\\n";
+        else text += std::string("\\x") + hex[byte >> 4] + hex[byte & 0xf];
+    }
+    return text;
+}
+
+std::string Quoted(std::string_view s) {
+    return "'" + Escaped(s.substr(0, 40)) + (s.size() > 40 ? "...'" : "'");
+}
 
 struct Reader {
     const std::string& path;

@@ -13,6 +13,13 @@ namespace {
 
 constexpr std::size_t buffer_size = 1 << 16;
 
+std::atomic<const std::atomic<bool>*> stop_streams{nullptr};
+
+bool StreamsStopped() {
+    const std::atomic<bool>* flag = stop_streams.load();
+    return flag != nullptr && flag->load();
+}
+
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
@@ -46,11 +53,13 @@ OutputKind ClassifyOutput(const std::string& path) {
     return S_ISREG(target.st_mode) ? OutputKind::replaced : OutputKind::refused;
 }
 
+void StopStreamsOn(const std::atomic<bool>* flag) { stop_streams.store(flag); }
+
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR && !StreamsStopped()) continue;
             return false;
         }
         if (n == 0) {
@@ -76,7 +85,12 @@ bool SafeFile::Open(const std::string& path) {
     switch (ClassifyOutput(path)) {
         case OutputKind::replaced: break;
         case OutputKind::streamed:
-            // No O_CREAT: only what is there now, a device or a FIFO.
+            // No O_CREAT: only what is there now, a device or a FIFO. A FIFO
+            // waits here for its reader, until a signal breaks the wait off.
+            if (StreamsStopped()) {
+                errno = EINTR;
+                return Fail("");
+            }
             fd_ = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
             if (fd_ < 0) return Fail("");
             streamed_ = true;

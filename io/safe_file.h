@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -55,5 +56,12 @@ private:
 };
 
 // Writes all of `bytes` to a file descriptor, through short writes and
-// interruptions. False with errno set on failure.
+// interruptions. False with errno set on failure, EINTR when a signal
+// interrupted it once the flag of StopStreamsOn was raised.
 bool WriteAll(int fd, std::string_view bytes);
+
+// `flag` raised (by a signal handler that asks the program to stop), what
+// waits on a stream gives up: opening a FIFO that waits for its reader, or a
+// write that waits for room, fails with EINTR when a signal interrupts it,
+// and no stream is opened any more. Not raised, a write is tried again.
+void StopStreamsOn(const std::atomic<bool>* flag);

@@ -308,16 +308,84 @@ TEST_F(SiviaCli, OutputsThatAreStreamsAreWrittenThroughAndOthersLeftAlone) {
     std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket_path.toLocal8Bit().constData());
     ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     QDir().mkpath(dir.filePath("folder"));
+    // Links to what is refused are refused too, never replaced.
+    const QString to_folder = dir.filePath("to-folder"), to_socket = dir.filePath("to-socket");
+    ASSERT_TRUE(QFile::link(dir.filePath("folder"), to_folder));
+    ASSERT_TRUE(QFile::link(socket_path, to_socket));
     const QString fresh = dir.filePath("fresh");
-    for (const QStringList& arguments : {QStringList{"--boxes", socket_path}, QStringList{"--write-data", socket_path},
-                                         QStringList{"--boxes", dir.filePath("folder")}}) {
+    for (const QStringList& arguments :
+         {QStringList{"--boxes", socket_path}, QStringList{"--write-data", socket_path},
+          QStringList{"--boxes", dir.filePath("folder")}, QStringList{"--boxes", to_folder},
+          QStringList{"--write-data", to_folder}, QStringList{"--boxes", to_socket}, QStringList{"--write-data", to_socket}}) {
         const Result r = RunCli(QStringList{"--out", fresh, "--presses", "1"} + arguments);
         EXPECT_EQ(r.status, 2) << arguments.join(' ').toStdString();
         EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
         EXPECT_FALSE(QDir(fresh).exists()) << "nothing written";
+        EXPECT_EQ(TypeOf(to_folder), static_cast<mode_t>(S_IFLNK));
+        EXPECT_EQ(TypeOf(to_socket), static_cast<mode_t>(S_IFLNK));
     }
     EXPECT_EQ(TypeOf(socket_path), static_cast<mode_t>(S_IFSOCK));
     ::close(sock);
+}
+
+// An output on an input, or two outputs on one file, by whatever names
+// (a link, a hard link, a path not yet there, a folder named through a
+// link, a FIFO written through): refused as bad input before anything is
+// written. (Links planted at two outputs' names are each replaced: no
+// clash, see APlantedLinkIsReplacedAndItsTargetLeftAlone.)
+TEST_F(SiviaCli, AnOutputOnAnInputOrTwoOutputsOnOneFileAreRefused) {
+    const QString data = dir.filePath("d.csv");
+    ASSERT_EQ(RunCli({"--write-data", data}).status, 0);
+    const QByteArray table = Read(data);
+    ASSERT_TRUE(QFile::link(data, dir.filePath("link.csv")));
+    ASSERT_EQ(::link(data.toLocal8Bit().constData(), dir.filePath("hard.csv").toLocal8Bit().constData()), 0);
+    const QString made = dir.filePath("made");  // an --out that is there, and a link to it
+    ASSERT_TRUE(QDir().mkpath(made));
+    ASSERT_TRUE(QFile::link(made, dir.filePath("made-link")));
+    const QString streams = dir.filePath("streams");  // a FIFO as a trace, and a link to it
+    ASSERT_TRUE(QDir().mkpath(streams));
+    ASSERT_EQ(mkfifo((streams + "/press-1.trace").toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(streams + "/press-1.trace", dir.filePath("to-fifo")));
+    const QString part = dir.filePath("part.json");
+    ASSERT_EQ(RunCli({"--out", Out("parts"), "--rigorous", "--split", "1", "--part", "1"}, part).status, 0);
+    const QByteArray part_text = Read(part);
+    const QString fresh = Out();  // not there: a run refused leaves it so
+    struct Case {
+        QStringList arguments;
+        QString says;  // empty: no clash
+    };
+    const Case cases[] = {
+        {{"--data", data, "--boxes", data}, "is the file of --data"},
+        {{"--data", data, "--boxes", dir.path() + "/./d.csv"}, "is the file of --data"},
+        {{"--data", data, "--boxes", dir.filePath("link.csv")}, "is the file of --data"},
+        {{"--data", dir.filePath("link.csv"), "--boxes", dir.filePath("hard.csv")}, "is the file of --data"},
+        {{"--data", data, "--write-data", dir.filePath("hard.csv")}, "is the file of --data"},
+        {{"--out", dir.path(), "--trace", "--presses", "1", "--boxes", dir.filePath("press-1.trace")}, "are one file"},
+        {{"--trace", "--boxes", fresh + "/press-1.trace"}, "--boxes " + fresh + "/press-1.trace and the trace of press 1"},
+        {{"--boxes", fresh + "/../out/press-2.png"}, "and the picture of press 2"},
+        {{"--format", "svg", "--boxes", fresh + "/press-1.svg", "--presses", "1"}, "and the picture of press 1"},
+        {{"--out", made, "--boxes", dir.filePath("made-link") + "/press-1.png"}, "are one file"},
+        {{"--out", streams, "--trace", "--presses", "1", "--boxes", dir.filePath("to-fifo")}, "are one file"},
+        {{"--out", dir.path(), "--data", data, "--boxes", dir.filePath("x.csv")}, {}},
+        {{"merge", part, "--boxes", part}, "is the file of the part"},
+    };
+    for (const Case& c : cases) {
+        QStringList arguments = c.arguments;
+        if (!arguments.contains("--out") && arguments.front() != "merge") arguments << "--out" << fresh;
+        if (arguments.front() == "merge") arguments << "--out" << fresh;
+        const Result r = RunCli(arguments);
+        if (c.says.isEmpty()) {
+            EXPECT_EQ(r.status, 0) << r.err.toStdString();
+            continue;
+        }
+        EXPECT_EQ(r.status, 2) << arguments.join(' ').toStdString();
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith("sivia-cli: ") && r.err.contains(c.says.toUtf8())) << r.err.toStdString();
+        EXPECT_FALSE(QDir(fresh).exists()) << arguments.join(' ').toStdString();
+        EXPECT_EQ(Read(data), table);
+        EXPECT_EQ(Read(part), part_text);
+        EXPECT_EQ(Files(made), QStringList{});
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <random>
 
 #include "io/json_value.h"
+#include "run/paving_document.h"
 
 namespace {
 
@@ -76,6 +77,31 @@ TEST(JsonDocument, SplicedListsAndFailedWrites) {
     int pieces = 0;
     EXPECT_FALSE(WriteDocument([&](std::string_view) { return ++pieces < 3; }, document));
     EXPECT_EQ(pieces, 3);  // stopped at the first that failed
+}
+
+// Every byte below 0x20 goes out escaped, and reads back as itself; a
+// bracket's end that nothing bounds is null, in hex and in decimals alike.
+TEST(JsonDocument, ControlBytesAreEscapedAndAnUnboundedEndIsNull) {
+    for (int byte = 0; byte < 0x20; ++byte) {
+        const std::string text = std::string("a") + static_cast<char>(byte) + "b";
+        const std::string quoted = JsonString(text);
+        for (const char c : quoted) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << "byte " << byte;
+        const QJsonArray read = QJsonDocument::fromJson(QByteArray::fromStdString("[" + quoted + "]")).array();
+        EXPECT_EQ(read.at(0).toString().toStdString(), text) << "byte " << byte;
+    }
+
+    const double inf = std::numeric_limits<double>::infinity();
+    const rigorous::Ranges ranges = {{{1.0, inf}, {-inf, 2.0}}};
+    JsonValue document = JsonValue::Object();
+    document["ranges"] = RangesValue(ranges, {"a"});
+    const QJsonObject a =
+        QJsonDocument::fromJson(QByteArray::fromStdString(DocumentText(document))).object()["ranges"].toObject()["a"].toObject();
+    EXPECT_EQ(a["min"].toArray().at(0).toString(), "0x1p+0");
+    EXPECT_TRUE(a["min"].toArray().at(1).isNull());
+    EXPECT_TRUE(a["min_decimal"].toArray().at(1).isNull());
+    EXPECT_TRUE(a["max"].toArray().at(0).isNull());
+    EXPECT_TRUE(a["max_decimal"].toArray().at(0).isNull());
+    EXPECT_EQ(a["max"].toArray().at(1).toString(), "0x1p+1");
 }
 
 }  // namespace

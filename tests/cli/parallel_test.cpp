@@ -34,8 +34,10 @@ Outputs Written(const Result& r, const QString& out) {
             Read(out + ".csv")};
 }
 
-// Two proven pavings worth sharing: the built-in one, and a model of three
-// parameters on data of its own.
+// Proven pavings worth sharing: the built-in one, the built-in one leaving
+// a measurement out (paved way by way: a top of the split for each way, so
+// more segments than one top has), and a model of three parameters on data
+// of its own.
 class Shared : public SiviaCli {
 protected:
     std::vector<QStringList> Runs() const {
@@ -43,6 +45,7 @@ protected:
             dir.filePath("three.csv"), [](double t) { return 10 * std::exp(-0.3 * t) + 2; }, 25, 12);
         return {
             {"--rigorous", "--epsilon", "0.005"},
+            {"--rigorous", "--outliers", "1", "--epsilon", "0.02"},
             {"--data", data, "--model", "a*exp(-k*t) + c", "--param", "a=0,30", "--param", "k=0.01,2", "--param",
              "c=-5,5", "--epsilon", "0.1"},
         };
@@ -136,6 +139,13 @@ TEST_F(SiviaCli, PartsAreCompactAndAMergeHoldsOneChunkAtATime) {
 #endif
 }
 
+// How a part is written again besides its events.
+struct Rewrite {
+    bool resign = false;  // a digest of the altered events, so that only what they say can refuse them
+    std::function<std::string(const std::string&)> pack = ChunkOfLines;  // a chunk of lines
+    int segments = 0;     // a count of segments in "split" other than its own
+};
+
 // Parts that do not make a whole, each made by one helper.
 class BadParts : public SiviaCli {
 protected:
@@ -164,11 +174,12 @@ protected:
         return file.fileName();
     }
 
-    // `from` with its events altered line by line, packed again without a
-    // new digest; `change` is given the event lines (and the "segment N"
-    // that open segments) and which of them are accepted boxes.
+    // `from` with its events altered line by line, packed again, without a
+    // new digest unless `rewrite` says so; `change` is given the event lines
+    // (and the "segment N" that open segments) and which of them are
+    // accepted boxes.
     QString Altered(const QString& from, const char* name,
-                    const std::function<void(QList<QByteArray>&, QList<int>&)>& change) {
+                    const std::function<void(QList<QByteArray>&, QList<int>&)>& change, const Rewrite& rewrite = {}) {
         QJsonObject root = QJsonDocument::fromJson(Read(from)).object();
         QJsonArray presses = root["presses"].toArray();
         QJsonObject press = presses[0].toObject();
@@ -192,7 +203,7 @@ protected:
         QJsonArray events;
         std::string run;
         const auto flush = [&] {
-            if (!run.empty()) events.append(QString::fromStdString(ChunkOfLines(run)));
+            if (!run.empty()) events.append(QString::fromStdString(rewrite.pack(run)));
             run.clear();
         };
         for (const QByteArray& line : lines) {
@@ -207,6 +218,14 @@ protected:
         press["events"] = events;
         presses[0] = press;
         root["presses"] = presses;
+        QJsonObject split = root["split"].toObject();
+        if (rewrite.resign) {
+            EventsDigest digest;
+            for (const QJsonValue& v : events) digest.Add(v.toString().toStdString());
+            split["events_sha256"] = QString::fromLatin1(digest.Result().toHex());
+        }
+        if (rewrite.segments > 0) split["segments"] = rewrite.segments;
+        root["split"] = split;
         QFile f(dir.filePath(name));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QJsonDocument(root).toJson());
@@ -300,6 +319,136 @@ TEST_F(BadParts, AMergeOfPartsThatDoNotMakeAWholeWritesNothing) {
         EXPECT_FALSE(QDir(Out()).exists()) << c.says;
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("written")));
+}
+
+// The first line of the box whose decision is line `decision`: its first pass.
+int BoxStart(const QList<QByteArray>& lines, int decision) {
+    int start = decision;
+    while (start > 0 && !lines[start].startsWith("P 1 ")) --start;
+    return start;
+}
+
+// Field `field` of an event line (0: its kind) set to `value`.
+void SetField(QByteArray& line, int field, const QByteArray& value) {
+    QList<QByteArray> fields = line.split(' ');
+    fields[field] = value;
+    line = fields.join(' ');
+}
+
+// Parts altered and signed again, as anyone can sign them: what their
+// events say is checked, and a part that no paving could give is refused,
+// named with the segment and the event.
+TEST_F(BadParts, TamperedPartsSignedAgainAreRefusedByWhatTheirEventsSay) {
+    const QStringList run = {"--rigorous", "--epsilon", "0.01"};  // 25 segments, the last of part 1
+    const QStringList parts = Parts(run, "part", 3);
+    const Outputs whole = Written(RunCli(Into(Out("whole")) + run), Out("whole"));
+    const Outputs merged = Written(RunCli(QStringList{"merge"} + parts + Into(Out("merged"))), Out("merged"));
+    EXPECT_TRUE(merged.json == whole.json && merged.pictures == whole.pictures && merged.boxes == whole.boxes);
+
+    using Lines = QList<QByteArray>;
+    Rewrite signed_again;
+    signed_again.resign = true;
+    const auto altered = [&](const char* name, const std::function<void(Lines&, QList<int>&)>& change,
+                             Rewrite rewrite) { return Altered(parts[0], name, change, rewrite); };
+    // The first field of a box's bounds in an event line.
+    constexpr int bounds = 6;
+    struct Case {
+        QStringList arguments;
+        QString part;  // the file named
+        const char* says;
+    };
+    std::vector<Case> cases;
+    const auto tampered = [&](const char* name, const char* says, const std::function<void(Lines&, QList<int>&)>& change,
+                              Rewrite rewrite = {}) {
+        rewrite.resign = true;
+        const QString part = altered(name, change, rewrite);
+        cases.push_back({{part, parts[1], parts[2]}, part, says});
+    };
+    tampered("nan.json", "a bound that is not a finite number",
+             [](Lines& l, QList<int>& a) { SetField(l[a[0]], bounds, "nan"); });
+    tampered("infinite.json", "a bound that is not a finite number",
+             [](Lines& l, QList<int>& a) { SetField(l[a[0]], bounds + 1, "inf"); });
+    tampered("moved.json", "a box decided outside its last pass",
+             [](Lines& l, QList<int>& a) { SetField(l[a[0]], bounds, "1p-9"); });
+    tampered("deeper.json", "where its parent left it at depth",
+             [](Lines& l, QList<int>& a) { SetField(l[a[0]], 1, QByteArray::number(l[a[0]].split(' ')[1].toInt() + 1)); });
+    tampered("dropped.json", "not the box the paving has next", [](Lines& l, QList<int>& a) {
+        const int start = BoxStart(l, a[0]);
+        l.erase(l.begin() + start, l.begin() + a[0] + 1);
+    });
+    tampered("decision-twice.json", "a decision on a box that had no pass",
+             [](Lines& l, QList<int>& a) { l.insert(a[0] + 1, l[a[0]]); });
+    tampered("pass-twice.json", "pass 1 after pass 1 of the same box",
+             [](Lines& l, QList<int>& a) { l.insert(BoxStart(l, a[0]), l[BoxStart(l, a[0])]); });
+    tampered("halves.json", "halves that are not the box split", [](Lines& l, QList<int>&) {
+        for (QByteArray& line : l)
+            if (line.startsWith("S ")) {
+                QList<QByteArray> f = line.split(' ');
+                const int side = 3 * f[3].toInt();  // the fields of one box
+                for (int i = 0; i < side; ++i) f[bounds + 2 * side + i] = f[bounds + side + i];  // upper := lower
+                line = f.join(' ');
+                return;
+            }
+    });
+    tampered("order.json", "not the box the paving has next", [](Lines& l, QList<int>& a) {
+        // Two boxes swapped whole, each as it was paved.
+        const int first = BoxStart(l, a[0]), second = BoxStart(l, a[1]);
+        const Lines one = l.mid(first, a[0] - first + 1), two = l.mid(second, a[1] - second + 1);
+        l.erase(l.begin() + second, l.begin() + a[1] + 1);
+        for (int i = static_cast<int>(one.size()) - 1; i >= 0; --i) l.insert(second, one[i]);
+        l.erase(l.begin() + first, l.begin() + a[0] + 1);
+        for (int i = static_cast<int>(two.size()) - 1; i >= 0; --i) l.insert(first, two[i]);
+    });
+    tampered("no-line-feed.json", "an event that cannot be read", [](Lines&, QList<int>&) {},
+             Rewrite{true, [](const std::string& lines) { return ChunkOfLines(lines.substr(0, lines.size() - 1)); }});
+    // The last segment's events gone, its opening kept; or the segment gone
+    // and every part counting one segment fewer.
+    const auto last_segment = [](bool opening_kept) {
+        return [opening_kept](Lines& l, QList<int>&) {
+            const qsizetype at = l.indexOf("segment 24");
+            ASSERT_GE(at, 0);
+            l.erase(l.begin() + at + (opening_kept ? 1 : 0), l.end());
+        };
+    };
+    tampered("last-empty.json", "with no event: 1 box the paving left is never paved", last_segment(true));
+    Rewrite fewer = signed_again;
+    fewer.segments = 24;
+    const QString fewer_1 = altered("fewer-1.json", last_segment(false), fewer);
+    const QString fewer_2 = Altered(parts[1], "fewer-2.json", [](Lines&, QList<int>&) {}, fewer);
+    const QString fewer_3 = Altered(parts[2], "fewer-3.json", [](Lines&, QList<int>&) {}, fewer);
+    cases.push_back({{fewer_1, fewer_2, fewer_3}, fewer_3, "in the last segment, which holds only boxes above the slots"});
+
+    for (const Case& c : cases) {
+        const Result r = RunCli(QStringList{"merge", "--out", Out()} + c.arguments);
+        EXPECT_EQ(r.status, 2) << c.says;
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith(("sivia-cli: " + c.part + ": segment ").toUtf8())) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(", event ") || r.err.contains(", after event ") || r.err.contains(", with no event"))
+            << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.says)) << c.says << ": " << r.err.toStdString();
+        EXPECT_FALSE(QDir(Out()).exists()) << c.says;
+    }
+}
+
+// A part changed after it was checked, while the merge replays it: the
+// merge stops, naming the part and where.
+TEST_F(BadParts, APartChangedWhileMergedIsNamedWithItsSegment) {
+    const QStringList parts = Parts({"--rigorous", "--epsilon", "0.01"}, "part", 3);
+    MergedParts merged;
+    QString error;
+    ASSERT_TRUE(merged.Read(parts, error)) << error.toStdString();
+    QByteArray text = Read(parts[1]);
+    const qsizetype chunk = text.indexOf("\"z ");
+    ASSERT_GT(chunk, 0);
+    text[chunk + 20] = text[chunk + 20] == 'A' ? 'B' : 'A';
+    QFile file(parts[1]);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    PavingObserver nobody;
+    merged.ReplayTo(nobody);
+    EXPECT_TRUE(merged.Error().startsWith(parts[1] + ": segment 1, events from 1: changed while it was merged"))
+        << merged.Error().toStdString();
 }
 
 TEST_F(SiviaCli, ThreadsAndPartsAreWholeNumbersInRange) {

@@ -17,6 +17,7 @@
 #include <QXmlStreamReader>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -523,6 +524,80 @@ TEST_F(SiviaCli, ATraceOverTheFileSizeLimitFailsWithExitOneAndNoFile) {
     EXPECT_EQ(Files(Out()), QStringList{});
 }
 
+// Every output gets the mode a new file gets under the umask (0644 under
+// 022), not the 0600 of the temporary file it was written as.
+TEST_F(SiviaCli, OutputsTakeTheModeTheUmaskGives) {
+    const struct {
+        const char* umask;
+        mode_t mode;
+    } cases[] = {{"022", 0644}, {"077", 0600}, {"002", 0664}};
+    for (const auto& c : cases) {
+        QTemporaryDir out;
+        const QString data = out.filePath("data.csv"), boxes = out.filePath("boxes.csv");
+        const QString command = QString("umask %1; '%2' --write-data '%3' && exec '%2' --out '%4' --data '%3' --trace "
+                                        "--boxes '%5' --presses 2")
+                                    .arg(c.umask, SIVIA_CLI, data, out.path(), boxes);
+        QProcess process;
+        process.start("/bin/sh", {"-c", command});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        const QStringList written = QDir(out.path()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(written.size(), 6) << written.join(' ').toStdString();
+        for (const QString& name : written) {
+            struct stat s {};
+            ASSERT_EQ(stat(out.filePath(name).toLocal8Bit().constData(), &s), 0);
+            EXPECT_EQ(s.st_mode & 07777, c.mode) << name.toStdString() << " under umask " << c.umask;
+        }
+    }
+}
+
+// The JSON's lists wait in temporary files: where those cannot be kept (a
+// full disk, the file size limit, no such folder), the run fails as a write
+// does, saying where and why, and writes nothing.
+TEST_F(SiviaCli, SpoolsThatCannotBeKeptSayWhereAndWhy) {
+    const QStringList paving = {"--rigorous", "--epsilon", "0.001", "--presses", "1"};
+    QStringList merge = {"merge"};
+    for (const char* part : {"1", "2"}) {
+        const QString path = dir.filePath(QString("part-%1.json").arg(part));
+        ASSERT_EQ(RunCli(QStringList{"--out", Out("parts"), "--split", "2", "--part", part} + paving, path).status, 0);
+        merge << path;
+    }
+    const QString spools = dir.filePath("spools");
+    ASSERT_TRUE(QDir().mkpath(spools));
+    struct Case {
+        QStringList arguments;
+        QString tmpdir;
+        int file_blocks;  // the file size limit, in blocks of 1 KiB (0: none)
+        QString says;
+    };
+    const Case cases[] = {
+        {QStringList{"--json"} + paving, spools, 64, "cannot keep the boxes for the JSON in " + spools + ": File too large"},
+        {QStringList{"--split", "2", "--part", "1"} + paving, spools, 64, "in " + spools + ": File too large"},
+        {merge + QStringList{"--json"}, spools, 64, "cannot keep the boxes for the JSON in " + spools + ": File too large"},
+        {QStringList{"--json"} + paving, dir.filePath("none"), 0,
+         "cannot keep the boxes for the JSON in " + dir.filePath("none") + ": No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TMPDIR", c.tmpdir);
+        process.setProcessEnvironment(environment);
+        QString command = c.file_blocks > 0 ? QString("ulimit -f %1; ").arg(c.file_blocks) : QString();
+        command += "exec '" + QString(SIVIA_CLI) + "'";
+        for (const QString& a : c.arguments + QStringList{"--out", Out()}) command += " '" + a + "'";
+        process.start("/bin/sh", {"-c", command});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const QByteArray err = process.readAllStandardError();
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+        EXPECT_TRUE(err.contains(c.says.toUtf8())) << err.toStdString();
+        EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+        EXPECT_EQ(Files(Out()), QStringList{}) << c.says.toStdString();
+        EXPECT_EQ(QDir(spools).entryList({"sivia-spool-*"}, QDir::Files | QDir::Hidden), QStringList{})
+            << "the spools go with the run";
+    }
+}
+
 // SIGINT or SIGTERM in the middle of a long press: the exit status says
 // which, and neither the final files nor their temporary ones are left.
 TEST_F(SiviaCli, AnInterruptedRunLeavesNoFile) {
@@ -542,6 +617,57 @@ TEST_F(SiviaCli, AnInterruptedRunLeavesNoFile) {
         EXPECT_EQ(process.exitCode(), 128 + signal);
         EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
     }
+}
+
+// What the kernel says the process's main thread waits in.
+QByteArray WaitingIn(qint64 pid) {
+    QFile wchan(QString("/proc/%1/wchan").arg(pid));
+    return wchan.open(QIODevice::ReadOnly) ? wchan.readAll() : QByteArray();
+}
+
+// A signal while an output FIFO waits for its reader (or, read no further,
+// for room) ends the run as the signal does, not as a failed write; the
+// FIFO stays, nothing else is left.
+TEST_F(SiviaCli, ASignalWhileAFifoWaitsForItsReaderEndsAsTheSignal) {
+    struct Case {
+        const char* name;  // the FIFO, in OUT
+        QStringList arguments;
+        const char* waits_in = "wait_for_partner";  // the kernel's name of the wait: opening, or writing
+    };
+    const Case cases[] = {
+        {"boxes.csv", {"--boxes", "@"}},
+        {"press-1.trace", {"--trace"}},
+        {"press-1.svg", {"--format", "svg"}},
+        {"press-1.png", {}},
+        {"data.csv", {"--write-data", "@"}},
+        {"boxes.csv", {"--boxes", "@", "--rigorous", "--epsilon", "0.001"}, "pipe_write"},  // more than a pipe holds
+    };
+    for (const Case& c : cases)
+        for (int signal : {SIGINT, SIGTERM}) {
+            QTemporaryDir out;
+            const QString fifo = out.filePath(c.name);
+            ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+            // A reader that never reads.
+            const int reader = std::string(c.waits_in) == "pipe_write"
+                                   ? ::open(fifo.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK)
+                                   : -1;
+            QStringList arguments = QStringList{"--out", out.path(), "--presses", "1"} + c.arguments;
+            arguments.replaceInStrings(QRegularExpression("^@$"), fifo);
+            QProcess process;
+            process.start(SIVIA_CLI, arguments);
+            ASSERT_TRUE(process.waitForStarted());
+            for (int i = 0; i < 6000 && !WaitingIn(process.processId()).contains(c.waits_in); ++i) QThread::msleep(10);
+            ASSERT_TRUE(WaitingIn(process.processId()).contains(c.waits_in)) << c.name << " " << c.waits_in;
+            ::kill(static_cast<pid_t>(process.processId()), signal);
+            ASSERT_TRUE(process.waitForFinished(60000));
+            const QByteArray err = process.readAllStandardError();
+            EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << c.name;
+            EXPECT_EQ(process.exitCode(), 128 + signal) << c.name << ": " << err.toStdString();
+            EXPECT_FALSE(err.contains("Interrupted")) << err.toStdString();
+            EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList{c.name});
+            if (reader >= 0) ::close(reader);
+        }
 }
 
 // Under a decimal-comma locale (made for the test from the system's locale

@@ -71,7 +71,7 @@ TEST_F(CsvFile, BadFilesNameTheirLine) {
         const char* name;
         std::string text;
         int line;
-        const char* says;
+        std::string says;
     };
     const Case cases[] = {
         {"empty file", "", 1, "no header"},
@@ -85,6 +85,7 @@ TEST_F(CsvFile, BadFilesNameTheirLine) {
         {"reversed bounds", "t_lo,t_hi,y_lo,y_hi\n0,1,3,2\n", 2, "y_lo 3 is above y_hi 2"},
         {"missing field", "t_lo,t_hi,y_lo,y_hi\n0,1,,3\n", 2, "y_lo is missing"},
         {"too few fields", "t_lo,t_hi,y_lo,y_hi\n0,1,3\n", 2, "4 fields expected, 3 found"},
+        {"too many fields", "t_lo,t_hi,y_lo,y_hi\n0,1,2,3,4\n", 2, "4 fields expected, 5 found"},
         {"not a number", "t_lo,t_hi,y_lo,y_hi\n0,1,2,3x\n", 2, "y_hi '3x' is not a number"},
         {"decimal comma", "t_lo,t_hi,y_lo,y_hi\n0;1;2;3\n", 2, "4 fields expected, 1 found"},
         {"two signs", "t_lo,t_hi,y_lo,y_hi\n--5,1,2,3\n", 2, "t_lo '--5' is not a number"},
@@ -96,6 +97,14 @@ TEST_F(CsvFile, BadFilesNameTheirLine) {
         {"NUL in a row", "t_lo,t_hi,y_lo,y_hi\n0,1,7,12\0,,garbage\n"s, 2, "a NUL byte"},
         {"NULs after a row", "t_lo,t_hi,y_lo,y_hi\n0,1,7,12\n" + std::string(100000, '\0'), 3, "a NUL byte"},
         {"NUL in the header", "t_lo,t_hi\0,y_lo,y_hi\n"s, 1, "a NUL byte"},
+        // Control bytes of the file are quoted as escapes, never raw.
+        {"lines ended by CR alone", "t_lo,t_hi,y_lo,y_hi\r0,1,2,3\r", 1, "unknown column 'y_hi\\r0'"},
+        {"a tab and an escape sequence", "t_lo,t_hi,y_lo,y_hi\n0,1\t\x1b[31m,2,3\n", 2,
+         "t_hi '1\\t\\x1b[31m' is not a number"},
+        {"a DEL", "t_lo,t_hi,y_lo,y_hi\n0,1,2,3\x7f\n", 2, "y_hi '3\\x7f' is not a number"},
+        {"a control byte in a header field", "t_lo,t_hi,y_lo,\x01y_hi\n", 1, "unknown column '\\x01y_hi'"},
+        {"a long field cut before its escapes",
+         "t_lo,t_hi,y_lo,y_hi\n0,1,2," + std::string(40, '3') + "\x1b\n", 2, "y_hi '" + std::string(40, '3') + "...'"},
     };
     for (const Case& c : cases) {
         std::vector<MeasurementRow> rows;
@@ -105,6 +114,8 @@ TEST_F(CsvFile, BadFilesNameTheirLine) {
         EXPECT_EQ(error.rfind(path + ":" + std::to_string(c.line) + ": ", 0), 0u) << c.name << ": " << error;
         EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << c.name;
+        for (const char byte : error)
+            EXPECT_TRUE(static_cast<unsigned char>(byte) >= 0x20 && byte != 0x7f) << c.name << ": " << error;
     }
 }
 
@@ -186,6 +197,13 @@ TEST_F(CsvFile, AtMostAMillionRowsAndShortLines) {
     EXPECT_NE(error.find(":1000002: more than 1000000 measurements"), std::string::npos) << error;
 
     EXPECT_FALSE(ReadMeasurements(Write("t_lo,t_hi,y_lo,y_hi\n0,1,2," + std::string(5000, '3') + "\n"), rows, error));
+    EXPECT_NE(error.find(":2: line longer than 4096 bytes"), std::string::npos) << error;
+
+    // 4096 bytes before the line feed is the longest line read.
+    const std::string longest = "0,1,2,3" + std::string(4096 - 7, ' ');
+    ASSERT_TRUE(ReadMeasurements(Write("t_lo,t_hi,y_lo,y_hi\n" + longest + "\n"), rows, error)) << error;
+    EXPECT_EQ(rows.size(), 1u);
+    EXPECT_FALSE(ReadMeasurements(Write("t_lo,t_hi,y_lo,y_hi\n" + longest + " \n"), rows, error));
     EXPECT_NE(error.find(":2: line longer than 4096 bytes"), std::string::npos) << error;
 }
 
