@@ -213,6 +213,7 @@ void ExplorerWindow::BuildStatusBar() {
     // lines rather than run past the window's edge.
     status_->setWordWrap(true);
     status_->setMinimumWidth(100);
+    status_->installEventFilter(this);
     progress_ = new QProgressBar;
     progress_->setRange(0, 0);
     progress_->setMaximumWidth(160);

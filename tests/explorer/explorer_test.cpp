@@ -362,6 +362,44 @@ TEST(ExplorerWindow, TheStatusTellsTheReplayTheAskedPointAndAllTheRanges) {
     EXPECT_EQ(window.ParameterPlane().CurrentScene().curves.back().color, clRed);
 }
 
+// A status that wraps takes the lines it needs and no more: its label was
+// held at its tallest height, the minimum set for a narrower width, and a
+// band opened above the text while the planes shrank.
+TEST(ExplorerWindow, AWrappedStatusTakesOnlyTheLinesItNeeds) {
+    const std::unique_ptr<ExplorerWindow> shown = PavedWindow(0.02, true, QSize(1280, 720));
+    ExplorerWindow& window = *shown;
+    QLabel* status = window.statusBar()->findChild<QLabel*>();
+    ASSERT_NE(status, nullptr);
+    const auto needed = [&] {
+        QCoreApplication::processEvents();
+        const QMargins m = status->contentsMargins();
+        return status->fontMetrics()
+                   .boundingRect(QRect(0, 0, status->contentsRect().width(), 100000), Qt::TextWordWrap, status->text())
+                   .height() +
+               m.top() + m.bottom();
+    };
+    const auto fits = [&](const char* when) {
+        const int lines = needed();
+        EXPECT_GE(status->height(), lines) << when << ": the status is cut";
+        EXPECT_LE(status->height(), lines + status->fontMetrics().height() / 2)
+            << when << ": " << status->height() << " px for text of " << lines;
+        EXPECT_GE(window.ParameterPlane().height(), window.height() / 2) << when;
+    };
+    fits("wrapped at 1280");
+    ASSERT_GE(needed(), 2 * status->fontMetrics().height()) << "the status wraps";
+    window.resize(700, 720);
+    QCoreApplication::processEvents();
+    fits("narrowed to 700");
+    window.resize(1600, 720);
+    QCoreApplication::processEvents();
+    fits("widened to 1600");
+    // A short status again: one line.
+    window.SetEpsilon(0.2);
+    window.PaveNow();
+    QCoreApplication::processEvents();
+    fits("short");
+}
+
 // The export: a caption with the precision and what came of it, tick
 // numbers with a minus sign, and a legend of only what the figure shows.
 TEST(ExplorerWindow, TheExportIsCaptionedAndItsLegendListsWhatItShows) {
