@@ -55,8 +55,7 @@ bool ExplorerWindow::PaveNow() {
     QString error;
     const std::optional<PavingRequest> request = Request(error);
     if (!request) {
-        error_ = error;
-        SetStatus(error);
+        ShowError(error);
         return false;
     }
     std::shared_ptr<PavingResult> result = Pave(*request, nullptr, Threads());
@@ -64,6 +63,24 @@ bool ExplorerWindow::PaveNow() {
     RefineRanges(*result, nullptr);
     Show(result);
     return true;
+}
+
+void ExplorerWindow::ShowError(const QString& error) {
+    // What was paved before is no answer to what the controls ask now, nor
+    // is a paving of theirs still under way.
+    worker_.Cancel();
+    busy_timer_->stop();
+    progress_->hide();
+    play_timer_->stop();
+    play_->setText("Play");
+    result_.reset();
+    answer_.reset();
+    replayed_ = 0;
+    counts_so_far_ = {};
+    parameter_->SetScene({});
+    data_->SetScene({});
+    error_ = error;
+    SetStatus(error);
 }
 
 void ExplorerWindow::Show(std::shared_ptr<PavingResult> result) {

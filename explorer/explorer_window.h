@@ -84,6 +84,7 @@ protected:
 
 private:
     void SetStatus(const QString& text);
+    void ShowError(const QString& error);
     void FitStatus();
     void BuildControls();
     QWidget* BuildPlanes();

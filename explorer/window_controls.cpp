@@ -231,8 +231,7 @@ void ExplorerWindow::BuildStatusBar() {
         QString error;
         const std::optional<PavingRequest> request = Request(error);
         if (!request) {
-            error_ = error;
-            SetStatus(error);
+            ShowError(error);
             return;
         }
         error_.clear();

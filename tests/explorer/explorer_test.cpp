@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QElapsedTimer>
@@ -181,6 +182,48 @@ TEST(PavingWorker, AFinishedButOutOfDateResultIsNeverTold) {
     }
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0], 0.2);
+}
+
+// Cancelled, the paving under way is never told, though it finishes.
+TEST(PavingWorker, ACancelledPavingIsNeverTold) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool started = false, released = false, finished = false;
+    std::vector<double> told;
+    {
+        const auto paver = [&](const PavingRequest& request, const std::atomic<bool>*, int threads) {
+            std::unique_lock lock(mutex);
+            started = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return released; });
+            lock.unlock();
+            auto result = Pave(request, nullptr, threads);
+            lock.lock();
+            finished = true;
+            changed.notify_all();
+            return result;
+        };
+        PavingWorker worker(
+            [&](std::shared_ptr<PavingResult> r) {
+                std::lock_guard lock(mutex);
+                told.push_back(r->request.epsilon);
+            },
+            1, paver);
+        worker.Submit(BuiltInRequest());
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return started; });
+        }
+        worker.Cancel();
+        {
+            std::lock_guard lock(mutex);
+            released = true;
+        }
+        changed.notify_all();
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(20), [&] { return finished; });
+    }
+    EXPECT_TRUE(told.empty());
 }
 
 TEST(Scenes, TheLastFrameOfAFullReplayIsTheFinishedPaving) {
@@ -398,6 +441,38 @@ TEST(ExplorerWindow, AWrappedStatusTakesOnlyTheLinesItNeeds) {
     window.PaveNow();
     QCoreApplication::processEvents();
     fits("short");
+}
+
+// The controls' model in the window's field for it.
+QLineEdit& ModelField(ExplorerWindow& window) {
+    for (QLineEdit* field : window.findChildren<QLineEdit*>())
+        if (field->placeholderText().contains("exp")) return *field;
+    ADD_FAILURE() << "no model field";
+    return *window.findChild<QLineEdit*>();
+}
+
+// A model that does not compile leaves nothing of the paving before it on
+// the planes: it showed the old paving as if it were the new model's.
+TEST(ExplorerWindow, AModelErrorNoLongerShowsTheOldPaving) {
+    const std::unique_ptr<ExplorerWindow> shown = PavedWindow(0.05, false);
+    ExplorerWindow& window = *shown;
+    ASSERT_TRUE(window.Result());
+    ASSERT_FALSE(window.ParameterPlane().CurrentScene().rects.empty());
+    QLineEdit& model = ModelField(window);
+    // Through the field, as one types: the request is asked on the next turn.
+    model.setText("20*exp(-p1*t) - 8*exp(-p3*t)");
+    emit model.editingFinished();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.Status().startsWith("model: ")) << window.Status().toStdString();
+    EXPECT_EQ(window.Result(), nullptr);
+    EXPECT_TRUE(window.ParameterPlane().CurrentScene().rects.empty());
+    EXPECT_TRUE(window.DataPlane().CurrentScene().rects.empty());
+    // Mended, the new model's paving is shown, fitted.
+    model.setText("20*exp(-p1*t) - 8*exp(-p2*t)");
+    ASSERT_TRUE(window.PaveNow());
+    ASSERT_TRUE(window.Result());
+    EXPECT_EQ(window.Result()->request.engine, Engine::model);
+    EXPECT_FALSE(window.ParameterPlane().CurrentScene().rects.empty());
 }
 
 // The export: a caption with the precision and what came of it, tick
