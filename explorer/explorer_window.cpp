@@ -58,6 +58,9 @@ bool ExplorerWindow::PaveNow() {
         ShowError(error);
         return false;
     }
+    // A generation of its own: any paving under way is out of date, and a
+    // second paving here is not taken for the first with its ranges refined.
+    worker_.Cancel();
     std::shared_ptr<PavingResult> result = Pave(*request, nullptr, Threads());
     result->generation = worker_.Latest();
     RefineRanges(*result, nullptr);

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "explorer/control_request.h"
 #include "explorer/window_parts.h"
 #include "explorer/window_settings.h"
 
@@ -140,6 +141,18 @@ void ExplorerWindow::BuildProblem(QFormLayout& form) {
     model_->setToolTip("y(t) in the parameters of the initial box; empty: the built-in model");
     form.addRow("Model", model_);
     connect(model_, &QLineEdit::editingFinished, this, [this] { Repave(); });
+    // A model of one's own is always proven: the arithmetic says so.
+    connect(model_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        const bool own = ModelOfOnesOwn(text.toStdString());
+        if (own && arithmetic_->currentIndex() != 1) {
+            const bool was = filling_;
+            filling_ = true;
+            arithmetic_->setCurrentIndex(1);
+            filling_ = was;
+        }
+        arithmetic_->setEnabled(!own);
+        arithmetic_->setToolTip(own ? "A model of one's own is always paved with the proven arithmetic" : QString());
+    });
 
 }
 
@@ -253,7 +266,9 @@ void ExplorerWindow::BindKeys() {
     key(Qt::Key_F, [this] { Fit(); });
     key(Qt::Key_PageDown, [this] { SetEpsilon(Epsilon() / 2); });
     key(Qt::Key_PageUp, [this] { SetEpsilon(Epsilon() * 2); });
-    key(Qt::Key_R, [this] { arithmetic_->setCurrentIndex(1 - arithmetic_->currentIndex()); });
+    key(Qt::Key_R, [this] {
+        if (arithmetic_->isEnabled()) arithmetic_->setCurrentIndex(1 - arithmetic_->currentIndex());
+    });
 }
 
 void ExplorerWindow::BuildMenus() {

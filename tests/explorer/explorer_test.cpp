@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -473,6 +474,26 @@ TEST(ExplorerWindow, AModelErrorNoLongerShowsTheOldPaving) {
     ASSERT_TRUE(window.Result());
     EXPECT_EQ(window.Result()->request.engine, Engine::model);
     EXPECT_FALSE(window.ParameterPlane().CurrentScene().rects.empty());
+}
+
+// A model of one's own is always proven: the arithmetic said "estimated".
+TEST(ExplorerWindow, WithAModelTheArithmeticSaysProven) {
+    const std::unique_ptr<ExplorerWindow> shown = PavedWindow(0.05, false);
+    ExplorerWindow& window = *shown;
+    QComboBox* arithmetic = window.findChild<QComboBox*>();
+    ASSERT_NE(arithmetic, nullptr);
+    ASSERT_TRUE(arithmetic->currentText().startsWith("estimated"));
+    QLineEdit& model = ModelField(window);
+    model.setText("20*exp(-p1*t) - 8*exp(-p2*t)");
+    ASSERT_TRUE(window.PaveNow());
+    EXPECT_TRUE(arithmetic->currentText().startsWith("proven")) << arithmetic->currentText().toStdString();
+    EXPECT_FALSE(arithmetic->isEnabled());
+    EXPECT_TRUE(window.Caption().contains(", proven arithmetic")) << window.Caption().toStdString();
+    // The built-in model again: the arithmetic can be chosen again.
+    model.setText("  ");
+    ASSERT_TRUE(window.PaveNow());
+    EXPECT_TRUE(arithmetic->isEnabled());
+    EXPECT_EQ(window.Result()->request.engine, Engine::proven);
 }
 
 // The export: a caption with the precision and what came of it, tick
