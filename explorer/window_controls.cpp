@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -16,6 +17,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -84,10 +86,22 @@ QWidget* ExplorerWindow::BuildPlanes() {
     data_->SetView(data_plane);
     parameter_->SetView(parameter_plane);
     connect(parameter_, &PlaneView::PointAsked, this, [this](double x, double y) { AskAt(x, y); });
+    // Every pair of parameters, small multiples in a grid, in its place.
+    pairs_ = new QWidget;
+    pairs_grid_ = new QGridLayout(pairs_);
+    pairs_grid_->setContentsMargins(0, 0, 0, 0);
+    pairs_grid_->setSpacing(0);
+    parameter_side_ = new QStackedWidget;
+    parameter_side_->addWidget(parameter_);
+    parameter_side_->addWidget(pairs_);
 
     auto* planes = new QSplitter(Qt::Horizontal);
-    planes->addWidget(parameter_);
+    planes->addWidget(parameter_side_);
     planes->addWidget(data_);
+    // Half the width each, whatever the stack of the parameter side hints.
+    planes->setStretchFactor(0, 1);
+    planes->setStretchFactor(1, 1);
+    planes->setSizes({1000, 1000});
     return planes;
 
 }
@@ -141,6 +155,17 @@ void ExplorerWindow::BuildProblem(QFormLayout& form) {
     model_->setToolTip("y(t) in the parameters of the initial box; empty: the built-in model");
     form.addRow("Model", model_);
     connect(model_, &QLineEdit::editingFinished, this, [this] { Repave(); });
+    // Of three parameters or more: which two the plane shows, or every pair.
+    form_ = &form;
+    plot_ = new QComboBox;
+    plot_->setToolTip("The two parameters the parameter plane shows, the horizontal one first, or every pair");
+    form.addRow("Plot", plot_);
+    form.setRowVisible(plot_, false);
+    connect(plot_, &QComboBox::currentIndexChanged, this, [this] {
+        if (filling_ || !result_) return;
+        ArrangePlot();
+        Fit();
+    });
     // A model of one's own is always proven: the arithmetic says so.
     connect(model_, &QLineEdit::textChanged, this, [this](const QString& text) {
         const bool own = ModelOfOnesOwn(text.toStdString());
