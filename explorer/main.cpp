@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "explorer/control_request.h"
 #include "explorer/explorer_window.h"
 #include "explorer/window_parts.h"
 #include "explorer/window_settings.h"
@@ -83,6 +84,19 @@ int main(int argc, char** argv) {
     start.model = parser.value(model_option);
     if (parser.isSet(param_option)) start.parameters = parser.values(param_option).join(' ');
     start.plot = parser.value(plot_option);
+    // A plot of parameters the box does not name is bad input too (a box or
+    // model that cannot be paved is the window's to say).
+    if (!start.plot.isEmpty()) {
+        explorer::ControlTexts controls;
+        controls.table = {{"0", "0", "0", "0"}};
+        controls.box = start.parameters.toStdString();
+        controls.model = start.model.toStdString();
+        std::string error;
+        if (const std::optional<PavingRequest> request = explorer::RequestOf(controls, error)) {
+            const std::string wrong = explorer::PlotWrong(start.plot.toStdString(), request->names);
+            if (!wrong.empty()) return Bad(QString::fromStdString(wrong));
+        }
+    }
 
     explorer::ExplorerWindow window(start);
     if (parser.isSet(export_option)) {
@@ -91,10 +105,6 @@ int main(int argc, char** argv) {
         window.show();  // lays the planes out, offscreen too
         QApplication::processEvents();
         if (!window.PaveNow()) return Bad(window.Status());
-        if (!start.plot.isEmpty()) {
-            const std::string wrong = explorer::PlotWrong(start.plot.toStdString(), window.Result()->request.names);
-            if (!wrong.empty()) return Bad(QString::fromStdString(wrong));
-        }
         window.Fit();
         if (parser.isSet(step_option)) {
             bool ok = false;
