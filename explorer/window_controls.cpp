@@ -38,7 +38,7 @@ const char* help_text =
     "F\tfit both planes to what they show\n"
     "PageDown\thalve the precision\n"
     "PageUp\tdouble the precision\n"
-    "R\tswitch between the estimated and the proven arithmetic\n"
+    "R\tswitch between the estimated and the proven arithmetic (a model of one's own is always proven)\n"
     "Ctrl+S\texport the view (PNG, SVG or PDF)\n"
     "Ctrl+O\topen measurements (CSV)\n"
     "F1\tthis help\n"
