@@ -189,7 +189,8 @@ int RunPress(const Press& press, PressRecord& record) {
     std::optional<Decoration> axes;
     summary.stopped = paving ? paving_stopped : StopReason::none;
     if (summary.stopped != StopReason::none && fitting_stopped != StopReason::none) summary.stopped = fitting_stopped;
-    if (o.axes) axes = LayOutAxes(AxesOfPress(o, request, press.form.drawing, paving, summary.stopped));
+    if (o.axes)
+        axes = LayOutAxes(AxesOfPress(o, request, press.form.drawing, paving, summary.stopped, counter.counts.inside > 0));
     if (!files.picture->Commit(axes ? &*axes : nullptr))
         return CannotWrite(QString::fromStdString(*summary.picture), files.picture->Error());
 

@@ -13,7 +13,7 @@ std::string Short(double v) {
 }  // namespace
 
 AxesRequest AxesOfPress(const CliOptions& o, const PavingRequest& request, const PressDrawing& drawing, bool paving,
-                        StopReason stopped) {
+                        StopReason stopped, bool inside) {
     AxesRequest r;
     r.plot_width = o.width;
     r.plot_height = o.height;
@@ -26,7 +26,10 @@ AxesRequest AxesOfPress(const CliOptions& o, const PavingRequest& request, const
         r.legend = {{clYellow, clYellow, true, "accepted, undetermined"},
                     {clWhite, clBlack, false, "a box at a contraction pass"},
                     {clWhite, clSilver, true, "white: rejected or not reached"}};
-        if (o.rigorous) r.legend.insert(r.legend.begin(), {clGreen, clGreen, true, "proven inside"});
+        // Projected, boxes of more than two components are drawn without
+        // their outlines (FrameDrawer).
+        if (request.initial.size() > 2) r.legend.erase(r.legend.begin() + 1);
+        if (o.rigorous && inside) r.legend.insert(r.legend.begin(), {clGreen, clGreen, true, "proven inside"});
         r.caption = precision + ": ";
         if (P.empty) r.caption += "no box accepted";
         else

@@ -49,7 +49,7 @@ bool ReadBox(const ControlTexts& c, PavingRequest& r, std::string& error) {
 
 bool ReadModel(const ControlTexts& c, PavingRequest& r, std::string& error) {
     const std::string model(WithoutBlanks(c.model));
-    if (model.empty()) {
+    if (!ModelOfOnesOwn(model)) {
         if (r.names == std::vector<std::string>{"p1", "p2"}) return true;
         error = "initial box: the built-in model takes p1 and p2";
         return false;
@@ -72,6 +72,8 @@ bool ReadModel(const ControlTexts& c, PavingRequest& r, std::string& error) {
 }
 
 }  // namespace
+
+bool ModelOfOnesOwn(const std::string& model) { return !WithoutBlanks(model).empty(); }
 
 std::optional<PavingRequest> RequestOf(const ControlTexts& c, std::string& error) {
     PavingRequest r;

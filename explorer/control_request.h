@@ -23,6 +23,11 @@ struct ControlTexts {
     int time_pieces = model::default_time_pieces;
 };
 
+// Whether the model field holds a model of one's own, which is always
+// paved with the proven arithmetic: the arithmetic control then says
+// proven and cannot be changed.
+bool ModelOfOnesOwn(const std::string& model);
+
 // Nothing, with `error` set to the status line's words, when the controls
 // ask for what cannot be paved.
 std::optional<PavingRequest> RequestOf(const ControlTexts& controls, std::string& error);

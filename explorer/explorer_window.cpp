@@ -1,8 +1,11 @@
 #include "explorer/explorer_window.h"
 
 #include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QStackedWidget>
 #include <QPushButton>
 #include <QTimer>
 
@@ -29,6 +32,7 @@ ExplorerWindow::ExplorerWindow(const StartUp& start, QWidget* parent)
     arithmetic_->setCurrentIndex(start.proven ? 1 : 0);
     parameters_->setText(start.parameters);
     model_->setText(start.model);
+    wanted_plot_ = start.plot;
     const MeasurementRows rows = BuiltInMeasurements();
     FillTable(std::vector<MeasurementRow>(rows.begin(), rows.end()));
     filling_ = false;
@@ -55,15 +59,36 @@ bool ExplorerWindow::PaveNow() {
     QString error;
     const std::optional<PavingRequest> request = Request(error);
     if (!request) {
-        error_ = error;
-        SetStatus(error);
+        ShowError(error);
         return false;
     }
+    // A generation of its own: any paving under way is out of date, and a
+    // second paving here is not taken for the first with its ranges refined.
+    worker_.Cancel();
     std::shared_ptr<PavingResult> result = Pave(*request, nullptr, Threads());
     result->generation = worker_.Latest();
     RefineRanges(*result, nullptr);
     Show(result);
     return true;
+}
+
+void ExplorerWindow::ShowError(const QString& error) {
+    // What was paved before is no answer to what the controls ask now, nor
+    // is a paving of theirs still under way.
+    worker_.Cancel();
+    busy_timer_->stop();
+    progress_->hide();
+    play_timer_->stop();
+    play_->setText("Play");
+    result_.reset();
+    answer_.reset();
+    replayed_ = 0;
+    counts_so_far_ = {};
+    parameter_->SetScene({});
+    for (PlaneView* cell : cells_) cell->SetScene({});
+    data_->SetScene({});
+    error_ = error;
+    SetStatus(error);
 }
 
 void ExplorerWindow::Show(std::shared_ptr<PavingResult> result) {
@@ -83,21 +108,81 @@ void ExplorerWindow::Show(std::shared_ptr<PavingResult> result) {
     result_ = std::move(result);
     replayed_ = EventCount(*result_);
     answer_.reset();
-    const bool one = result_->request.names.size() == 1;
-    parameter_->SetNames(QString::fromStdString(result_->request.names[0]),
-                         one ? QString() : QString::fromStdString(result_->request.names[1]));
+    const std::vector<PlotPair> before = plot_shown_.pairs;
+    FillPlotChoices();
+    ArrangePlot();
     Redraw();
-    if (first) Fit();
+    // A plane of other parameters than before shows nothing it showed.
+    if (first || plot_shown_.pairs != before) Fit();
     emit ResultShown();
+}
+
+void ExplorerWindow::FillPlotChoices() {
+    const std::vector<std::string>& names = result_->request.names;
+    const QString chosen = plot_->count() > 0 ? plot_->currentData().toString() : wanted_plot_;
+    const bool was = filling_;
+    filling_ = true;
+    plot_->clear();
+    std::vector<std::string> choices = PlotChoices(names);
+    // A pair the other way round, as asked.
+    if (!chosen.isEmpty() && PlotWrong(chosen.toStdString(), names).empty() &&
+        std::find(choices.begin(), choices.end(), chosen.toStdString()) == choices.end())
+        choices.push_back(chosen.toStdString());
+    for (const std::string& choice : choices) {
+        QString text = QString::fromStdString(choice);
+        plot_->addItem(choice == "pairs" ? QString("every pair") : text.replace(',', ", "), QString::fromStdString(choice));
+    }
+    const int kept = plot_->findData(chosen);
+    if (kept >= 0) plot_->setCurrentIndex(kept);
+    filling_ = was;
+    form_->setRowVisible(plot_, names.size() >= 3);
+}
+
+void ExplorerWindow::SetPlot(const QString& text) {
+    const int at = plot_->findData(text);
+    if (at >= 0) plot_->setCurrentIndex(at);
+}
+
+// One plane of the pair chosen, or a plane for every pair.
+void ExplorerWindow::ArrangePlot() {
+    const std::vector<std::string>& names = result_->request.names;
+    const Plot plot = PlotOf(plot_->currentData().toString().toStdString(), names);
+    const auto name = [&](int k) { return k >= 1 ? QString::fromStdString(names[static_cast<std::size_t>(k) - 1]) : QString(); };
+    if (!plot.every_pair) {
+        const PlotPair& pair = plot.pairs[0];
+        parameter_->SetNames(name(pair.horizontal), name(pair.vertical));
+        parameter_side_->setCurrentWidget(parameter_);
+    } else if (plot.pairs != plot_shown_.pairs || cells_.empty()) {
+        for (PlaneView* cell : cells_) delete cell;
+        cells_.clear();
+        for (const PlotPair& pair : plot.pairs) {
+            auto* cell = new PlaneView;
+            cell->SetCompact(true);
+            // The legend once, on the first plane.
+            if (cells_.empty()) cell->SetLegend(parameter_->Legend());
+            cell->SetNames(name(pair.horizontal), name(pair.vertical));
+            connect(cell, &PlaneView::PointAsked, this, [this, pair](double x, double y) { AskAt(x, y, pair); });
+            pairs_grid_->addWidget(cell, pair.row, pair.column);
+            cells_.push_back(cell);
+        }
+        parameter_side_->setCurrentWidget(pairs_);
+    }
+    if (plot.every_pair) parameter_side_->setCurrentWidget(pairs_);
+    plot_shown_ = plot;
 }
 
 void ExplorerWindow::Redraw() {
     if (!result_) return;
     const PavingRequest& request = result_->request;
-    const int vertical = request.names.size() >= 2 ? 2 : 0;
-    Scene parameters = ParameterScene(*result_, replayed_, 1, vertical);
-    if (answer_) AddAskedPoint(parameters, *answer_, parameter_->CurrentView());
-    parameter_->SetScene(std::move(parameters));
+    const auto draw = [&](PlaneView& plane, const PlotPair& pair) {
+        Scene parameters = ParameterScene(*result_, replayed_, pair.horizontal, pair.vertical);
+        if (answer_) AddAskedPoint(parameters, *answer_, plane.CurrentView(), pair);
+        plane.SetScene(std::move(parameters));
+    };
+    if (plot_shown_.every_pair)
+        for (std::size_t i = 0; i < cells_.size(); ++i) draw(*cells_[i], plot_shown_.pairs[i]);
+    else
+        draw(*parameter_, plot_shown_.pairs[0]);
     const bool finished = replayed_ >= EventCount(*result_);
     const ReplayPoint point = ReplayedTo(*result_, replayed_);
     counts_so_far_ = point.counts;
@@ -140,21 +225,24 @@ void ExplorerWindow::TogglePlay() {
 
 void ExplorerWindow::Fit() {
     if (!result_) return;
-    Scene accepted = ParameterScene(*result_, EventCount(*result_), 1, result_->request.names.size() >= 2 ? 2 : 0);
-    parameter_->SetView(Fitted(accepted, parameter_plane));
+    const auto fit = [&](PlaneView& plane, const PlotPair& pair) {
+        plane.SetView(Fitted(ParameterScene(*result_, EventCount(*result_), pair.horizontal, pair.vertical), parameter_plane));
+    };
+    if (plot_shown_.every_pair)
+        for (std::size_t i = 0; i < cells_.size(); ++i) fit(*cells_[i], plot_shown_.pairs[i]);
+    else
+        fit(*parameter_, plot_shown_.pairs[0]);
     data_->SetView(Fitted(DataScene(result_->request, nullptr, std::nullopt), data_plane));
     Redraw();
 }
 
 void ExplorerWindow::AskAt(double x, double y) {
+    if (result_) AskAt(x, y, plot_shown_.pairs[0]);
+}
+
+void ExplorerWindow::AskAt(double x, double y, const PlotPair& pair) {
     if (!result_) return;
-    std::vector<double> p = {x};
-    if (result_->request.names.size() >= 2) p.push_back(y);
-    // Parameters beyond the plane's two: the middle of the hull.
-    for (std::size_t i = p.size(); i < result_->request.names.size(); ++i)
-        p.push_back(IsEmpty(result_->hull[i]) ? result_->request.initial[i].lo
-                                              : (result_->hull[i].lo + result_->hull[i].hi) / 2);
-    answer_ = AskPoint(result_->request, p);
+    answer_ = AskPoint(result_->request, VectorAt(*result_, pair, x, y));
     Redraw();
 }
 

@@ -16,6 +16,8 @@
 class QComboBox;
 class QDoubleSpinBox;
 class QFormLayout;
+class QGridLayout;
+class QStackedWidget;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -34,6 +36,7 @@ struct StartUp {
     QString data;   // a CSV file of the measurements; empty: the built-in ones
     QString model;  // empty: the built-in model
     QString parameters = "p1=-1000,1000 p2=-1000,1000";
+    QString plot;   // as PlotOf reads it; empty: the first two parameters
 };
 
 // The explorer: the parameter plane and the data plane side by side, the
@@ -52,8 +55,11 @@ public:
     // Renders both planes, side by side, to a PNG, SVG or PDF file.
     bool Export(const QString& path, QString& error) const;
 
-    // The state the tests look at.
+    // The state the tests look at. The parameter plane: the one pair it
+    // shows, or the small multiples of every pair.
     PlaneView& ParameterPlane() { return *parameter_; }
+    const std::vector<PlaneView*>& PairPlanes() const { return cells_; }
+    const Plot& PlotShown() const { return plot_shown_; }
     PlaneView& DataPlane() { return *data_; }
     const PavingResult* Result() const { return result_.get(); }
     std::size_t Replayed() const { return replayed_; }
@@ -71,7 +77,10 @@ public:
     void ReplayTo(std::size_t events);  // at most all of them
     void TogglePlay();
     void Fit();
+    // A point of the plane of the pair shown (of the first one).
     void AskAt(double x, double y);
+    // What the parameter plane shows, as PlotOf reads it: "a,c" or "pairs".
+    void SetPlot(const QString& text);
 
     bool LoadData(const QString& path, QString& error);
     bool SaveData(const QString& path, QString& error) const;
@@ -80,10 +89,11 @@ signals:
     void ResultShown();
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SetStatus(const QString& text);
+    void ShowError(const QString& error);
     void FitStatus();
     void BuildControls();
     QWidget* BuildPlanes();
@@ -98,6 +108,9 @@ private:
     std::optional<PavingRequest> Request(QString& error) const;
     void Show(std::shared_ptr<PavingResult> result);
     void Redraw();
+    void ArrangePlot();
+    void FillPlotChoices();
+    void AskAt(double x, double y, const PlotPair& pair);
     void FillTable(const std::vector<MeasurementRow>& rows);
     void ShowHelp();
     void ExportDialog();
@@ -105,6 +118,11 @@ private:
     void SaveDialog();
 
     PlaneView* parameter_;
+    QStackedWidget* parameter_side_;
+    QWidget* pairs_;
+    QGridLayout* pairs_grid_;
+    std::vector<PlaneView*> cells_;  // of every pair, when shown
+    Plot plot_shown_;
     PlaneView* data_;
     QSlider* precision_slider_;
     QDoubleSpinBox* precision_;
@@ -112,6 +130,8 @@ private:
     QSpinBox* outliers_;
     QLineEdit* parameters_;
     QLineEdit* model_;
+    QFormLayout* form_;
+    QComboBox* plot_;
     QTableWidget* table_;
     QPushButton* play_;
     QSlider* speed_;
@@ -128,6 +148,7 @@ private:
     std::optional<PointAnswer> answer_;
     QString error_;
     bool filling_ = false;
+    QString wanted_plot_;  // the start's, until the first paving offers it
 };
 
 }  // namespace explorer

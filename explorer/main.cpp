@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "explorer/control_request.h"
 #include "explorer/explorer_window.h"
 #include "explorer/window_parts.h"
 #include "explorer/window_settings.h"
@@ -41,12 +42,16 @@ int main(int argc, char** argv) {
     const QCommandLineOption param_option("param", "A parameter's initial range; repeatable (default p1 and p2 in "
                                                    "-1000,1000).",
                                           "NAME=LO,HI");
+    const QCommandLineOption plot_option("plot", "The two parameters the parameter plane shows (A,B), or every pair "
+                                                 "of three to six (pairs).",
+                                         "A,B|pairs");
     const QCommandLineOption export_option("export", "Renders the initial view to FILE (.png, .svg or .pdf) and exits.",
                                            "FILE");
     const QCommandLineOption step_option("step", "With --export: the view after the first N events of the paving.",
                                          "N");
     parser.addOptions(
-        {epsilon_option, data_option, rigorous_option, model_option, param_option, export_option, step_option});
+        {epsilon_option, data_option, rigorous_option, model_option, param_option, plot_option, export_option,
+         step_option});
     if (!parser.parse(QApplication::arguments())) return Bad(parser.errorText());
     if (parser.isSet("help")) {
         std::fputs(parser.helpText().toUtf8().constData(), stdout);
@@ -78,6 +83,20 @@ int main(int argc, char** argv) {
     }
     start.model = parser.value(model_option);
     if (parser.isSet(param_option)) start.parameters = parser.values(param_option).join(' ');
+    start.plot = parser.value(plot_option);
+    // A plot of parameters the box does not name is bad input too (a box or
+    // model that cannot be paved is the window's to say).
+    if (!start.plot.isEmpty()) {
+        explorer::ControlTexts controls;
+        controls.table = {{"0", "0", "0", "0"}};
+        controls.box = start.parameters.toStdString();
+        controls.model = start.model.toStdString();
+        std::string error;
+        if (const std::optional<PavingRequest> request = explorer::RequestOf(controls, error)) {
+            const std::string wrong = explorer::PlotWrong(start.plot.toStdString(), request->names);
+            if (!wrong.empty()) return Bad(QString::fromStdString(wrong));
+        }
+    }
 
     explorer::ExplorerWindow window(start);
     if (parser.isSet(export_option)) {

@@ -27,6 +27,13 @@ std::uint64_t PavingWorker::Submit(PavingRequest request) {
     return generation;
 }
 
+void PavingWorker::Cancel() {
+    std::lock_guard lock(mutex_);
+    waiting_.reset();
+    ++latest_;
+    cancel_ = true;
+}
+
 void PavingWorker::Loop() {
     for (;;) {
         PavingRequest request;

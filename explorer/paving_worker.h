@@ -32,6 +32,10 @@ public:
     // Returns the request's generation.
     std::uint64_t Submit(PavingRequest request);
 
+    // Stops the paving under way and drops any waiting, telling neither:
+    // the controls ask for nothing that can be paved.
+    void Cancel();
+
     // The generation of the newest request.
     std::uint64_t Latest() const { return latest_.load(); }
 

@@ -13,7 +13,12 @@
 namespace explorer {
 namespace {
 
-constexpr double left_margin = 64, right_margin = 12, top_margin = 12, bottom_margin = 44;
+// The room around the plot area: for numbers and names, and less of it
+// for one of small multiples.
+struct Margins {
+    double left, right, top, bottom;
+};
+constexpr Margins full{64, 12, 12, 44}, compact{48, 8, 6, 34};
 constexpr double legend_height = 18;
 
 QColor Color(TColor c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
@@ -28,18 +33,10 @@ struct Mapping {
 // A tick's number as print sets it: a minus sign, not a hyphen.
 QString Printed(const std::string& number) { return QString::fromStdString(number).replace('-', QChar(0x2212)); }
 
-// Whether the scene holds what a legend item stands for: a legend lists
-// only what the picture shows.
-bool Shows(const Scene& scene, const LegendItem& item) {
-    for (const SceneRect& r : scene.rects)
-        if (item.filled ? r.filled && r.fill == item.fill : !r.filled && r.pen == item.pen) return true;
-    return false;
-}
-
-QRectF PlotAreaOf(const QRectF& whole, bool with_legend) {
-    return QRectF(whole.left() + left_margin, whole.top() + top_margin + (with_legend ? legend_height : 0),
-                  std::max(10.0, whole.width() - left_margin - right_margin),
-                  std::max(10.0, whole.height() - top_margin - bottom_margin - (with_legend ? legend_height : 0)));
+QRectF PlotAreaOf(const QRectF& whole, bool with_legend, const Margins& m) {
+    return QRectF(whole.left() + m.left, whole.top() + m.top + (with_legend ? legend_height : 0),
+                  std::max(10.0, whole.width() - m.left - m.right),
+                  std::max(10.0, whole.height() - m.top - m.bottom - (with_legend ? legend_height : 0)));
 }
 
 }  // namespace
@@ -75,7 +72,13 @@ void PlaneView::SetLegend(std::vector<LegendItem> legend) {
     update();
 }
 
-QRectF PlaneView::PlotArea() const { return PlotAreaOf(QRectF(rect()), !legend_.empty()); }
+void PlaneView::SetCompact(bool compact) {
+    compact_ = compact;
+    setMinimumSize(compact ? QSize(120, 100) : QSize(240, 200));
+    update();
+}
+
+QRectF PlaneView::PlotArea() const { return PlotAreaOf(QRectF(rect()), !legend_.empty(), compact_ ? compact : full); }
 
 QPointF PlaneView::WorldAt(const QPointF& pixel) const {
     const QRectF a = PlotArea();
@@ -104,7 +107,9 @@ void PlaneView::PanBy(const QPointF& pixels) {
 void PlaneView::Render(QPainter& painter, const QRectF& whole) const {
     painter.save();
     painter.fillRect(whole, Qt::white);
-    const QRectF area = PlotAreaOf(whole, !legend_.empty());
+    const Margins& margins = compact_ ? compact : full;
+    const double top_margin = margins.top;
+    const QRectF area = PlotAreaOf(whole, !legend_.empty(), margins);
     const Mapping m{area, view_};
     painter.setClipRect(area);
     for (const SceneRect& r : scene_.rects) {
@@ -147,7 +152,7 @@ void PlaneView::Render(QPainter& painter, const QRectF& whole) const {
         const double px = m.X(x);
         painter.drawLine(QPointF(px, area.bottom()), QPointF(px, area.bottom() + 5));
         const QString label = Printed(TickLabel(x, step));
-        painter.drawText(QPointF(px - metrics.horizontalAdvance(label) / 2, area.bottom() + 18), label);
+        painter.drawText(QPointF(px - metrics.horizontalAdvance(label) / 2, area.bottom() + (compact_ ? 16 : 18)), label);
     }
     for (double y : Ticks(view_.y1, view_.y2, step, std::max(2, static_cast<int>(area.height() / 60)))) {
         const double py = m.Y(y);
@@ -155,16 +160,17 @@ void PlaneView::Render(QPainter& painter, const QRectF& whole) const {
         const QString label = Printed(TickLabel(y, step));
         painter.drawText(QPointF(area.left() - 8 - metrics.horizontalAdvance(label), py + 4), label);
     }
-    painter.drawText(QPointF(area.center().x() - metrics.horizontalAdvance(x_name_) / 2, area.bottom() + 36), x_name_);
+    painter.drawText(QPointF(area.center().x() - metrics.horizontalAdvance(x_name_) / 2, area.bottom() + (compact_ ? 30 : 36)),
+                     x_name_);
     painter.save();
-    painter.translate(whole.left() + 14, area.center().y() + metrics.horizontalAdvance(y_name_) / 2);
+    painter.translate(whole.left() + (compact_ ? 11 : 14), area.center().y() + metrics.horizontalAdvance(y_name_) / 2);
     painter.rotate(-90);
     painter.drawText(QPointF(0, 0), y_name_);
     painter.restore();
 
     double x = area.left();
     for (const LegendItem& item : legend_) {
-        if (!Shows(scene_, item)) continue;
+        if (!Shows(scene_, view_, item.fill, item.pen, item.filled)) continue;
         const QRectF swatch(x, whole.top() + top_margin, 14, 10);
         if (item.filled) painter.fillRect(swatch, Color(item.fill));
         painter.setPen(QPen(Color(item.pen), 1));

@@ -34,6 +34,9 @@ public:
     const View& CurrentView() const { return view_; }
     void SetNames(const QString& x, const QString& y);
     void SetLegend(std::vector<LegendItem> legend);
+    const std::vector<LegendItem>& Legend() const { return legend_; }
+    // Narrower margins, for one of small multiples.
+    void SetCompact(bool compact);
 
     // The plot area within the widget, and the world point under a pixel.
     QRectF PlotArea() const;
@@ -67,6 +70,7 @@ private:
     std::vector<LegendItem> legend_;
     QPointF pressed_, last_;
     bool dragging_ = false;
+    bool compact_ = false;
 };
 
 }  // namespace explorer

@@ -13,9 +13,10 @@ namespace {
 struct ParameterPainter : PavingObserver {
     Scene scene;
     int horizontal, vertical;
+    bool outlined;
     std::optional<SceneRect> last;
 
-    ParameterPainter(int h, int v) : horizontal(h), vertical(v) {}
+    ParameterPainter(int h, int v, bool o) : horizontal(h), vertical(v), outlined(o) {}
 
     SceneRect Rect(const box& X, TColor fill, TColor pen, bool filled, int width) const {
         const interval& x = X[horizontal];
@@ -26,12 +27,20 @@ struct ParameterPainter : PavingObserver {
     void Rejected(const box& X, int) override { last = Rect(X, clWhite, clCurrent, false, 2); }
     void Bisected(const box& X, const box&, const box&, int) override { last = Rect(X, clWhite, clCurrent, false, 2); }
     void Accepted(const box& X, const Explained&, Acceptance, int) override {
-        scene.rects.push_back(Rect(X, clYellow, clBlack, true, 1));
+        scene.rects.push_back(Rect(X, clYellow, outlined ? clBlack : clYellow, true, 1));
         last = Rect(X, clWhite, clCurrent, false, 2);
     }
     void Inside(const box& X, const Explained&, int) override {
-        scene.rects.push_back(Rect(X, clGreen, clBlack, true, 1));
+        (outlined ? scene.rects : inside).push_back(Rect(X, clGreen, outlined ? clBlack : clGreen, true, 1));
         last = Rect(X, clWhite, clCurrent, false, 2);
+    }
+    // Projected, the inside boxes over the undetermined ones that cover
+    // them: a point of an inside box's projection is proven to be in the
+    // projection of the solutions.
+    std::vector<SceneRect> inside;
+    void Finish() {
+        scene.rects.insert(scene.rects.end(), inside.begin(), inside.end());
+        inside.clear();
     }
 };
 
@@ -69,7 +78,7 @@ struct Prefix : PavingObserver {
 std::size_t EventCount(const PavingResult& result) { return result.events ? result.events->Events() : 0; }
 
 Scene ParameterScene(const PavingResult& result, std::size_t replayed, int horizontal, int vertical) {
-    ParameterPainter painter(horizontal, vertical);
+    ParameterPainter painter(horizontal, vertical, result.request.initial.size() <= 2);
     const std::size_t all = EventCount(result);
     if (result.events) {
         Prefix prefix(painter, replayed);
@@ -82,6 +91,7 @@ Scene ParameterScene(const PavingResult& result, std::size_t replayed, int horiz
             else painter.Accepted(rigorous::BoxOf(k.bounds), none, Acceptance::narrow, 0);
         }
     }
+    painter.Finish();
     if (result.events && replayed < all && painter.last) painter.scene.rects.push_back(*painter.last);
     return painter.scene;
 }
@@ -157,15 +167,84 @@ void AddAnswer(Scene& scene, const PavingRequest& request, const PointAnswer& an
     }
 }
 
-void AddAskedPoint(Scene& scene, const PointAnswer& answer, const View& view) {
-    if (answer.parameters.empty()) return;
-    const double x = answer.parameters[0];
-    const double y = answer.parameters.size() >= 2 ? answer.parameters[1] : (view.y1 + view.y2) / 2;
+std::vector<double> VectorAt(const PavingResult& result, const PlotPair& pair, double x, double y) {
+    const PavingRequest& r = result.request;
+    std::vector<double> p;
+    for (std::size_t i = 0; i < r.initial.size(); ++i) {
+        const rigorous::Interval& h = i < result.hull.size() ? result.hull[i] : rigorous::Empty();
+        p.push_back(IsEmpty(h) ? r.initial[i].lo : (h.lo + h.hi) / 2);
+    }
+    const auto set = [&](int component, double v) {
+        if (component >= 1 && static_cast<std::size_t>(component) <= p.size()) p[static_cast<std::size_t>(component) - 1] = v;
+    };
+    set(pair.horizontal, x);
+    set(pair.vertical, y);
+    return p;
+}
+
+void AddAskedPoint(Scene& scene, const PointAnswer& answer, const View& view, const PlotPair& pair) {
+    const auto component = [&](int k) { return answer.parameters[static_cast<std::size_t>(k) - 1]; };
+    const int n = static_cast<int>(answer.parameters.size());
+    if (pair.horizontal < 1 || pair.horizontal > n || pair.vertical > n) return;
+    const double x = component(pair.horizontal);
+    const double y = pair.vertical >= 1 ? component(pair.vertical) : (view.y1 + view.y2) / 2;
     const double dx = (view.x2 - view.x1) / 50, dy = (view.y2 - view.y1) / 50;
     const TColor colour = answer.explains_all ? clGreen : clRed;
     scene.curves.push_back({{x - dx, x + dx, x + dx, x - dx, x - dx}, {y - dy, y - dy, y + dy, y + dy, y - dy}, colour, 2});
     scene.curves.push_back({{x - 2 * dx, x + 2 * dx}, {y, y}, colour, 2});
     scene.curves.push_back({{x, x}, {y - 2 * dy, y + 2 * dy}, colour, 2});
+}
+
+Plot PlotOf(const std::string& text, const std::vector<std::string>& names) {
+    const int n = static_cast<int>(names.size());
+    Plot plot;
+    if (text == "pairs" && names.size() >= 3 && names.size() <= max_pairs_parameters) {
+        plot.every_pair = true;
+        plot.rows = plot.columns = n - 1;
+        for (int v = 2; v <= n; ++v)
+            for (int h = 1; h < v; ++h) plot.pairs.push_back({h, v, v - 2, h - 1});
+        return plot;
+    }
+    const auto index = [&](const std::string& name) {
+        const auto at = std::find(names.begin(), names.end(), name);
+        return at == names.end() ? 0 : static_cast<int>(at - names.begin()) + 1;
+    };
+    const std::size_t comma = text.find(',');
+    const int h = comma == std::string::npos ? 0 : index(text.substr(0, comma));
+    const int v = comma == std::string::npos ? 0 : index(text.substr(comma + 1));
+    if (h > 0 && v > 0 && h != v) plot.pairs.push_back({h, v, 0, 0});
+    else plot.pairs.push_back({1, n >= 2 ? 2 : 0, 0, 0});
+    return plot;
+}
+
+std::vector<std::string> PlotChoices(const std::vector<std::string>& names) {
+    std::vector<std::string> choices;
+    for (std::size_t h = 0; h < names.size(); ++h)
+        for (std::size_t v = h + 1; v < names.size(); ++v) choices.push_back(names[h] + "," + names[v]);
+    if (names.size() >= 3 && names.size() <= max_pairs_parameters) choices.push_back("pairs");
+    return choices;
+}
+
+std::string PlotWrong(const std::string& text, const std::vector<std::string>& names) {
+    const std::vector<std::string> choices = PlotChoices(names);
+    if (std::find(choices.begin(), choices.end(), text) != choices.end()) return {};
+    // Either order of a pair.
+    const std::size_t comma = text.find(',');
+    if (comma != std::string::npos &&
+        std::find(choices.begin(), choices.end(), text.substr(comma + 1) + "," + text.substr(0, comma)) != choices.end())
+        return {};
+    std::string list;
+    for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+    return "--plot '" + text + "': two of the parameters (" + list + ")" +
+           (names.size() >= 3 && names.size() <= max_pairs_parameters ? ", or pairs," : "") + " are accepted";
+}
+
+bool Shows(const Scene& scene, const View& view, TColor fill, TColor pen, bool filled) {
+    for (const SceneRect& r : scene.rects) {
+        const bool colours = filled ? r.filled && r.fill == fill : !r.filled && r.pen == pen;
+        if (colours && r.x1 <= view.x2 && r.x2 >= view.x1 && r.y1 <= view.y2 && r.y2 >= view.y1) return true;
+    }
+    return false;
 }
 
 View Fitted(const Scene& scene, const View& fallback) {

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -16,11 +17,13 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "explorer/control_request.h"
 #include "explorer/window_parts.h"
 #include "explorer/window_settings.h"
 
@@ -35,7 +38,7 @@ const char* help_text =
     "F\tfit both planes to what they show\n"
     "PageDown\thalve the precision\n"
     "PageUp\tdouble the precision\n"
-    "R\tswitch between the estimated and the proven arithmetic\n"
+    "R\tswitch between the estimated and the proven arithmetic (a model of one's own is always proven)\n"
     "Ctrl+S\texport the view (PNG, SVG or PDF)\n"
     "Ctrl+O\topen measurements (CSV)\n"
     "F1\tthis help\n"
@@ -83,10 +86,22 @@ QWidget* ExplorerWindow::BuildPlanes() {
     data_->SetView(data_plane);
     parameter_->SetView(parameter_plane);
     connect(parameter_, &PlaneView::PointAsked, this, [this](double x, double y) { AskAt(x, y); });
+    // Every pair of parameters, small multiples in a grid, in its place.
+    pairs_ = new QWidget;
+    pairs_grid_ = new QGridLayout(pairs_);
+    pairs_grid_->setContentsMargins(0, 0, 0, 0);
+    pairs_grid_->setSpacing(0);
+    parameter_side_ = new QStackedWidget;
+    parameter_side_->addWidget(parameter_);
+    parameter_side_->addWidget(pairs_);
 
     auto* planes = new QSplitter(Qt::Horizontal);
-    planes->addWidget(parameter_);
+    planes->addWidget(parameter_side_);
     planes->addWidget(data_);
+    // Half the width each, whatever the stack of the parameter side hints.
+    planes->setStretchFactor(0, 1);
+    planes->setStretchFactor(1, 1);
+    planes->setSizes({1000, 1000});
     return planes;
 
 }
@@ -140,6 +155,29 @@ void ExplorerWindow::BuildProblem(QFormLayout& form) {
     model_->setToolTip("y(t) in the parameters of the initial box; empty: the built-in model");
     form.addRow("Model", model_);
     connect(model_, &QLineEdit::editingFinished, this, [this] { Repave(); });
+    // Of three parameters or more: which two the plane shows, or every pair.
+    form_ = &form;
+    plot_ = new QComboBox;
+    plot_->setToolTip("The two parameters the parameter plane shows, the horizontal one first, or every pair");
+    form.addRow("Plot", plot_);
+    form.setRowVisible(plot_, false);
+    connect(plot_, &QComboBox::currentIndexChanged, this, [this] {
+        if (filling_ || !result_) return;
+        ArrangePlot();
+        Fit();
+    });
+    // A model of one's own is always proven: the arithmetic says so.
+    connect(model_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        const bool own = ModelOfOnesOwn(text.toStdString());
+        if (own && arithmetic_->currentIndex() != 1) {
+            const bool was = filling_;
+            filling_ = true;
+            arithmetic_->setCurrentIndex(1);
+            filling_ = was;
+        }
+        arithmetic_->setEnabled(!own);
+        arithmetic_->setToolTip(own ? "A model of one's own is always paved with the proven arithmetic" : QString());
+    });
 
 }
 
@@ -213,6 +251,7 @@ void ExplorerWindow::BuildStatusBar() {
     // lines rather than run past the window's edge.
     status_->setWordWrap(true);
     status_->setMinimumWidth(100);
+    status_->installEventFilter(this);
     progress_ = new QProgressBar;
     progress_->setRange(0, 0);
     progress_->setMaximumWidth(160);
@@ -230,8 +269,7 @@ void ExplorerWindow::BuildStatusBar() {
         QString error;
         const std::optional<PavingRequest> request = Request(error);
         if (!request) {
-            error_ = error;
-            SetStatus(error);
+            ShowError(error);
             return;
         }
         error_.clear();
@@ -253,7 +291,9 @@ void ExplorerWindow::BindKeys() {
     key(Qt::Key_F, [this] { Fit(); });
     key(Qt::Key_PageDown, [this] { SetEpsilon(Epsilon() / 2); });
     key(Qt::Key_PageUp, [this] { SetEpsilon(Epsilon() * 2); });
-    key(Qt::Key_R, [this] { arithmetic_->setCurrentIndex(1 - arithmetic_->currentIndex()); });
+    key(Qt::Key_R, [this] {
+        if (arithmetic_->isEnabled()) arithmetic_->setCurrentIndex(1 - arithmetic_->currentIndex());
+    });
 }
 
 void ExplorerWindow::BuildMenus() {

@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QMessageBox>
 #include <QPainter>
+#include <QStackedWidget>
 
 #include <cmath>
 
@@ -47,8 +48,9 @@ bool ExplorerWindow::SaveData(const QString& path, QString& error) const {
 }
 
 bool ExplorerWindow::Export(const QString& path, QString& error) const {
-    const int w = parameter_->width() + data_->width(), h = std::max(parameter_->height(), data_->height());
-    const QRectF left(0, 0, parameter_->width(), h), right(parameter_->width(), 0, data_->width(), h);
+    const QWidget& parameters = *parameter_side_;
+    const int w = parameters.width() + data_->width(), h = std::max(parameters.height(), data_->height());
+    const QRectF left(0, 0, parameters.width(), h), right(parameters.width(), 0, data_->width(), h);
     // The caption under both planes: what was paved, and what came of it.
     const QString caption = Caption();
     QFont caption_font = font();
@@ -69,7 +71,12 @@ bool ExplorerWindow::Export(const QString& path, QString& error) const {
     QPainter painter;
     bool drawn = painter.begin(&picture.Device());
     if (drawn) {
-        parameter_->Render(painter, left);
+        if (plot_shown_.every_pair) {
+            painter.fillRect(left, Qt::white);
+            for (const PlaneView* cell : cells_) cell->Render(painter, QRectF(cell->geometry()).translated(left.topLeft()));
+        } else {
+            parameter_->Render(painter, left);
+        }
         data_->Render(painter, right);
         painter.setFont(caption_font);
         painter.setPen(Qt::black);

@@ -1,6 +1,7 @@
 #include "explorer/explorer_window.h"
 
 #include <QLabel>
+#include <QResizeEvent>
 #include <QLineEdit>
 
 #include "explorer/window_parts.h"
@@ -62,14 +63,24 @@ void ExplorerWindow::SetStatus(const QString& text) {
 }
 
 void ExplorerWindow::FitStatus() {
-    // The status bar does not ask a wrapping label how tall it wants to be.
-    const int height = status_->heightForWidth(std::max(100, status_->width()));
-    if (height > 0) status_->setMinimumHeight(height);
+    // The status bar asks a wrapping label neither how tall it wants to be
+    // at its width nor keeps it from its tall size hint; and a label's
+    // height for a width is never below its minimum height: let go of the
+    // height first, then hold the label to the lines its text takes.
+    const int width = std::max(100, status_->width());
+    status_->setMinimumHeight(0);
+    status_->setMaximumHeight(QWIDGETSIZE_MAX);
+    const int height = status_->heightForWidth(width);
+    if (height > 0) status_->setFixedHeight(height);
 }
 
-void ExplorerWindow::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-    FitStatus();
+bool ExplorerWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The label's width follows the window's only once the status bar is
+    // laid out anew: its height is found again then.
+    if (watched == status_ && event->type() == QEvent::Resize &&
+        static_cast<QResizeEvent*>(event)->oldSize().width() != static_cast<QResizeEvent*>(event)->size().width())
+        FitStatus();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QString ExplorerWindow::Caption() const {

@@ -9,6 +9,7 @@ box FrameDrawer::Projection(const box& X) const {
 }
 
 void FrameDrawer::Pass(const box& X, int) {
+    if (X.dim > 2) return;
     if (Projected()) {
         OutlineProjection(frame_, Projection(X), clBlack, psSolid, 1, 2);
         return;
@@ -18,6 +19,12 @@ void FrameDrawer::Pass(const box& X, int) {
 
 void FrameDrawer::Inside(const box& X, const Explained&, int) {
     PaintBox(frame_, Projected() ? Projection(X) : X, clGreen, clGreen, bsSolid);
+    if (X.dim > 2 && inside_.size() < max_kept_inside) inside_.push_back(Projection(X));
+}
+
+void FrameDrawer::Finish() {
+    for (const box& b : inside_) PaintBox(frame_, b, clGreen, clGreen, bsSolid);
+    inside_.clear();
 }
 
 void FrameDrawer::Accepted(const box& X, const Explained&, Acceptance, int) {

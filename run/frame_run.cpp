@@ -41,6 +41,7 @@ void RunParameterPlane(repere& frame, box& P, const PavingRequest& request, cons
     PavingRun heard = run;
     heard.observer = &observers;
     Pave(request, drawing, heard);
+    drawer.Finish();
     if (model) {
         // One component a parameter, however many there are.
         P = hull.Hull(static_cast<int>(request.initial.size()));

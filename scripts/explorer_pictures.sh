@@ -1,5 +1,5 @@
 #!/bin/sh
-# Remakes the README's pictures of sivia-explorer: two views, and an
+# Remakes the README's pictures of sivia-explorer: four views, and an
 # animated GIF of the step mode made from the view after each event.
 # Needs ffmpeg for the GIF; installs it when missing (with sudo when not root).
 set -eu
@@ -15,6 +15,8 @@ export XDG_CONFIG_HOME
 "$explorer" --rigorous --epsilon 0.01 --export "$out/explorer.png"
 "$explorer" --data docs/windowed.csv --model "a*exp(-k*t) + c" --param a=0,30 --param k=0.01,2 --param c=-5,5 \
   --epsilon 0.05 --export "$out/explorer-model.png"
+"$explorer" --data docs/windowed.csv --model "a*exp(-k*t) + c" --param a=0,30 --param k=0.01,2 --param c=-5,5 \
+  --epsilon 0.05 --plot pairs --export "$out/explorer-pairs.png"
 "$explorer" --epsilon 0.05 --step 150 --export "$out/explorer-step.png"
 
 if ! command -v ffmpeg >/dev/null 2>&1; then

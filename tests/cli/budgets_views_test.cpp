@@ -248,6 +248,59 @@ TEST_F(SiviaCli, ViewAutoFitsThePlottedParameters) {
     }
 }
 
+// A projection of three parameters was buried under the outlines of every
+// pass, and the boxes accepted late hid the inside ones: drawn without
+// outlines, the inside boxes over the rest, and the legend says so.
+TEST_F(SiviaCli, AProjectionOfThreeParametersIsNotBuriedUnderOutlines) {
+    const QString data = QString(SIVIA_SOURCE_DIR) + "/docs/windowed.csv";
+    for (const char* plot : {"a,k", "c,k"}) {
+        const Result r = RunCli({"--out", Out(), "--data", data, "--model", "a*exp(-k*t) + c", "--param", "a=0,30",
+                                 "--param", "k=0.01,2", "--param", "c=-5,5", "--plot", plot, "--view", "auto",
+                                 "--epsilon", "0.1", "--presses", "1", "--trace", "--axes", "--format", "svg"});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        QByteArray brush;
+        // Each inside box is painted as it comes, then again once every
+        // undetermined one is.
+        int lines = 0, green = 0, green_after_yellow = 0;
+        for (const QByteArray& line : Read(Out() + "/press-1.trace").split('\n')) {
+            if (line.startsWith("brush_color")) brush = line;
+            if (line.startsWith("lineto")) ++lines;
+            if (!line.startsWith("rect")) continue;
+            if (brush == "brush_color 0x008000") ++green, ++green_after_yellow;
+            if (brush == "brush_color 0x00FFFF") green_after_yellow = 0;
+        }
+        EXPECT_EQ(lines, 0) << plot << ": no outline";
+        EXPECT_GT(green, 0) << plot;
+        EXPECT_EQ(2 * green_after_yellow, green) << plot << ": the inside boxes over the rest";
+        const QByteArray svg = Read(Out() + "/press-1.svg");
+        EXPECT_FALSE(svg.contains("a box at a contraction pass")) << plot;
+        EXPECT_TRUE(svg.contains("proven inside")) << plot;
+    }
+}
+
+// The legend listed "proven inside" where no box was: it lists what the
+// picture shows.
+TEST_F(SiviaCli, TheLegendListsProvenInsideOnlyWhereABoxIs) {
+    const QString data = QString(SIVIA_SOURCE_DIR) + "/docs/simulated.csv";
+    const struct {
+        QStringList arguments;
+        bool inside;
+    } cases[] = {
+        {{"--rigorous", "--epsilon", "0.01"}, true},
+        {{"--rigorous", "--epsilon", "0.01", "--data", data}, false},
+        {{"--epsilon", "0.01"}, false},
+    };
+    for (const auto& c : cases) {
+        const Result r = RunCli(QStringList{"--out", Out(), "--axes", "--format", "svg", "--presses", "1", "--json"} +
+                                c.arguments);
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(FirstPress(r.out)["counts"].toObject()["inside"].toInt() > 0, c.inside) << c.arguments.join(' ').toStdString();
+        const QByteArray svg = Read(Out() + "/press-1.svg");
+        EXPECT_EQ(svg.contains("proven inside"), c.inside) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(svg.contains("a box at a contraction pass")) << "two parameters keep their outlines";
+    }
+}
+
 // --data-view auto shows every measurement box whole, with room around it,
 // wherever in the table the extremes lie.
 TEST(FittedViews, EveryMeasurementLiesInsideTheFittedDataView) {

@@ -18,6 +18,14 @@ status=0
 XDG_CONFIG_HOME="$out/config" QT_QPA_PLATFORM=offscreen "$explorer" --data /dev/zero >"$out/bad.log" 2>&1 || status=$?
 [ "$status" -eq 2 ] || fail "--data /dev/zero: exit $status, not 2"
 grep -q '^sivia-explorer: /dev/zero:1: a NUL byte' "$out/bad.log" || fail "--data /dev/zero: $(cat "$out/bad.log")"
+# So is a plot of parameters the box does not have.
+status=0
+XDG_CONFIG_HOME="$out/config" QT_QPA_PLATFORM=offscreen "$explorer" --model "a*exp(-k*t)" --param a=0,30 --param k=0,1 \
+  --plot a,c --export "$out/none.png" >"$out/bad.log" 2>&1 || status=$?
+[ "$status" -eq 2 ] || fail "--plot a,c: exit $status, not 2"
+[ ! -e "$out/none.png" ] || fail "--plot a,c: a picture written"
+grep -q "^sivia-explorer: --plot 'a,c': two of the parameters (a, k) are accepted$" "$out/bad.log" ||
+  fail "--plot a,c: $(cat "$out/bad.log")"
 
 start_display "$out" 1400x900x24
 

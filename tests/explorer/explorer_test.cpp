@@ -5,7 +5,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QElapsedTimer>
@@ -14,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <chrono>
 #include <memory>
@@ -26,6 +29,7 @@
 #include "explorer/paving_worker.h"
 #include "explorer/plane_view.h"
 #include "explorer/scenes.h"
+#include "io/measurement_csv.h"
 #include "model/envelope.h"
 #include "rigorous/inside.h"
 
@@ -183,6 +187,48 @@ TEST(PavingWorker, AFinishedButOutOfDateResultIsNeverTold) {
     EXPECT_EQ(told[0], 0.2);
 }
 
+// Cancelled, the paving under way is never told, though it finishes.
+TEST(PavingWorker, ACancelledPavingIsNeverTold) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool started = false, released = false, finished = false;
+    std::vector<double> told;
+    {
+        const auto paver = [&](const PavingRequest& request, const std::atomic<bool>*, int threads) {
+            std::unique_lock lock(mutex);
+            started = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return released; });
+            lock.unlock();
+            auto result = Pave(request, nullptr, threads);
+            lock.lock();
+            finished = true;
+            changed.notify_all();
+            return result;
+        };
+        PavingWorker worker(
+            [&](std::shared_ptr<PavingResult> r) {
+                std::lock_guard lock(mutex);
+                told.push_back(r->request.epsilon);
+            },
+            1, paver);
+        worker.Submit(BuiltInRequest());
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return started; });
+        }
+        worker.Cancel();
+        {
+            std::lock_guard lock(mutex);
+            released = true;
+        }
+        changed.notify_all();
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(20), [&] { return finished; });
+    }
+    EXPECT_TRUE(told.empty());
+}
+
 TEST(Scenes, TheLastFrameOfAFullReplayIsTheFinishedPaving) {
     for (Engine a : {Engine::estimated, Engine::proven}) {
         PavingRequest request = BuiltInRequest();
@@ -265,6 +311,127 @@ TEST(Scenes, AModelsDataPlaneShowsItsEnvelope) {
         EXPECT_LT(band.front().x1, m.t1);
         EXPECT_GT(band.back().x2, m.t2);
     }
+}
+
+// The model of three parameters of docs/windowed.csv's kind, paved.
+std::shared_ptr<PavingResult> ThreeParameters(double epsilon = 0.1) {
+    PavingRequest request = BuiltInRequest();
+    auto program = std::make_shared<model::Program>();
+    model::CompileError error;
+    EXPECT_TRUE(model::Compile("a*exp(-k*t) + c", {"a", "k", "c"}, *program, error));
+    request.program = program;
+    request.engine = Engine::model;
+    request.names = {"a", "k", "c"};
+    request.initial = {rigorous::Interval(0, 30), rigorous::Interval(0.01, 2), rigorous::Interval(-5, 5)};
+    std::string why;
+    request.rows.clear();
+    EXPECT_TRUE(ReadMeasurements(SIVIA_SOURCE_DIR "/docs/windowed.csv", request.rows, why)) << why;
+    request.epsilon = epsilon;
+    return Pave(request, nullptr);
+}
+
+// Projected, boxes overlap: every pass's outline buried the paving, and the
+// undetermined boxes drawn after the inside ones hid them all.
+TEST(Scenes, AProjectionOfThreeParametersIsNotBuriedUnderOutlines) {
+    const std::shared_ptr<PavingResult> result = ThreeParameters();
+    ASSERT_TRUE(result && result->events);
+    ASSERT_GT(result->counts.inside, 0);
+    for (const auto& [h, v] : std::vector<std::pair<int, int>>{{1, 2}, {1, 3}, {3, 2}}) {
+        const Scene scene = ParameterScene(*result, EventCount(*result), h, v);
+        bool green = false;
+        for (const SceneRect& r : scene.rects) {
+            EXPECT_EQ(r.pen, r.fill) << "no outline: " << h << ", " << v;
+            if (r.fill == clGreen) green = true;
+            else EXPECT_FALSE(green) << "an undetermined box over an inside one";
+        }
+        EXPECT_TRUE(green);
+    }
+    // Of two parameters, nothing overlaps: the outlines stay.
+    PavingRequest two = BuiltInRequest();
+    two.engine = Engine::proven;
+    two.epsilon = 0.05;
+    const std::shared_ptr<PavingResult> plane = Pave(two, nullptr);
+    for (const SceneRect& r : ParameterScene(*plane, EventCount(*plane), 1, 2).rects) EXPECT_EQ(r.pen, clBlack);
+}
+
+TEST(Scenes, APlotNamesAPairOrEveryPair) {
+    const std::vector<std::string> three = {"a", "k", "c"};
+    const auto pairs = [](const Plot& p) {
+        std::vector<std::pair<int, int>> out;
+        for (const PlotPair& q : p.pairs) out.emplace_back(q.horizontal, q.vertical);
+        return out;
+    };
+    using Pairs = std::vector<std::pair<int, int>>;
+    const struct {
+        std::string text;
+        std::vector<std::string> names;
+        Pairs shown;
+        bool every;
+    } cases[] = {
+        {"", three, {{1, 2}}, false},
+        {"a,c", three, {{1, 3}}, false},
+        {"c,a", three, {{3, 1}}, false},
+        {"pairs", three, {{1, 2}, {1, 3}, {2, 3}}, true},
+        {"x,c", three, {{1, 2}}, false},   // a name the box no longer has
+        {"a,a", three, {{1, 2}}, false},
+        {"a", three, {{1, 2}}, false},
+        {"pairs", {"p1", "p2"}, {{1, 2}}, false},  // of two, the pair is the plane
+        {"pairs", {"a", "b", "c", "d", "e", "f", "g"}, {{1, 2}}, false},  // seven: too many
+        {"", {"a"}, {{1, 0}}, false},
+    };
+    for (const auto& c : cases) {
+        const Plot plot = PlotOf(c.text, c.names);
+        EXPECT_EQ(pairs(plot), c.shown) << c.text;
+        EXPECT_EQ(plot.every_pair, c.every) << c.text;
+    }
+    // Every pair of four: a triangle of three rows and columns, a×b at the
+    // top left and c×d at the bottom right.
+    const Plot four = PlotOf("pairs", {"a", "b", "c", "d"});
+    ASSERT_EQ(four.pairs.size(), 6u);
+    EXPECT_EQ(four.rows, 3);
+    EXPECT_EQ(four.columns, 3);
+    EXPECT_EQ(four.pairs.front(), (PlotPair{1, 2, 0, 0}));
+    EXPECT_EQ(four.pairs.back(), (PlotPair{3, 4, 2, 2}));
+    EXPECT_EQ(PlotOf("pairs", {"a", "b", "c", "d", "e", "f"}).pairs.size(), 15u);
+
+    EXPECT_EQ(PlotChoices(three), (std::vector<std::string>{"a,k", "a,c", "k,c", "pairs"}));
+    EXPECT_TRUE(PlotChoices({"a"}).empty());
+    EXPECT_EQ(PlotWrong("c,a", three), "");
+    EXPECT_EQ(PlotWrong("pairs", three), "");
+    EXPECT_EQ(PlotWrong("a,x", three), "--plot 'a,x': two of the parameters (a, k, c), or pairs, are accepted");
+    EXPECT_EQ(PlotWrong("pairs", {"p1", "p2"}), "--plot 'pairs': two of the parameters (p1, p2) are accepted");
+}
+
+// A legend lists what the picture shows: a box of its colour zoomed out of
+// the window is not shown.
+TEST(Scenes, ALegendItemNeedsABoxInTheWindow) {
+    Scene scene;
+    scene.rects.push_back({0, 1, 0, 1, clGreen, clBlack, true, 1});
+    scene.rects.push_back({5, 6, 5, 6, clWhite, clCurrent, false, 2});
+    EXPECT_TRUE(Shows(scene, {-1, 2, -1, 2}, clGreen, clBlack, true));
+    EXPECT_TRUE(Shows(scene, {0.5, 3, 0.5, 3}, clGreen, clBlack, true)) << "in part";
+    EXPECT_FALSE(Shows(scene, {2, 4, 2, 4}, clGreen, clBlack, true)) << "zoomed away";
+    EXPECT_FALSE(Shows(scene, {-1, 2, -1, 2}, clYellow, clBlack, true)) << "no yellow box";
+    EXPECT_TRUE(Shows(scene, {4, 7, 4, 7}, clWhite, clCurrent, false));
+    EXPECT_FALSE(Shows(scene, {4, 7, 4, 7}, clCurrent, clCurrent, true)) << "an outline is no fill";
+}
+
+// The vector a click asks: the pair from the click, the others at the
+// middle of the hull.
+TEST(Scenes, AClickAsksThePairItIsOn) {
+    const std::shared_ptr<PavingResult> result = ThreeParameters();
+    ASSERT_TRUE(result);
+    const std::vector<double> p = VectorAt(*result, {3, 1}, 1.5, 11);
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(p[2], 1.5);
+    EXPECT_EQ(p[0], 11);
+    EXPECT_EQ(p[1], (result->hull[1].lo + result->hull[1].hi) / 2);
+    Scene scene;
+    const PointAnswer answer = AskPoint(result->request, p);
+    AddAskedPoint(scene, answer, {0, 3, 0, 20}, {3, 1});
+    ASSERT_EQ(scene.curves.size(), 3u);
+    EXPECT_EQ(scene.curves[1].y[0], 11) << "the cross at c = 1.5, a = 11";
+    EXPECT_EQ(scene.curves[2].x[0], 1.5);
 }
 
 TEST(Scenes, APointsAnswerAgreesWithTheProvenCheck) {
@@ -360,6 +527,183 @@ TEST(ExplorerWindow, TheStatusTellsTheReplayTheAskedPointAndAllTheRanges) {
     window.AskAt(1, 1);
     EXPECT_TRUE(window.Status().contains("asked p1 = 1, p2 = 1: misses measurement")) << window.Status().toStdString();
     EXPECT_EQ(window.ParameterPlane().CurrentScene().curves.back().color, clRed);
+}
+
+// A status that wraps takes the lines it needs and no more: its label was
+// held at its tallest height, the minimum set for a narrower width, and a
+// band opened above the text while the planes shrank.
+TEST(ExplorerWindow, AWrappedStatusTakesOnlyTheLinesItNeeds) {
+    const std::unique_ptr<ExplorerWindow> shown = PavedWindow(0.02, true, QSize(1280, 720));
+    ExplorerWindow& window = *shown;
+    QLabel* status = window.statusBar()->findChild<QLabel*>();
+    ASSERT_NE(status, nullptr);
+    const auto needed = [&] {
+        QCoreApplication::processEvents();
+        const QMargins m = status->contentsMargins();
+        return status->fontMetrics()
+                   .boundingRect(QRect(0, 0, status->contentsRect().width(), 100000), Qt::TextWordWrap, status->text())
+                   .height() +
+               m.top() + m.bottom();
+    };
+    const auto fits = [&](const char* when) {
+        const int lines = needed();
+        EXPECT_GE(status->height(), lines) << when << ": the status is cut";
+        EXPECT_LE(status->height(), lines + status->fontMetrics().height() / 2)
+            << when << ": " << status->height() << " px for text of " << lines;
+        EXPECT_GE(window.ParameterPlane().height(), window.height() / 2) << when;
+    };
+    fits("wrapped at 1280");
+    ASSERT_GE(needed(), 2 * status->fontMetrics().height()) << "the status wraps";
+    window.resize(700, 720);
+    QCoreApplication::processEvents();
+    fits("narrowed to 700");
+    window.resize(1600, 720);
+    QCoreApplication::processEvents();
+    fits("widened to 1600");
+    // A short status again: one line.
+    window.SetEpsilon(0.2);
+    window.PaveNow();
+    QCoreApplication::processEvents();
+    fits("short");
+}
+
+// The controls' model in the window's field for it.
+QLineEdit& ModelField(ExplorerWindow& window) {
+    for (QLineEdit* field : window.findChildren<QLineEdit*>())
+        if (field->placeholderText().contains("exp")) return *field;
+    ADD_FAILURE() << "no model field";
+    return *window.findChild<QLineEdit*>();
+}
+
+// A model that does not compile leaves nothing of the paving before it on
+// the planes: it showed the old paving as if it were the new model's.
+TEST(ExplorerWindow, AModelErrorNoLongerShowsTheOldPaving) {
+    const std::unique_ptr<ExplorerWindow> shown = PavedWindow(0.05, false);
+    ExplorerWindow& window = *shown;
+    ASSERT_TRUE(window.Result());
+    ASSERT_FALSE(window.ParameterPlane().CurrentScene().rects.empty());
+    QLineEdit& model = ModelField(window);
+    // Through the field, as one types: the request is asked on the next turn.
+    model.setText("20*exp(-p1*t) - 8*exp(-p3*t)");
+    emit model.editingFinished();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.Status().startsWith("model: ")) << window.Status().toStdString();
+    EXPECT_EQ(window.Result(), nullptr);
+    EXPECT_TRUE(window.ParameterPlane().CurrentScene().rects.empty());
+    EXPECT_TRUE(window.DataPlane().CurrentScene().rects.empty());
+    // Mended, the new model's paving is shown, fitted.
+    model.setText("20*exp(-p1*t) - 8*exp(-p2*t)");
+    ASSERT_TRUE(window.PaveNow());
+    ASSERT_TRUE(window.Result());
+    EXPECT_EQ(window.Result()->request.engine, Engine::model);
+    EXPECT_FALSE(window.ParameterPlane().CurrentScene().rects.empty());
+}
+
+// A model of one's own is always proven: the arithmetic said "estimated".
+TEST(ExplorerWindow, WithAModelTheArithmeticSaysProven) {
+    const std::unique_ptr<ExplorerWindow> shown = PavedWindow(0.05, false);
+    ExplorerWindow& window = *shown;
+    QComboBox* arithmetic = window.findChild<QComboBox*>();
+    ASSERT_NE(arithmetic, nullptr);
+    ASSERT_TRUE(arithmetic->currentText().startsWith("estimated"));
+    QLineEdit& model = ModelField(window);
+    model.setText("20*exp(-p1*t) - 8*exp(-p2*t)");
+    ASSERT_TRUE(window.PaveNow());
+    EXPECT_TRUE(arithmetic->currentText().startsWith("proven")) << arithmetic->currentText().toStdString();
+    EXPECT_FALSE(arithmetic->isEnabled());
+    EXPECT_TRUE(window.Caption().contains(", proven arithmetic")) << window.Caption().toStdString();
+    // The built-in model again: the arithmetic can be chosen again.
+    model.setText("  ");
+    ASSERT_TRUE(window.PaveNow());
+    EXPECT_TRUE(arithmetic->isEnabled());
+    EXPECT_EQ(window.Result()->request.engine, Engine::proven);
+}
+
+// Of three parameters or more the plane shows the pair one chooses, or
+// every pair side by side, each fitted to its projection, a click on one
+// asking its pair; the export draws them all.
+TEST(ExplorerWindow, ThePlaneShowsTheChosenPairOrEveryPair) {
+    StartUp start;
+    start.epsilon = 0.1;
+    start.data = QString(SIVIA_SOURCE_DIR) + "/docs/windowed.csv";
+    start.model = "a*exp(-k*t) + c";
+    start.parameters = "a=0,30 k=0.01,2 c=-5,5";
+    start.plot = "c,a";
+    ExplorerWindow window(start);
+    window.resize(1400, 800);
+    window.show();
+    ASSERT_TRUE(window.PaveNow());
+    QComboBox* plot = nullptr;
+    for (QComboBox* box : window.findChildren<QComboBox*>())
+        if (box->findData("pairs") >= 0) plot = box;
+    ASSERT_NE(plot, nullptr);
+    EXPECT_TRUE(plot->isVisible());
+    ASSERT_EQ(window.PlotShown().pairs.size(), 1u);
+    EXPECT_EQ(window.PlotShown().pairs[0], (PlotPair{3, 1, 0, 0}));
+    const PavingResult& result = *window.Result();
+    const View c_a = window.ParameterPlane().CurrentView();
+    EXPECT_LE(c_a.x1, result.hull[2].lo);
+    EXPECT_GE(c_a.x2, result.hull[2].hi);
+    EXPECT_LE(c_a.y1, result.hull[0].lo);
+    EXPECT_GE(c_a.y2, result.hull[0].hi);
+    window.AskAt(1, 12);
+    EXPECT_TRUE(window.Status().contains("asked a = 12, k = ")) << window.Status().toStdString();
+
+    plot->setCurrentIndex(plot->findData("pairs"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window.PairPlanes().size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const PlaneView& cell = *window.PairPlanes()[i];
+        const PlotPair& pair = window.PlotShown().pairs[i];
+        EXPECT_TRUE(cell.isVisible());
+        EXPECT_FALSE(cell.CurrentScene().rects.empty());
+        const rigorous::Interval &x = result.hull[static_cast<std::size_t>(pair.horizontal) - 1],
+                                 &y = result.hull[static_cast<std::size_t>(pair.vertical) - 1];
+        EXPECT_LE(cell.CurrentView().x1, x.lo);
+        EXPECT_GE(cell.CurrentView().x2, x.hi);
+        EXPECT_LE(cell.CurrentView().y1, y.lo);
+        EXPECT_GE(cell.CurrentView().y2, y.hi);
+        EXPECT_LT(cell.CurrentView().x2 - cell.CurrentView().x1, 2 * (x.hi - x.lo)) << "fitted";
+    }
+    // A click on the k×c plane asks k and c there.
+    PlaneView& k_c = *window.PairPlanes()[2];
+    ASSERT_EQ(window.PlotShown().pairs[2], (PlotPair{2, 3, 1, 1}));
+    const QPointF at = k_c.PixelAt(0.3, 1);
+    emit k_c.PointAsked(k_c.WorldAt(at).x(), k_c.WorldAt(at).y());
+    EXPECT_TRUE(window.Status().contains(QRegularExpression("asked a = [0-9.]+, k = 0.3, c = 1(: |\\.0)")))
+        << window.Status().toStdString();
+    EXPECT_EQ(k_c.CurrentScene().curves.size(), 3u) << "marked where it was asked";
+
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(window.Export(dir.filePath("pairs.svg"), error)) << error.toStdString();
+    const QString svg = QString::fromUtf8(cli_like::Read(dir.filePath("pairs.svg")));
+    EXPECT_EQ(svg.count(">undetermined<"), 1) << "one legend";
+    EXPECT_TRUE(svg.contains(">proven inside<")) << "inside boxes drawn over the others";
+
+    // Two parameters: no choice to make.
+    ModelField(window).setText("a*exp(-k*t) + 2");
+    for (QLineEdit* field : window.findChildren<QLineEdit*>())
+        if (field->text().startsWith("a=")) field->setText("a=0,30 k=0.01,2");
+    ASSERT_TRUE(window.PaveNow()) << window.Status().toStdString();
+    EXPECT_FALSE(plot->isVisible());
+    EXPECT_EQ(window.PlotShown().pairs[0], (PlotPair{1, 2, 0, 0}));
+    EXPECT_TRUE(window.ParameterPlane().isVisible());
+}
+
+// Zoomed away from every green box, the legend no longer lists them.
+TEST(ExplorerWindow, ALegendListsOnlyWhatTheViewShows) {
+    const std::unique_ptr<ExplorerWindow> proven = PavedWindow(0.01, true);
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(proven->Export(dir.filePath("fitted.svg"), error));
+    EXPECT_TRUE(QString::fromUtf8(cli_like::Read(dir.filePath("fitted.svg"))).contains("proven inside"));
+    proven->ParameterPlane().SetView({100, 200, 100, 200});
+    ASSERT_TRUE(proven->Export(dir.filePath("away.svg"), error));
+    const QString away = QString::fromUtf8(cli_like::Read(dir.filePath("away.svg")));
+    EXPECT_FALSE(away.contains("proven inside"));
+    EXPECT_FALSE(away.contains("undetermined"));
+    EXPECT_TRUE(away.contains("measurement"));
 }
 
 // The export: a caption with the precision and what came of it, tick

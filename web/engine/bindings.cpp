@@ -107,18 +107,37 @@ explorer::ControlTexts ControlsOf(const val& s) {
 // {error} in the status line's words.
 val Pave(const val& controls) {
     std::string error;
-    const std::optional<PavingRequest> request = explorer::RequestOf(ControlsOf(controls), error);
-    if (!request) return Failure(error);
-    kept = explorer::Pave(*request, nullptr);
-    return SummaryValue(*kept);
+    const explorer::ControlTexts texts = ControlsOf(controls);
+    const std::optional<PavingRequest> request = explorer::RequestOf(texts, error);
+    if (request) kept = explorer::Pave(*request, nullptr);
+    val out = request ? SummaryValue(*kept) : Failure(error);
+    // A model of one's own is proven, whatever the arithmetic control says.
+    out.set("ownModel", explorer::ModelOfOnesOwn(texts.model));
+    return out;
+}
+
+// What the parameter plane shows for the plot `text` names (PlotOf):
+// {pairs: [[horizontal, vertical, row, column]...], rows, columns, every,
+// choices} with the choices a plot control offers.
+val PlotValue(const std::string& text) {
+    if (!kept) return val::null();
+    const explorer::Plot plot = explorer::PlotOf(text, kept->request.names);
+    val out = val::object();
+    val pairs = val::array();
+    for (const explorer::PlotPair& p : plot.pairs)
+        pairs.call<void>("push", val::array(std::vector<int>{p.horizontal, p.vertical, p.row, p.column}));
+    out.set("pairs", pairs);
+    out.set("rows", plot.rows);
+    out.set("columns", plot.columns);
+    out.set("every", plot.every_pair);
+    out.set("choices", val::array(explorer::PlotChoices(kept->request.names)));
+    return out;
 }
 
 val RefineRanges() {
     if (!kept || !explorer::RefineRanges(*kept, nullptr)) return val::null();
     return RangesValue(*kept);
 }
-
-int Vertical() { return kept->request.names.size() >= 2 ? 2 : 0; }
 
 View ViewOf(const val& v) {
     const std::vector<double> w = Numbers(v);
@@ -127,36 +146,40 @@ View ViewOf(const val& v) {
 
 val ViewValue(const View& v) { return val::array(std::vector<double>{v.x1, v.x2, v.y1, v.y2}); }
 
-// The parameter plane on its first two components after `replayed`
-// events, with the asked point marked as seen through `view`.
-val ParameterScene(double replayed, const val& answer, const val& view) {
+explorer::PlotPair PairOf(int horizontal, int vertical) { return {horizontal, vertical, 0, 0}; }
+
+// The parameter plane of components `horizontal` and `vertical` after
+// `replayed` events, with the asked point marked as seen through `view`.
+val ParameterScene(double replayed, const val& answer, const val& view, int horizontal, int vertical) {
     if (!kept) return val::null();
-    explorer::Scene scene = explorer::ParameterScene(*kept, static_cast<std::size_t>(replayed), 1, Vertical());
+    explorer::Scene scene = explorer::ParameterScene(*kept, static_cast<std::size_t>(replayed), horizontal, vertical);
     if (!answer.isUndefined() && !answer.isNull())
-        explorer::AddAskedPoint(scene, explorer::AskPoint(kept->request, Numbers(answer)), ViewOf(view));
+        explorer::AddAskedPoint(scene, explorer::AskPoint(kept->request, Numbers(answer)), ViewOf(view),
+                                PairOf(horizontal, vertical));
     return SceneValue(scene);
 }
 
-// The world windows that show the whole paving and every measurement.
-val Fit() {
+// The world windows that show the whole paving, for each pair of the plot
+// `text` names, and every measurement.
+val Fit(const std::string& text) {
     if (!kept) return val::null();
     val out = val::object();
-    const explorer::Scene accepted = explorer::ParameterScene(*kept, explorer::EventCount(*kept), 1, Vertical());
-    out.set("parameter", ViewValue(explorer::Fitted(accepted, parameter_plane)));
+    val views = val::array();
+    for (const explorer::PlotPair& p : explorer::PlotOf(text, kept->request.names).pairs) {
+        const explorer::Scene accepted = explorer::ParameterScene(*kept, explorer::EventCount(*kept), p.horizontal, p.vertical);
+        views.call<void>("push", ViewValue(explorer::Fitted(accepted, parameter_plane)));
+    }
+    out.set("parameter", views);
     out.set("data", ViewValue(explorer::Fitted(explorer::DataScene(kept->request, nullptr, std::nullopt), data_plane)));
     return out;
 }
 
-// A point of the parameter plane asked: the vector (the parameters beyond
-// the plane's two at the middle of the hull) and what it explains.
-val AskAt(double x, double y) {
+// A point of the plane of components `horizontal` and `vertical` asked:
+// the vector (the other parameters at the middle of the hull) and what it
+// explains.
+val AskAt(double x, double y, int horizontal, int vertical) {
     if (!kept) return val::null();
-    const PavingRequest& r = kept->request;
-    std::vector<double> p = {x};
-    if (r.names.size() >= 2) p.push_back(y);
-    for (std::size_t i = p.size(); i < r.names.size(); ++i)
-        p.push_back(rigorous::IsEmpty(kept->hull[i]) ? r.initial[i].lo : (kept->hull[i].lo + kept->hull[i].hi) / 2);
-    return AnswerValue(explorer::AskPoint(r, p));
+    return AnswerValue(explorer::AskPoint(kept->request, explorer::VectorAt(*kept, PairOf(horizontal, vertical), x, y)));
 }
 
 // After `replayed` events: the box being decided and the counts so far.
@@ -245,6 +268,7 @@ EMSCRIPTEN_BINDINGS(sivia_engine) {
     emscripten::function("dataScene", &DataScene);
     emscripten::function("askAt", &AskAt);
     emscripten::function("fit", &Fit);
+    emscripten::function("plot", &PlotValue);
     emscripten::function("readCsv", &ReadCsv);
     emscripten::function("csvText", &CsvText);
     emscripten::function("builtInRows", &BuiltInRows);

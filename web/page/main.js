@@ -1,7 +1,7 @@
 // The explorer in a page: the controls, the two planes, step mode, asked
 // points, the data table and the URL's hash, around the engine's worker.
 import { EngineClient } from './engine_client.js';
-import { CanvasPainter, SvgPainter, plotArea, renderPlane } from './plane.js';
+import { CanvasPainter, SvgPainter, renderPlane, wrapText } from './plane.js';
 import { colours, decodeScene } from './scene.js';
 import * as S from './state.js';
 
@@ -10,9 +10,14 @@ const parameterPlane = [-2, 2, -2, 2];
 const dataPlane = [-1, 30, -15, 15];
 const engine = new EngineClient(new URL('./worker.js', import.meta.url));
 
+// The parameter plane is one panel for the pair shown, or a grid of small
+// multiples for every pair; each panel has its pair ([horizontal, vertical,
+// row, column], from 1 and 0), scene, view, names and, once drawn, its cell
+// and plot area on the canvas.
 const planes = {
   parameter: {
-    canvas: $('parameter-plane'), scene: decodeScene(null), view: null, names: ['p1', 'p2'],
+    canvas: $('parameter-plane'), grid: { rows: 1, columns: 1, every: false },
+    panels: [{ pair: [1, 2, 0, 0], scene: decodeScene(null), view: null, names: ['p1', 'p2'] }],
     legend: [
       { fill: colours.yellow, pen: colours.black, filled: true, text: 'undetermined' },
       { fill: colours.green, pen: colours.black, filled: true, text: 'proven inside' },
@@ -37,18 +42,18 @@ let error = '';
 let refining = false;
 let playing = null;
 let filling = false;
-let lastFit = null;      // the views that show the whole paving
+let lastFit = null;      // the views that show the whole paving: {parameter: [a view a panel], data}
 let pendingAsk = null;   // what a loaded hash asks once paved
 let pendingStep = null;
 const timing = { lastPaving: null };
 window.sivia = { timing, engine, state: () => state };
 
 const viewOf = (v) => ({ x1: v[0], x2: v[1], y1: v[2], y2: v[3] });
+const sameView = (a, b) => a !== null && b !== null && a !== undefined && b !== undefined && a.every((x, i) => x === b[i]);
 
 // ---- drawing
 
-function draw(plane) {
-  const canvas = plane.canvas;
+function canvasContext(canvas) {
   const ratio = window.devicePixelRatio || 1;
   const width = canvas.clientWidth, height = canvas.clientHeight;
   if (canvas.width !== Math.round(width * ratio) || canvas.height !== Math.round(height * ratio)) {
@@ -57,11 +62,42 @@ function draw(plane) {
   }
   const ctx = canvas.getContext('2d');
   ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+  return { ctx, width, height };
+}
+
+function draw(plane) {
+  const { ctx, width, height } = canvasContext(plane.canvas);
   plane.area = renderPlane(new CanvasPainter(ctx), { ...plane, view: viewOf(plane.view) }, width, height);
 }
 
+// Every panel of the parameter plane in its cell, the legend on the first.
+function renderParameters(p, width, height) {
+  const plane = planes.parameter;
+  const { rows, columns, every } = plane.grid;
+  const at = (k, n, size) => Math.round((k * size) / n);
+  plane.panels.forEach((panel, i) => {
+    const [, , row, column] = panel.pair;
+    const cell = { x: at(column, columns, width), y: at(row, rows, height) };
+    cell.w = at(column + 1, columns, width) - cell.x;
+    cell.h = at(row + 1, rows, height) - cell.y;
+    panel.cell = cell;
+    p.group(cell.x, cell.y, () => {
+      const shown = { scene: panel.scene, view: viewOf(panel.view), legend: i === 0 ? plane.legend : [], names: panel.names, compact: every };
+      const area = renderPlane(p, shown, cell.w, cell.h);
+      panel.area = { left: cell.x + area.left, top: cell.y + area.top, width: area.width, height: area.height };
+    });
+  });
+}
+
+function drawParameters() {
+  const { ctx, width, height } = canvasContext(planes.parameter.canvas);
+  const p = new CanvasPainter(ctx);
+  p.fillRect(0, 0, width, height, 'white');
+  renderParameters(p, width, height);
+}
+
 function drawAll() {
-  draw(planes.parameter);
+  drawParameters();
   draw(planes.data);
 }
 
@@ -113,6 +149,15 @@ function showStatus() {
 }
 
 // ---- the hash
+
+// The views in the state when they differ from those that fit the paving:
+// the hash then holds what the picture depends on.
+function keepViews() {
+  const panels = planes.parameter.panels;
+  const fitted = lastFit !== null && panels.every((panel, i) => sameView(panel.view, lastFit.parameter[i]));
+  state.pview = fitted ? null : panels.flatMap((panel) => panel.view);
+  state.dview = lastFit !== null && sameView(planes.data.view, lastFit.data) ? null : planes.data.view;
+}
 
 function writeHash() {
   const hash = S.hashOf(state);
@@ -169,12 +214,13 @@ async function repave() {
   replay = null;
   writeHash();
   const asked = performance.now();
-  const reply = await engine.pave(state, { answer: null, view: planes.parameter.view });
+  const reply = await engine.pave(state, {});
   if (reply.dropped) return;
+  followModel(reply.ownModel);
   if (reply.error) {
     error = reply.error;
     result = null;
-    planes.parameter.scene = decodeScene(null);
+    for (const panel of planes.parameter.panels) panel.scene = decodeScene(null);
     planes.data.scene = decodeScene(null);
     drawAll();
     showStatus();
@@ -184,21 +230,26 @@ async function repave() {
   const first = result === null;
   result = reply.summary;
   answer = null;
-  planes.parameter.names = [result.names[0], result.names[1] ?? ''];
-  planes.parameter.scene = decodeScene(reply.parameter);
+  const rearranged = arrange(reply.plot, reply.parameter);
   planes.data.scene = decodeScene(reply.data);
-  if (first && !state.pview) planes.parameter.view = reply.fit.parameter;
+  const panels = planes.parameter.panels;
+  if (first && state.pview && state.pview.length === 4 * panels.length)
+    panels.forEach((panel, i) => { panel.view = state.pview.slice(4 * i, 4 * i + 4); });
+  else if (first || rearranged)
+    panels.forEach((panel, i) => { panel.view = reply.fit.parameter[i]; });
   if (first && !state.dview) planes.data.view = reply.fit.data;
   lastFit = reply.fit;
+  keepViews();
+  writeHash();
   drawAll();
   timing.lastPaving = { asked, drawn: performance.now(), seconds: result.seconds };
   refining = result.proven;
   showStatus();
   document.body.dataset.pavings = String(Number(document.body.dataset.pavings ?? 0) + 1);
   if (pendingAsk) {
-    const [x, y] = pendingAsk;
+    const [x, y, pair] = pendingAsk;
     pendingAsk = null;
-    await ask(x, y);
+    await ask(x, y, pair ?? 0);
   }
   if (pendingStep !== null) {
     state.step = Math.min(pendingStep, result.events);
@@ -214,17 +265,43 @@ async function repave() {
   }
 }
 
+// The panels of a plot of the paving shown, with their scenes: the views
+// of the panels kept when the pairs are the same. Whether they changed.
+function arrange(plot, scenes) {
+  const plane = planes.parameter;
+  const same = plane.panels.length === plot.pairs.length && plane.panels.every((p, i) => p.pair.join() === plot.pairs[i].join());
+  if (!same) plane.panels = plot.pairs.map((pair) => ({ pair, view: parameterPlane }));
+  plane.grid = { rows: plot.rows, columns: plot.columns, every: plot.every };
+  const name = (k) => (k >= 1 ? result.names[k - 1] : '');
+  plane.panels.forEach((panel, i) => {
+    panel.names = [name(panel.pair[0]), name(panel.pair[1])];
+    panel.scene = decodeScene(scenes[i]);
+  });
+  // The plot control, for three parameters or more.
+  const select = $('plot');
+  const choices = [...plot.choices];
+  const shown = plot.every ? 'pairs' : plot.pairs[0].slice(0, 2).map(name).join(',');
+  if (plot.choices.length > 1 && !choices.includes(shown)) choices.push(shown);
+  select.replaceChildren(...choices.map((c) => new Option(c === 'pairs' ? 'every pair' : c.replace(',', ', '), c)));
+  select.value = shown;
+  select.hidden = $('plot-label').hidden = plot.choices.length <= 1;
+  return !same;
+}
+
+function viewsOfPanels() {
+  return planes.parameter.panels.map((panel) => panel.view);
+}
+
 // The planes where the replay stands (or of the finished paving).
 async function show() {
   if (!result) return;
   const replayed = state.step === null ? result.events : state.step;
-  const pv = planes.parameter.view;
   const reply = await engine.call('show', {
-    replayed, events: result.events, answer: answer?.parameters ?? null, view: pv,
+    replayed, events: result.events, answer: answer?.parameters ?? null, plot: state.plot, views: viewsOfPanels(),
     t1: planes.data.view[0], t2: planes.data.view[1],
   });
   if (reply.dropped || reply.error) return;
-  planes.parameter.scene = decodeScene(reply.parameter);
+  planes.parameter.panels.forEach((panel, i) => { panel.scene = decodeScene(reply.parameter[i]); });
   planes.data.scene = decodeScene(reply.data);
   replay = reply.replay;
   drawAll();
@@ -232,17 +309,19 @@ async function show() {
   writeHash();
 }
 
-async function ask(x, y) {
+// A point of the plane of panel `pair` (of the plot shown) asked.
+async function ask(x, y, pair = 0) {
   if (!result) return;
-  state.ask = [x, y];
+  pair = Math.min(pair, planes.parameter.panels.length - 1);
+  state.ask = pair > 0 ? [x, y, pair] : [x, y];
   const replayed = state.step === null ? result.events : state.step;
   const reply = await engine.call('ask', {
-    x, y, replayed, events: result.events, view: planes.parameter.view,
+    x, y, pair, replayed, events: result.events, plot: state.plot, views: viewsOfPanels(),
     t1: planes.data.view[0], t2: planes.data.view[1],
   });
   if (reply.dropped || reply.error) return;
   answer = reply.answer;
-  planes.parameter.scene = decodeScene(reply.parameter);
+  planes.parameter.panels.forEach((panel, i) => { panel.scene = decodeScene(reply.parameter[i]); });
   planes.data.scene = decodeScene(reply.data);
   drawAll();
   showStatus();
@@ -298,57 +377,67 @@ function togglePlay() {
 
 // ---- zoom, pan and asking a point
 
-function worldAt(plane, px, py) {
-  const a = plane.area, v = plane.view;
+function worldAt(target, px, py) {
+  const a = target.area, v = target.view;
   return [v[0] + ((px - a.left) / a.width) * (v[1] - v[0]), v[3] - ((py - a.top) / a.height) * (v[3] - v[2])];
 }
 
-function setView(plane, view, key) {
+const within = (a, px, py) => px >= a.left && px <= a.left + a.width && py >= a.top && py <= a.top + a.height;
+
+function setView(target, view, redraw) {
   if (!(view[1] > view[0]) || !(view[3] > view[2]) || !view.every(Number.isFinite)) return;
-  plane.view = view;
-  state[key] = view;
-  draw(plane);
+  target.view = view;
+  keepViews();
+  redraw();
   writeHash();
 }
 
-function bindMouse(plane, key, asks) {
-  const c = plane.canvas;
-  let pressed = null, last = null, dragging = false;
-  c.addEventListener('wheel', (e) => {
+// The wheel zooms and a drag pans the view under the pointer (`targetAt`:
+// the plane, or the panel whose cell holds the pixel); a click in a plot
+// area asks the point when `asks` does.
+function bindMouse(canvas, targetAt, redraw, asks) {
+  let pressed = null, last = null, dragging = false, target = null;
+  const pixel = (e) => {
+    const r = canvas.getBoundingClientRect();
+    return [e.clientX - r.left, e.clientY - r.top];
+  };
+  canvas.addEventListener('wheel', (e) => {
     e.preventDefault();
     const notches = -e.deltaY / 100;
     if (notches === 0) return;
     const f = Math.pow(0.8, notches);
-    const r = c.getBoundingClientRect();
-    const [wx, wy] = worldAt(plane, e.clientX - r.left, e.clientY - r.top);
-    const v = plane.view;
-    setView(plane, [wx - (wx - v[0]) * f, wx + (v[1] - wx) * f, wy - (wy - v[2]) * f, wy + (v[3] - wy) * f], key);
+    const [px, py] = pixel(e);
+    const { target: t } = targetAt(px, py);
+    if (!t?.area) return;
+    const [wx, wy] = worldAt(t, px, py);
+    const v = t.view;
+    setView(t, [wx - (wx - v[0]) * f, wx + (v[1] - wx) * f, wy - (wy - v[2]) * f, wy + (v[3] - wy) * f], redraw);
   }, { passive: false });
-  c.addEventListener('pointerdown', (e) => {
+  canvas.addEventListener('pointerdown', (e) => {
     if (e.button !== 0) return;
     pressed = last = [e.clientX, e.clientY];
+    target = targetAt(...pixel(e));
     dragging = false;
-    c.setPointerCapture(e.pointerId);
+    canvas.setPointerCapture(e.pointerId);
   });
-  c.addEventListener('pointermove', (e) => {
-    if (!pressed) return;
+  canvas.addEventListener('pointermove', (e) => {
+    if (!pressed || !target.target?.area) return;
     if (Math.abs(e.clientX - pressed[0]) + Math.abs(e.clientY - pressed[1]) > 4) dragging = true;
     if (dragging) {
-      const a = plane.area, v = plane.view;
+      const t = target.target, a = t.area, v = t.view;
       const dx = ((e.clientX - last[0]) / a.width) * (v[1] - v[0]);
       const dy = ((e.clientY - last[1]) / a.height) * (v[3] - v[2]);
-      setView(plane, [v[0] - dx, v[1] - dx, v[2] + dy, v[3] + dy], key);
+      setView(t, [v[0] - dx, v[1] - dx, v[2] + dy, v[3] + dy], redraw);
     }
     last = [e.clientX, e.clientY];
   });
-  c.addEventListener('pointerup', (e) => {
+  canvas.addEventListener('pointerup', (e) => {
     if (!pressed) return;
-    const r = c.getBoundingClientRect();
-    const px = e.clientX - r.left, py = e.clientY - r.top;
-    const a = plane.area;
-    if (!dragging && asks && px >= a.left && px <= a.left + a.width && py >= a.top && py <= a.top + a.height) {
-      const [x, y] = worldAt(plane, px, py);
-      ask(x, y);
+    const [px, py] = pixel(e);
+    const t = target.target;
+    if (!dragging && asks && t?.area && within(t.area, px, py)) {
+      const [x, y] = worldAt(t, px, py);
+      ask(x, y, target.index);
     } else if (dragging && asks && answer) {
       show();  // the asked point's mark is a fiftieth of the view across
     }
@@ -356,14 +445,49 @@ function bindMouse(plane, key, asks) {
   });
 }
 
+function panelAt(px, py) {
+  const panels = planes.parameter.panels;
+  const index = panels.findIndex((p) => p.cell && px >= p.cell.x && px < p.cell.x + p.cell.w && py >= p.cell.y && py < p.cell.y + p.cell.h);
+  return { target: panels[index], index };
+}
+
 function fit() {
   if (!lastFit) return;
-  setView(planes.parameter, lastFit.parameter, 'pview');
-  setView(planes.data, lastFit.data, 'dview');
-  state.pview = null;
-  state.dview = null;
+  planes.parameter.panels.forEach((panel, i) => { panel.view = lastFit.parameter[i]; });
+  planes.data.view = lastFit.data;
+  keepViews();
+  drawAll();
   writeHash();
   if (answer) show();
+}
+
+// Another plot of the paving shown: its panels fitted.
+async function choosePlot(text) {
+  state.plot = text;
+  writeHash();
+  if (!result) return;
+  const replayed = state.step === null ? result.events : state.step;
+  const reply = await engine.call('arrange', { plot: text, replayed, answer: answer?.parameters ?? null, views: null });
+  if (reply.dropped || reply.error) return;
+  arrange(reply.plot, reply.parameter);
+  lastFit = { ...lastFit, parameter: reply.fit.parameter };
+  planes.parameter.panels.forEach((panel, i) => { panel.view = reply.fit.parameter[i]; });
+  keepViews();
+  drawAll();
+  writeHash();
+  if (answer) await show();
+  document.body.dataset.arranged = String(Number(document.body.dataset.arranged ?? 0) + 1);
+}
+
+// A model of one's own is always proven: the arithmetic says so.
+function followModel(own) {
+  if (own && state.engine !== 'proven') {
+    state.engine = 'proven';
+    writeHash();
+  }
+  $('arithmetic').value = state.engine;
+  $('arithmetic').disabled = own;
+  $('arithmetic').title = own ? "A model of one's own is always paved with the proven arithmetic" : '';
 }
 
 // ---- the precision
@@ -430,38 +554,40 @@ function caption() {
   return `${text}; ${statusText()}`;
 }
 
-// Both planes side by side at their size on the page, and the caption.
-function exportSize() {
+// Both planes side by side at their size on the page, and the caption
+// under them, wrapped to their width.
+const captionLine = 14;
+
+function exportSize(measure) {
   const p = planes.parameter.canvas, d = planes.data.canvas;
-  return { pw: p.clientWidth, dw: d.clientWidth, h: Math.max(p.clientHeight, d.clientHeight), caption: 40 };
+  const pw = p.clientWidth, dw = d.clientWidth;
+  const lines = wrapText(caption(), pw + dw - 16, measure);
+  return { pw, dw, h: Math.max(p.clientHeight, d.clientHeight), lines, caption: 12 + captionLine * lines.length };
+}
+
+function renderExport(p, pw, dw, h, lines) {
+  p.group(0, 0, () => renderParameters(p, pw, h));
+  p.group(pw, 0, () => renderPlane(p, { ...planes.data, view: viewOf(planes.data.view) }, dw, h));
+  lines.forEach((line, i) => p.text(8, h + 18 + captionLine * i, line, 'left'));
 }
 
 function exportPng() {
-  const { pw, dw, h, caption: ch } = exportSize();
   const canvas = document.createElement('canvas');
+  const measurer = new CanvasPainter(canvas.getContext('2d'));
+  const { pw, dw, h, lines, caption: ch } = exportSize((t) => measurer.measure(t));
   canvas.width = pw + dw;
   canvas.height = h + ch;
-  const ctx = canvas.getContext('2d');
-  ctx.fillStyle = 'white';
-  ctx.fillRect(0, 0, canvas.width, canvas.height);
-  renderPlane(new CanvasPainter(ctx), { ...planes.parameter, view: viewOf(planes.parameter.view) }, pw, h);
-  ctx.save();
-  ctx.translate(pw, 0);
-  renderPlane(new CanvasPainter(ctx), { ...planes.data, view: viewOf(planes.data.view) }, dw, h);
-  ctx.restore();
-  ctx.fillStyle = 'black';
-  ctx.textAlign = 'left';
-  ctx.fillText(caption().slice(0, 400), 8, h + 24);
+  const p = new CanvasPainter(canvas.getContext('2d'));
+  p.fillRect(0, 0, canvas.width, canvas.height, 'white');
+  renderExport(p, pw, dw, h, lines);
   return canvas;
 }
 
 function exportSvg() {
-  const { pw, dw, h, caption: ch } = exportSize();
   const p = new SvgPainter(document.createElement('canvas').getContext('2d'));
+  const { pw, dw, h, lines, caption: ch } = exportSize((t) => p.measure(t));
   p.fillRect(0, 0, pw + dw, h + ch, 'white');
-  renderPlane(p, { ...planes.parameter, view: viewOf(planes.parameter.view) }, pw, h);
-  p.group(pw, 0, () => renderPlane(p, { ...planes.data, view: viewOf(planes.data.view) }, dw, h));
-  p.text(8, h + 24, caption(), 'left');
+  renderExport(p, pw, dw, h, lines);
   return p.document(pw + dw, h + ch);
 }
 
@@ -516,6 +642,7 @@ function bindKeys() {
 }
 
 function toggleEngine() {
+  if ($('arithmetic').disabled) return;
   state.engine = state.engine === 'proven' ? 'estimated' : 'proven';
   $('arithmetic').value = state.engine;
   repave();
@@ -549,6 +676,7 @@ function bindControls() {
     state.model = e.target.value;
     repave();
   });
+  $('plot').addEventListener('change', (e) => choosePlot(e.target.value));
   $('back').addEventListener('click', () => stepTo((state.step ?? result?.events ?? 0) - 1));
   $('play').addEventListener('click', togglePlay);
   $('step').addEventListener('click', () => stepTo(state.step === null ? 1 : state.step + 1));
@@ -576,8 +704,8 @@ function bindControls() {
   $('export-svg').addEventListener('click', () => download('sivia.svg', new Blob([exportSvg()], { type: 'image/svg+xml' })));
   $('help-button').addEventListener('click', () => $('help').showModal());
   $('help-text').textContent = helpText;
-  bindMouse(planes.parameter, 'pview', true);
-  bindMouse(planes.data, 'dview', false);
+  bindMouse(planes.parameter.canvas, panelAt, drawParameters, true);
+  bindMouse(planes.data.canvas, () => ({ target: planes.data, index: 0 }), () => draw(planes.data), false);
   new ResizeObserver(drawAll).observe($('planes'));
   window.addEventListener('hashchange', () => {
     if (location.hash === S.hashOf(state)) return;
@@ -590,7 +718,7 @@ let start;
 function load() {
   state = S.stateOfHash(location.hash, start);
   state.table = state.table.map((row) => [...row]);
-  planes.parameter.view = state.pview ?? planes.parameter.view ?? parameterPlane;
+  for (const panel of planes.parameter.panels) panel.view = panel.view ?? parameterPlane;
   planes.data.view = state.dview ?? planes.data.view ?? dataPlane;
   pendingAsk = state.ask;
   pendingStep = state.step;

@@ -4,11 +4,13 @@
 import { cssColor } from './scene.js';
 import { ticks, tickLabel } from './ticks.js';
 
-const margin = { left: 64, right: 12, top: 12, bottom: 44 };
+// The room around the plot area, and less of it for one of small multiples.
+const margins = { full: { left: 64, right: 12, top: 12, bottom: 44 }, compact: { left: 48, right: 8, top: 6, bottom: 34 } };
 const legendHeight = 18;
 const font = '11px "DejaVu Sans", sans-serif';
 
-export function plotArea(width, height, withLegend) {
+export function plotArea(width, height, withLegend, compact = false) {
+  const margin = compact ? margins.compact : margins.full;
   const top = margin.top + (withLegend ? legendHeight : 0);
   return {
     left: margin.left, top,
@@ -17,13 +19,35 @@ export function plotArea(width, height, withLegend) {
   };
 }
 
-function shows(scene, item) {
-  return scene.rects.some((r) => (item.filled ? r.filled && r.fill === item.fill : !r.filled && r.pen === item.pen));
+// A legend lists what the picture shows: a box of the item's colours in
+// the view's window, even in part (as the explorer's Shows).
+export function shows(scene, item, view) {
+  return scene.rects.some((r) => (item.filled ? r.filled && r.fill === item.fill : !r.filled && r.pen === item.pen)
+    && r.x1 <= view.x2 && r.x2 >= view.x1 && r.y1 <= view.y2 && r.y2 >= view.y1);
+}
+
+// A text broken at its spaces into lines no wider than `width`.
+export function wrapText(text, width, measure) {
+  const lines = [];
+  let line = '';
+  for (const word of text.split(' ')) {
+    const longer = line === '' ? word : `${line} ${word}`;
+    if (line !== '' && measure(longer) > width) {
+      lines.push(line);
+      line = word;
+    } else {
+      line = longer;
+    }
+  }
+  if (line !== '') lines.push(line);
+  return lines;
 }
 
 export function renderPlane(p, plane, width, height) {
   const { scene, view, legend, names } = plane;
-  const area = plotArea(width, height, legend.length > 0);
+  const compact = plane.compact ?? false;
+  const margin = compact ? margins.compact : margins.full;
+  const area = plotArea(width, height, legend.length > 0, compact);
   const X = (x) => area.left + ((x - view.x1) / (view.x2 - view.x1)) * area.width;
   const Y = (y) => area.top + area.height - ((y - view.y1) / (view.y2 - view.y1)) * area.height;
   const clamp = (v, lo, hi) => Math.min(hi, Math.max(lo, v));
@@ -53,7 +77,7 @@ export function renderPlane(p, plane, width, height) {
   for (const x of across.values) {
     const px = X(x);
     p.line(px, bottom, px, bottom + 5, 'black');
-    p.text(px, bottom + 18, tickLabel(x, across.step), 'center');
+    p.text(px, bottom + (compact ? 16 : 18), tickLabel(x, across.step), 'center');
   }
   const up = ticks(view.y1, view.y2, Math.max(2, Math.floor(area.height / 60)));
   for (const y of up.values) {
@@ -61,11 +85,11 @@ export function renderPlane(p, plane, width, height) {
     p.line(area.left - 5, py, area.left, py, 'black');
     p.text(area.left - 8, py + 4, tickLabel(y, up.step), 'right');
   }
-  p.text(area.left + area.width / 2, bottom + 36, names[0], 'center');
-  p.text(14, area.top + area.height / 2, names[1], 'center', -90);
+  p.text(area.left + area.width / 2, bottom + (compact ? 30 : 36), names[0], 'center');
+  p.text(compact ? 11 : 14, area.top + area.height / 2, names[1], 'center', -90);
   let x = area.left;
   for (const item of legend) {
-    if (!shows(scene, item)) continue;
+    if (!shows(scene, item, view)) continue;
     if (item.filled) p.fillRect(x, margin.top, 14, 10, cssColor(item.fill));
     p.strokeRect(x, margin.top, 14, 10, cssColor(item.pen), 1);
     p.text(x + 18, margin.top + 10, item.text, 'left');
@@ -122,6 +146,13 @@ export class CanvasPainter {
   }
   measure(text) {
     return this.ctx.measureText(text).width;
+  }
+  group(dx, dy, draw) {
+    const c = this.ctx;
+    c.save();
+    c.translate(dx, dy);
+    draw();
+    c.restore();
   }
   clip(area, draw) {
     const c = this.ctx;

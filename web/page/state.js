@@ -1,5 +1,6 @@
 // The page's state, and its form in the URL's hash: #eps=0.01&engine=proven
-// first, then what differs from the start (a link reproduces what one sees).
+// first, then what differs from the start (a link reproduces what one sees):
+// the plot, and the views wherever they are not those that fit the paving.
 export const coarsest = 0.5;
 export const finest = 1e-5;
 export const sliderSteps = 1000;
@@ -14,11 +15,12 @@ export function initialState(builtInRows) {
     params: builtInBox,
     model: '',
     pieces: 16,
+    plot: '',
     table: builtInRows,
     builtInTable: builtInRows,
-    pview: null,
+    pview: null,  // four numbers for each panel of the parameter plane
     dview: null,
-    ask: null,
+    ask: null,    // x, y and the panel when not the first
     step: null,
   };
 }
@@ -43,6 +45,7 @@ export function hashOf(s) {
   if (s.model) h.set('model', s.model);
   if (s.model && s.pieces !== 16) h.set('pieces', String(s.pieces));
   if (!sameTable(s.table, s.builtInTable)) h.set('data', s.table.map((row) => row.join(',')).join(';'));
+  if (s.plot) h.set('plot', s.plot);
   if (s.pview) h.set('pview', views(s.pview));
   if (s.dview) h.set('dview', views(s.dview));
   if (s.ask) h.set('ask', views(s.ask));
@@ -50,10 +53,20 @@ export function hashOf(s) {
   return '#' + h.toString();
 }
 
-function numbers(text, count) {
+// `count` numbers, or (`multiple`) a positive multiple of them.
+function numbers(text, count, multiple = false) {
   if (text === null) return null;
   const v = text.split(',').map(Number);
-  return v.length === count && v.every(Number.isFinite) ? v : null;
+  const fits = multiple ? v.length > 0 && v.length % count === 0 : v.length === count;
+  return fits && v.every(Number.isFinite) ? v : null;
+}
+
+// Views one after the other, each with X1 < X2 and Y1 < Y2.
+function viewsOf(text) {
+  const v = numbers(text, 4, true);
+  if (!v) return null;
+  for (let i = 0; i < v.length; i += 4) if (!(v[i] < v[i + 1] && v[i + 2] < v[i + 3])) return null;
+  return v;
 }
 
 // What a hash says, over the start; what it cannot say is left as at the start.
@@ -73,11 +86,13 @@ export function stateOfHash(hash, start) {
     const rows = h.get('data').split(';').filter((r) => r !== '').map((r) => r.split(','));
     if (rows.every((r) => r.length === 4)) s.table = rows;
   }
-  const pview = numbers(h.get('pview'), 4);
-  if (pview && pview[0] < pview[1] && pview[2] < pview[3]) s.pview = pview;
-  const dview = numbers(h.get('dview'), 4);
-  if (dview && dview[0] < dview[1] && dview[2] < dview[3]) s.dview = dview;
-  s.ask = numbers(h.get('ask'), 2);
+  // A plot the parameters do not have is read as the first two, by the engine.
+  if (h.has('plot')) s.plot = h.get('plot');
+  s.pview = viewsOf(h.get('pview'));
+  const dview = viewsOf(h.get('dview'));
+  s.dview = dview && dview.length === 4 ? dview : null;
+  const ask = numbers(h.get('ask'), 2) ?? numbers(h.get('ask'), 3);
+  s.ask = ask && (ask.length === 2 || (Number.isInteger(ask[2]) && ask[2] > 0)) ? ask : null;
   const step = Number(h.get('step'));
   s.step = h.has('step') && Number.isInteger(step) && step >= 0 ? step : null;
   return s;

@@ -91,7 +91,10 @@ test('proven at 0.01: the first picture, then a precision change redraws', async
     await pavings(page, n + 1);
     const t = await page.evaluate(() => window.sivia.timing.lastPaving);
     changes.push(Math.round(t.drawn - t.asked));
-    assert.equal(await hashOf(page), `#eps=${eps}&engine=proven`);
+    // The view of the first paving stays, and the link holds it where it is
+    // not the one that fits the paving shown.
+    if (eps !== '0.01') assert.match(await hashOf(page), new RegExp(`^#eps=${eps}&engine=proven&pview=[-\\d.e%C]+$`));
+    else assert.equal(await hashOf(page), `#eps=${eps}&engine=proven`);
     if (eps !== '0.01') assert.notEqual(await picture(), first, `redrawn at ${eps}`);
   }
   console.log(`a precision change to its new picture: ${changes.join(', ')} ms`);
@@ -164,6 +167,39 @@ test('export gives a PNG that is not blank, and an SVG of the same planes', asyn
   svg.take();
   assert.match(text, /^<\?xml version="1.0" encoding="UTF-8"\?>\n<svg xmlns="http:\/\/www.w3.org\/2000\/svg"/);
   assert.ok(text.includes('fill="rgb(255,255,0)"') && text.includes('>proven inside</text>') && text.includes('>measurement</text>'));
+  // The caption was one line cut at the right edge: it wraps to the width
+  // of the picture, every word of it there.
+  const width = Number(text.match(/<svg [^>]*width="(\d+)"/)[1]);
+  const lines = [...text.matchAll(/<text x="8" y="[\d.]+" text-anchor="start">([^<]*)<\/text>/g)].map((m) => m[1]);
+  assert.ok(lines.length >= 2, `${lines.length} line(s) of caption`);
+  const widths = await page.evaluate((lines) => {
+    const c = document.createElement('canvas').getContext('2d');
+    c.font = '11px "DejaVu Sans", sans-serif';
+    return lines.map((l) => c.measureText(l).width);
+  }, lines);
+  assert.ok(widths.every((w) => w <= width - 16), `lines of ${widths.join(', ')} px in ${width}`);
+  const shown = (await status(page)).replace(/&/g, '&amp;');
+  assert.ok(lines.join(' ').startsWith('precision 0.01, proven arithmetic') && lines.join(' ').endsWith(shown.slice(-40)), lines.join('|'));
+  const height = Number(text.match(/<svg [^>]*height="(\d+)"/)[1]);
+  const pngHeight = await page.evaluate(async (b64) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${b64}`;
+    await image.decode();
+    return image.height;
+  }, file.toString('base64'));
+  assert.equal(pngHeight, height, 'the PNG wraps its caption as the SVG does');
+  assert.deepEqual(await page.errors(), []);
+  await page.close();
+});
+
+test('the legend lists only what the planes show: zoomed away, no box', async () => {
+  const page = await open('#eps=0.01&engine=proven&pview=100%2C200%2C100%2C200');
+  await page.click('#export-svg');
+  const svg = await page.download();
+  const text = readFileSync(svg.file, 'utf8');
+  svg.take();
+  assert.ok(!text.includes('>proven inside<') && !text.includes('>undetermined<'), 'no legend of boxes out of the view');
+  assert.ok(text.includes('>measurement<'));
   assert.deepEqual(await page.errors(), []);
   await page.close();
 });
@@ -191,6 +227,95 @@ test("the URL's hash restores a state: a model, its box, its data, the step and 
   assert.equal(await status(again), await status(page));
   assert.deepEqual([...(await page.errors()), ...(await again.errors())], []);
   await again.close();
+  await page.close();
+});
+
+// The canvases' pixels as PNG, and how many of them differ from another's.
+const canvases = (page) => page.evaluate(() => ['parameter-plane', 'data-plane'].map((id) => document.getElementById(id).toDataURL()));
+function differing(page, a, b) {
+  return page.evaluate(async (a, b) => {
+    const read = async (url) => {
+      const image = new Image();
+      image.src = url;
+      await image.decode();
+      const c = new OffscreenCanvas(image.width, image.height);
+      c.getContext('2d').drawImage(image, 0, 0);
+      return c.getContext('2d').getImageData(0, 0, image.width, image.height).data;
+    };
+    const [x, y] = [await read(a), await read(b)];
+    if (x.length !== y.length) return 1;
+    let n = 0;
+    for (let i = 0; i < x.length; i += 4) if (x[i] !== y[i] || x[i + 1] !== y[i + 1] || x[i + 2] !== y[i + 2]) ++n;
+    return n / (x.length / 4);
+  }, a, b);
+}
+
+// A fresh browser at the page's hash draws the page's pixels exactly.
+async function sameInAFreshBrowser(page, what) {
+  const hash = await hashOf(page);
+  const shown = await canvases(page);
+  const again = await open(hash);
+  if (hash.includes('step=')) await statusStarts(again, 'event ');
+  if (hash.includes('ask=')) await again.waitFor(() => Number(document.body.dataset.asked ?? 0) >= 1);
+  const drawn = await canvases(again);
+  for (const i of [0, 1])
+    if (drawn[i] !== shown[i])
+      assert.fail(`${what}: ${hash} drawn again, ${(100 * (await differing(page, shown[i], drawn[i]))).toFixed(2)}% of the ${['parameter', 'data'][i]} plane's pixels differ`);
+  assert.deepEqual(await again.errors(), []);
+  await again.close();
+}
+
+test('a link gives back what the page showed: after Page Down, a zoom, the plotted pair and every pair', async () => {
+  const rows = readFileSync(join(docs, 'windowed.csv'), 'utf8').split('\n').filter((l) => /^[\d.]/.test(l)).map((l) => l.trim());
+  const start = new URLSearchParams({ eps: '0.4', engine: 'estimated', box: 'a=0,30 k=0.01,2 c=-5,5', model: 'a*exp(-k*t) + c', data: rows.join(';') });
+  const page = await open('#' + start.toString());
+  // A model of one's own is proven, and the arithmetic says so.
+  assert.equal(await value(page, '#arithmetic'), 'proven');
+  assert.ok(await page.evaluate(() => document.getElementById('arithmetic').disabled));
+  assert.match(await hashOf(page), /^#eps=0\.4&engine=proven&/);
+  let n = await count(page, 'pavings');
+  await page.press('PageDown');
+  await pavings(page, n + 1);
+  assert.match(await hashOf(page), /^#eps=0\.2&.*&pview=/, 'the view of the paving before, in the link');
+  await sameInAFreshBrowser(page, 'Page Down');
+
+  const box = await page.evaluate(() => JSON.parse(JSON.stringify(document.getElementById('parameter-plane').getBoundingClientRect())));
+  const before = await hashOf(page);
+  await page.wheel(box.x + box.width / 3, box.y + box.height / 2, -200);
+  await page.waitFor((h) => location.hash !== h, before);
+  await sameInAFreshBrowser(page, 'a zoom');
+
+  // The plot control: for three parameters, each pair and every pair.
+  assert.deepEqual(await page.evaluate(() => [...document.getElementById('plot').options].map((o) => o.value)), ['a,k', 'a,c', 'k,c', 'pairs']);
+  assert.equal(await page.evaluate(() => document.getElementById('plot').hidden), false);
+  const arranged = async (choice) => {
+    const k = await count(page, 'arranged');
+    // As one picks it from the list.
+    await page.click(`#plot option[value="${choice}"]`);
+    await page.waitFor((m) => Number(document.body.dataset.arranged ?? 0) > m, k);
+  };
+  const picture = (await canvases(page))[0];
+  await arranged('k,c');
+  assert.match(await hashOf(page), /&plot=k%2Cc/);
+  assert.doesNotMatch(await hashOf(page), /pview=/, 'fitted to the new pair');
+  assert.notEqual((await canvases(page))[0], picture);
+  await page.wheel(box.x + box.width / 2, box.y + box.height / 2, 300);
+  await page.waitFor(() => location.hash.includes('pview='));
+  await sameInAFreshBrowser(page, 'another pair, zoomed');
+
+  await arranged('pairs');
+  assert.equal(await page.evaluate(() => window.sivia.state().plot), 'pairs');
+  // The k×c plane at the bottom right: zoomed, then asked at its middle.
+  const corner = [box.x + (box.width * 3) / 4, box.y + (box.height * 3) / 4];
+  await page.wheel(corner[0], corner[1], -200);
+  await page.waitFor(() => location.hash.includes('pview='));
+  assert.equal((new URLSearchParams((await hashOf(page)).slice(1)).get('pview')).split(',').length, 12, 'a view for each of three planes');
+  await page.clickAt(corner[0], corner[1]);
+  await page.waitFor(() => Number(document.body.dataset.asked ?? 0) >= 1);
+  assert.match(await status(page), /; asked a = [\d.]+, k = [\d.]+, c = [-\d.]+: /);
+  assert.match(await hashOf(page), /&ask=[-\d.e]+%2C[-\d.e]+%2C2/);
+  await sameInAFreshBrowser(page, 'every pair, one zoomed and asked');
+  assert.deepEqual(await page.errors(), []);
   await page.close();
 });
 
@@ -245,11 +370,12 @@ test('the keys of the desktop explorer: Page Down, R, the wheel, F', async () =>
   let n = await count(page, 'pavings');
   await page.press('PageDown');
   await pavings(page, n + 1);
-  assert.equal(await hashOf(page), '#eps=0.1&engine=estimated');
+  // The view of the paving at 0.2 stays: the link says so.
+  assert.match(await hashOf(page), /^#eps=0\.1&engine=estimated&pview=/);
   n = await count(page, 'pavings');
   await page.press('r');
   await pavings(page, n + 1);
-  assert.equal(await hashOf(page), '#eps=0.1&engine=proven');
+  assert.match(await hashOf(page), /^#eps=0\.1&engine=proven&pview=/);
   assert.equal(await value(page, '#arithmetic'), 'proven');
   await page.wheel(350, 400, -300);
   await page.waitFor(() => location.hash.includes('&pview='));

@@ -169,7 +169,8 @@ export class Page {
   async download(timeout = 20000) {
     const end = Date.now() + timeout;
     for (;;) {
-      const done = readdirSync(this.downloads).filter((f) => !f.endsWith('.crdownload'));
+      // Not a part still being written, nor the browser's own temporary file.
+      const done = readdirSync(this.downloads).filter((f) => !f.endsWith('.crdownload') && !f.startsWith('.'));
       if (done.length > 0) {
         const file = join(this.downloads, done[0]);
         return { file, take: () => rmSync(file) };
