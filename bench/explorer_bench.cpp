@@ -15,7 +15,7 @@ namespace {
 
 void BM_PrecisionChangeToPicture(benchmark::State& state) {
     PavingRequest request = explorer::BuiltInRequest();
-    request.engine = state.range(0) == 0 ? Engine::estimated : Engine::proven;
+    request.arithmetic = state.range(0) == 0 ? Arithmetic::estimated : Arithmetic::proven;
     request.epsilon = 0.01;
     explorer::PlaneView parameter, data;
     parameter.resize(640, 600);

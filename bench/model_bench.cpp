@@ -39,7 +39,7 @@ PavingRequest Ladder(int parameters) {
     static const char* names[] = {"a", "k", "c", "d", "e", "f"};
     static const rigorous::Interval ranges[] = {{0, 30}, {0, 2}, {-2, 2}, {-0.5, 0.5}, {-1, 1}, {-1, 1}};
     PavingRequest r;
-    r.engine = Engine::model;
+    r.arithmetic = Arithmetic::proven;
     r.epsilon = 0.05;
     r.rows = LadderData();
     r.names.assign(names, names + parameters);
@@ -55,12 +55,12 @@ PavingRequest Ladder(int parameters) {
 
 // The built-in model, written as text or by the hand-written proven
 // engine, over a box at a precision.
-PavingRequest BuiltIn(Engine engine, rigorous::Interval side, double epsilon) {
+PavingRequest BuiltIn(bool as_text, rigorous::Interval side, double epsilon) {
     PavingRequest r;
-    r.engine = engine;
+    r.arithmetic = Arithmetic::proven;
     r.epsilon = epsilon;
     r.initial = {side, side};
-    if (engine == Engine::model) {
+    if (as_text) {
         auto program = std::make_shared<model::Program>();
         model::CompileError error;
         model::Compile("20*exp(-p1*t) - 8*exp(-p2*t)", r.names, *program, error);
@@ -95,9 +95,9 @@ void Pave(benchmark::State& state, const PavingRequest& request) {
 // Beside the time, how much looser the hull of the model as text is than
 // the hand-written engine's on its loosest side (negative: tighter).
 void PaveAsText(benchmark::State& state, rigorous::Interval side, double epsilon) {
-    Pave(state, BuiltIn(Engine::model, side, epsilon));
-    const Paved text = PaveOnce(BuiltIn(Engine::model, side, epsilon));
-    const Paved hand = PaveOnce(BuiltIn(Engine::proven, side, epsilon));
+    Pave(state, BuiltIn(true, side, epsilon));
+    const Paved text = PaveOnce(BuiltIn(true, side, epsilon));
+    const Paved hand = PaveOnce(BuiltIn(false, side, epsilon));
     double looser = -1e300;
     for (std::size_t i = 0; i < text.hull.size() && i < hand.hull.size(); ++i)
         looser = std::max({looser, Inf(hand.hull[i]) - Inf(text.hull[i]), Sup(text.hull[i]) - Sup(hand.hull[i])});
@@ -109,13 +109,13 @@ constexpr rigorous::Interval posed{-1000, 1000}, wide{-0.75, 1000};
 void BM_PosedBoxModelAsText(benchmark::State& state) { PaveAsText(state, posed, 0.01); }
 BENCHMARK(BM_PosedBoxModelAsText)->Unit(benchmark::kMillisecond);
 
-void BM_PosedBoxHandWritten(benchmark::State& state) { Pave(state, BuiltIn(Engine::proven, posed, 0.01)); }
+void BM_PosedBoxHandWritten(benchmark::State& state) { Pave(state, BuiltIn(false, posed, 0.01)); }
 BENCHMARK(BM_PosedBoxHandWritten)->Unit(benchmark::kMillisecond);
 
 void BM_WideBoxModelAsText(benchmark::State& state) { PaveAsText(state, wide, 0.005); }
 BENCHMARK(BM_WideBoxModelAsText)->Unit(benchmark::kMillisecond);
 
-void BM_WideBoxHandWritten(benchmark::State& state) { Pave(state, BuiltIn(Engine::proven, wide, 0.005)); }
+void BM_WideBoxHandWritten(benchmark::State& state) { Pave(state, BuiltIn(false, wide, 0.005)); }
 BENCHMARK(BM_WideBoxHandWritten)->Unit(benchmark::kMillisecond);
 
 void BM_LadderPaving(benchmark::State& state) { Pave(state, Ladder(static_cast<int>(state.range(0)))); }

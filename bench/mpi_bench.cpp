@@ -33,7 +33,7 @@ std::vector<MeasurementRow> Measurements() {
 
 PavingRequest Request(double epsilon, int threads) {
     PavingRequest r;
-    r.engine = Engine::model;
+    r.arithmetic = Arithmetic::proven;
     r.epsilon = epsilon;
     r.rows = Measurements();
     r.names = {"a", "k", "c"};

@@ -86,7 +86,7 @@ void BM_CertifiedRanges(benchmark::State& state) {
         rigorous::Pave({rigorous::Interval(-1000, 1000), rigorous::Interval(-1000, 1000)}, BuiltInMeasurements(),
                        epsilon, both);
         PavingRequest request;
-        request.engine = Engine::proven;
+        request.arithmetic = Arithmetic::proven;
         request.epsilon = epsilon;
         Budget unlimited;
         ranges = RefineRanges(request, keeper.Brackets(), unlimited).ranges;

@@ -8,11 +8,11 @@ int CoresHere() { return static_cast<int>(std::clamp(std::thread::hardware_concu
 PavingRequest RequestOf(const CliOptions& o, const DataSet* data, std::shared_ptr<const model::Program> program,
                         int cores) {
     PavingRequest r;
-    r.engine = o.rigorous ? Engine::proven : Engine::estimated;
+    r.arithmetic = o.rigorous ? Arithmetic::proven : Arithmetic::estimated;
     r.epsilon = o.epsilon;
     r.initial = {rigorous::Interval(o.p1_lo, o.p1_hi), rigorous::Interval(o.p2_lo, o.p2_hi)};
     if (program != nullptr) {
-        r.engine = Engine::model;
+        r.arithmetic = Arithmetic::proven;
         r.program = std::move(program);
         r.names = ParameterNames(o);
         r.initial.clear();

@@ -108,7 +108,7 @@ int RunPresses(const CliOptions& o, const PavingRequest& request, DataSet* data,
     std::optional<model::EnvelopeKeeper> envelope;
     // Kept as the paving runs, at a cost per accepted box: only when a data
     // plane is drawn. The band spans the data plane's times.
-    if (request.engine == Engine::model && o.presses >= 2) {
+    if (HasOwnModel(request) && o.presses >= 2) {
         const View view = form->drawing.data_view.value_or(data_plane);
         envelope.emplace(*request.program, RowsOf(request), rigorous::Interval(view.x1, view.x2));
         form->drawing.envelope = &*envelope;

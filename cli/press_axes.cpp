@@ -44,7 +44,7 @@ AxesRequest AxesOfPress(const CliOptions& o, const PavingRequest& request, const
         r.legend = {{clWhite, clBlue, false, "a measurement"},
                     {clSilver, clPurple, true, "times and outputs the"},
                     {clWhite, clWhite, false, "accepted boxes explain"}};
-        if (request.engine == Engine::model)
+        if (HasOwnModel(request))
             r.legend = {{clWhite, clBlue, false, "a measurement"},
                         {clSilver, clPurple, true, "the model over the"},
                         {clWhite, clWhite, false, "accepted boxes"}};

@@ -66,7 +66,7 @@ bool ReadModel(const ControlTexts& c, PavingRequest& r, std::string& error) {
         return false;
     }
     r.program = std::move(program);
-    r.engine = Engine::model;
+    r.arithmetic = Arithmetic::proven;
     r.time_pieces = c.time_pieces;
     return true;
 }
@@ -81,7 +81,7 @@ std::optional<PavingRequest> RequestOf(const ControlTexts& c, std::string& error
     r.rows.clear();
     r.names.clear();
     r.initial.clear();
-    r.engine = c.proven ? Engine::proven : Engine::estimated;
+    r.arithmetic = c.proven ? Arithmetic::proven : Arithmetic::estimated;
     r.epsilon = c.epsilon;
     if (!ReadRows(c, r, error) || !ReadBox(c, r, error) || !ReadModel(c, r, error)) return std::nullopt;
     r.outliers = IsProven(r) ? std::min(c.outliers, static_cast<int>(r.rows.size()) - 1) : 0;

@@ -86,7 +86,7 @@ std::shared_ptr<PavingResult> Pave(const PavingRequest& request, const std::atom
     const bool proven = IsProven(request);
     const MeasurementRows rows = RowsOf(request);
     std::optional<model::EnvelopeKeeper> envelope;
-    if (request.engine == Engine::model && !rows.empty()) {
+    if (HasOwnModel(request) && !rows.empty()) {
         double first = rows[0].t1, last = rows[0].t2;
         for (const MeasurementRow& m : rows) {
             first = std::min(first, m.t1);

@@ -174,9 +174,9 @@ py::dict PaveRequest(std::optional<std::string> model, std::optional<py::array> 
                      long max_boxes, double timeout, bool ranges, bool main_thread, py::object progress) {
     PavingRequest request;
     request.epsilon = epsilon;
-    const std::optional<Engine> named = EngineNamed(engine);
-    if (!named || *named == Engine::model) throw py::value_error("engine: \"estimated\" or \"proven\", not \"" + engine + "\"");
-    request.engine = *named;
+    const std::optional<Arithmetic> named = ArithmeticNamed(engine);
+    if (!named) throw py::value_error("engine: \"estimated\" or \"proven\", not \"" + engine + "\"");
+    request.arithmetic = *named;
     if (!names.empty()) {
         request.names = names;
         request.initial.clear();
@@ -187,7 +187,7 @@ py::dict PaveRequest(std::optional<std::string> model, std::optional<py::array> 
         model::CompileError error;
         if (!model::Compile(*model, request.names, *program, error))
             throw py::value_error("--model: " + model::Describe(*model, error));
-        request.engine = Engine::model;
+        request.arithmetic = Arithmetic::proven;
         request.program = program;
     }
     if (data) request.rows = RowsFromArray(*data);
@@ -263,7 +263,7 @@ py::dict PaveRequest(std::optional<std::string> model, std::optional<py::array> 
     result["seconds"] = seconds;
     result["epsilon"] = epsilon;
     result["ranges"] = IsProven(request) ? py::object(RangesOf(certified)) : py::none();
-    result["engine"] = NameOf(request.engine);
+    result["engine"] = EngineNameOf(request);
     result["model"] = model ? py::object(py::str(*model)) : py::none();
     result["data"] = ArrayOf(request.rows);
     // What the document needs beyond the fields: the marks of the boxes

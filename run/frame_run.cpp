@@ -36,7 +36,7 @@ void RunParameterPlane(repere& frame, box& P, const PavingRequest& request, cons
                            ? HullKeeper(drawing.data->TcHull.data(), drawing.data->YmHull.data(), drawing.data->Count())
                            : HullKeeper();
     if (drawing.envelope != nullptr) drawing.envelope->Reset();
-    const bool model = request.engine == Engine::model;
+    const bool model = HasOwnModel(request);
     ObserverList observers{&drawer, &hulls, run.observer, model ? &hull : nullptr, drawing.envelope};
     PavingRun heard = run;
     heard.observer = &observers;
@@ -135,7 +135,7 @@ void Run(repere& frame, box& P, int mode) { Run(frame, P, mode, WindowRequest(P)
 void Run(repere& frame, box& P, int mode, const PavingRequest& request, const PressDrawing& drawing,
          const PavingRun& run) {
     if (mode == 0) RunParameterPlane(frame, P, request, drawing, run);
-    const bool model = request.engine == Engine::model;
+    const bool model = HasOwnModel(request);
     if (mode == 1 && model) {
         // As the window's press starts the built-in model's from its
         // initial box, a model's starts from its own.

@@ -50,8 +50,8 @@ struct ProvenModelOf {
     int time_pieces;
 
     explicit ProvenModelOf(const PavingRequest& request)
-        : time_pieces(request.engine == Engine::model ? request.time_pieces : model::default_time_pieces) {
-        if (request.engine == Engine::model) program.emplace(*request.program);
+        : time_pieces(HasOwnModel(request) ? request.time_pieces : model::default_time_pieces) {
+        if (HasOwnModel(request)) program.emplace(*request.program);
     }
     const rigorous::ProvenModel& Get() const {
         return program ? static_cast<const rigorous::ProvenModel&>(*program) : rigorous::BuiltInModel();
@@ -63,22 +63,16 @@ struct ProvenModelOf {
 StopReason Pave(const PavingRequest& request, const PavingRun& run) {
     PavingObserver nobody;
     PavingObserver& observer = run.observer != nullptr ? *run.observer : nobody;
-    switch (request.engine) {
-        case Engine::estimated: return PaveEstimated(request, run, observer);
-        case Engine::proven:
-        case Engine::model: {
-            const ProvenModelOf model(request);
-            rigorous::PaveOptions options;
-            options.budget = run.budget;
-            options.outliers = request.outliers;
-            options.threads = request.threads;
-            options.split = run.split;
-            options.across = run.across;
-            options.time_pieces = model.time_pieces;
-            return rigorous::Pave(model.Get(), RowsOf(request), request.initial, request.epsilon, observer, options);
-        }
-    }
-    return StopReason::none;
+    if (!IsProven(request)) return PaveEstimated(request, run, observer);
+    const ProvenModelOf model(request);
+    rigorous::PaveOptions options;
+    options.budget = run.budget;
+    options.outliers = request.outliers;
+    options.threads = request.threads;
+    options.split = run.split;
+    options.across = run.across;
+    options.time_pieces = model.time_pieces;
+    return rigorous::Pave(model.Get(), RowsOf(request), request.initial, request.epsilon, observer, options);
 }
 
 namespace {
@@ -107,7 +101,7 @@ rigorous::BoxJudge JudgeOf(const PavingRequest& request) {
 // linearisation over the box is least exact.
 rigorous::SearchEngine SearchEngineOf(const PavingRequest& request) {
     rigorous::SearchEngine engine{JudgeOf(request), {}, {}, {}};
-    if (request.engine != Engine::model || request.outliers > 0 || request.program->parameters.size() < 3) return engine;
+    if (!HasOwnModel(request) || request.outliers > 0 || request.program->parameters.size() < 3) return engine;
     const model::Program& program = *request.program;
     const MeasurementRows rows = RowsOf(request);
     engine.guess = [&program, rows](const std::vector<rigorous::Interval>& p, std::size_t i, bool maximum) {

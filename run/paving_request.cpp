@@ -13,16 +13,20 @@ std::string Number(double v) {
 
 }  // namespace
 
-const char* NameOf(Engine engine) {
-    for (const EngineName& e : engine_names)
-        if (e.engine == engine) return e.name;
+const char* NameOf(Arithmetic arithmetic) {
+    for (const ArithmeticName& a : arithmetic_names)
+        if (a.arithmetic == arithmetic) return a.name;
     return "";
 }
 
-std::optional<Engine> EngineNamed(std::string_view name) {
-    for (const EngineName& e : engine_names)
-        if (name == e.name) return e.engine;
+std::optional<Arithmetic> ArithmeticNamed(std::string_view name) {
+    for (const ArithmeticName& a : arithmetic_names)
+        if (name == a.name) return a.arithmetic;
     return std::nullopt;
+}
+
+const char* EngineNameOf(const PavingRequest& request) {
+    return HasOwnModel(request) ? "model" : NameOf(request.arithmetic);
 }
 
 std::optional<std::string> Validate(const PavingRequest& r) {
@@ -39,13 +43,13 @@ std::optional<std::string> Validate(const PavingRequest& r) {
         if (!(std::isfinite(x.lo) && std::isfinite(x.hi) && x.lo <= x.hi))
             return "--param " + r.names[i] + ": finite LO <= HI is accepted";
     }
-    if (r.engine != Engine::model && r.names != std::vector<std::string>{"p1", "p2"})
+    if (!HasOwnModel(r) && r.names != std::vector<std::string>{"p1", "p2"})
         return "--param: the built-in model takes p1 and p2";
-    if (r.engine == Engine::model && r.program == nullptr) return "--model: an expression is expected";
     // The program reads its parameters by number: the box must hold them all.
-    if (r.engine == Engine::model && r.program->parameters != r.names)
+    if (HasOwnModel(r) && r.program->parameters != r.names)
         return "--model: compiled over other parameters than the box names";
-    if (r.engine == Engine::estimated && r.outliers != 0)
+    if (HasOwnModel(r) && !IsProven(r)) return "--model: a model of one's own is paved with the proven arithmetic";
+    if (!IsProven(r) && r.outliers != 0)
         return "--outliers: only the proven paving (--rigorous) can leave measurements out";
     if (r.outliers < 0 || r.outliers >= static_cast<int>(r.rows.size()))
         return "--outliers " + std::to_string(r.outliers) + ": at most " + std::to_string(r.rows.size() - 1) +
@@ -55,7 +59,7 @@ std::optional<std::string> Validate(const PavingRequest& r) {
     if (r.threads < 1 || r.threads > max_threads)
         return "--threads: a whole number from 1 to " + std::to_string(max_threads) + " is accepted";
     if (r.max_boxes < 0 || !(r.seconds >= 0)) return "--max-boxes, --timeout: no budget below 0 is accepted";
-    if (r.parts > 0 && r.engine == Engine::estimated)
+    if (r.parts > 0 && !IsProven(r))
         return "--split: only the proven paving (--rigorous or --model) is split into parts";
     if (r.parts < 0 || r.parts > max_parts || (r.parts > 0 && (r.part < 0 || r.part >= r.parts)))
         return "--part: with --split K, a part from 1 to K is accepted";

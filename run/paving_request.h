@@ -16,21 +16,21 @@
 // against which measurements, and what it may spend. A plain value: it can
 // be copied to a worker thread, kept with its result and asked again.
 
-// The specified arithmetic on the built-in model; the proven arithmetic on
-// the built-in model (its own contractor); the proven arithmetic on a
-// compiled model of the user's.
-enum class Engine { estimated, proven, model };
+// The arithmetic of a paving: the specified plain doubles of the window,
+// or the proven outward rounding. The model is the request's other axis:
+// the built-in one, or a program of the user's (always proven).
+enum class Arithmetic { estimated, proven };
 
-// The engines as a front door names them ("estimated", "proven", "model"),
-// in one table.
-struct EngineName {
-    Engine engine;
+// The arithmetics as a front door names them ("estimated", "proven"), in
+// one table.
+struct ArithmeticName {
+    Arithmetic arithmetic;
     const char* name;
 };
-inline constexpr EngineName engine_names[] = {
-    {Engine::estimated, "estimated"}, {Engine::proven, "proven"}, {Engine::model, "model"}};
-const char* NameOf(Engine engine);
-std::optional<Engine> EngineNamed(std::string_view name);
+inline constexpr ArithmeticName arithmetic_names[] = {{Arithmetic::estimated, "estimated"},
+                                                     {Arithmetic::proven, "proven"}};
+const char* NameOf(Arithmetic arithmetic);
+std::optional<Arithmetic> ArithmeticNamed(std::string_view name);
 
 // How far a request may go.
 inline constexpr int max_threads = 1024;
@@ -38,13 +38,13 @@ inline constexpr int max_parts = 4096;
 inline constexpr int max_time_pieces = 256;
 
 struct PavingRequest {
-    Engine engine = Engine::estimated;
+    Arithmetic arithmetic = Arithmetic::estimated;
     double epsilon = 0.2;
     std::vector<std::string> names{"p1", "p2"};  // the parameters', in order
     std::vector<rigorous::Interval> initial{rigorous::Interval(-initial_bound, initial_bound),
                                             rigorous::Interval(-initial_bound, initial_bound)};
     std::vector<MeasurementRow> rows{std::begin(MeasurementTable), std::end(MeasurementTable)};
-    std::shared_ptr<const model::Program> program;  // the model engine's; compiled over `names`
+    std::shared_ptr<const model::Program> program;  // the model: null for the built-in one, else compiled over `names`
     int outliers = 0;                               // measurements a solution may miss (proven engines)
     int time_pieces = model::default_time_pieces;   // the model engine's
     int threads = 1;                                // the proven engines'
@@ -59,8 +59,12 @@ struct PavingRequest {
 // front door needs.
 std::optional<std::string> Validate(const PavingRequest& request);
 
-// Both proven engines.
-inline bool IsProven(const PavingRequest& request) { return request.engine != Engine::estimated; }
+inline bool IsProven(const PavingRequest& request) { return request.arithmetic == Arithmetic::proven; }
+// A model of the user's rather than the built-in one.
+inline bool HasOwnModel(const PavingRequest& request) { return request.program != nullptr; }
+// What paves it, as the documents name it: "estimated", "proven" (the
+// built-in model) or "model" (one's own).
+const char* EngineNameOf(const PavingRequest& request);
 
 // The rows as the engines read them.
 inline MeasurementRows RowsOf(const PavingRequest& request) { return request.rows; }

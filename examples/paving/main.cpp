@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     }
     // One paving as any program asks for it: here the model engine.
     PavingRequest request;
-    request.engine = Engine::model;
+    request.arithmetic = Arithmetic::proven;
     request.epsilon = 0.05;
     request.rows = rows;
     request.names.clear();

@@ -25,7 +25,8 @@ TEST(ControlRequest, TheBuiltInProblemAndAModelOfOnesOwn) {
     c.outliers = 5;
     std::optional<PavingRequest> r = explorer::RequestOf(c, error);
     ASSERT_TRUE(r) << error;
-    EXPECT_EQ(r->engine, Engine::proven);
+    EXPECT_EQ(r->arithmetic, Arithmetic::proven);
+    EXPECT_FALSE(HasOwnModel(*r));
     EXPECT_EQ(r->rows.size(), 2u);
     EXPECT_EQ(r->rows[1].t1, 1);
     EXPECT_EQ(r->outliers, 1) << "at most all measurements but one";
@@ -36,7 +37,8 @@ TEST(ControlRequest, TheBuiltInProblemAndAModelOfOnesOwn) {
     c.time_pieces = 4;
     r = explorer::RequestOf(c, error);
     ASSERT_TRUE(r) << error;
-    EXPECT_EQ(r->engine, Engine::model);
+    EXPECT_EQ(r->arithmetic, Arithmetic::proven);
+    EXPECT_TRUE(HasOwnModel(*r));
     EXPECT_EQ(r->time_pieces, 4);
     EXPECT_EQ(r->initial[0].hi, 30);
 

@@ -82,7 +82,7 @@ TEST(PavingWorker, ANewerRequestStopsTheOlderWhoseResultIsNeverTold) {
             epsilons.push_back(r->request.epsilon);
         });
         PavingRequest slow = BuiltInRequest();
-        slow.engine = Engine::proven;
+        slow.arithmetic = Arithmetic::proven;
         slow.epsilon = 1e-5;  // minutes
         PavingRequest fast = BuiltInRequest();
         fast.epsilon = 0.2;
@@ -114,7 +114,7 @@ TEST(PavingWorker, AProvenPavingIsToldAgainWithItsRangesRefined) {
             told.push_back(std::move(r));
         });
         PavingRequest request = BuiltInRequest();
-        request.engine = Engine::proven;
+        request.arithmetic = Arithmetic::proven;
         request.epsilon = 0.05;
         worker.Submit(request);
         for (int i = 0; i < 1000; ++i) {
@@ -230,9 +230,9 @@ TEST(PavingWorker, ACancelledPavingIsNeverTold) {
 }
 
 TEST(Scenes, TheLastFrameOfAFullReplayIsTheFinishedPaving) {
-    for (Engine a : {Engine::estimated, Engine::proven}) {
+    for (Arithmetic a : {Arithmetic::estimated, Arithmetic::proven}) {
         PavingRequest request = BuiltInRequest();
-        request.engine = a;
+        request.arithmetic = a;
         request.epsilon = 0.05;
         const std::shared_ptr<PavingResult> result = Pave(request, nullptr);
         ASSERT_TRUE(result && result->events);
@@ -290,7 +290,7 @@ TEST(Scenes, AModelsDataPlaneShowsItsEnvelope) {
     model::CompileError error;
     ASSERT_TRUE(model::Compile("20*exp(-p1*t) - 8*exp(-p2*t)", {"p1", "p2"}, *program, error));
     request.program = program;
-    request.engine = Engine::model;
+    request.arithmetic = Arithmetic::proven;
     request.initial = {rigorous::Interval(0, 1), rigorous::Interval(0, 1)};
     request.epsilon = 0.05;
     const std::shared_ptr<PavingResult> result = Pave(request, nullptr);
@@ -320,7 +320,7 @@ std::shared_ptr<PavingResult> ThreeParameters(double epsilon = 0.1) {
     model::CompileError error;
     EXPECT_TRUE(model::Compile("a*exp(-k*t) + c", {"a", "k", "c"}, *program, error));
     request.program = program;
-    request.engine = Engine::model;
+    request.arithmetic = Arithmetic::proven;
     request.names = {"a", "k", "c"};
     request.initial = {rigorous::Interval(0, 30), rigorous::Interval(0.01, 2), rigorous::Interval(-5, 5)};
     std::string why;
@@ -348,7 +348,7 @@ TEST(Scenes, AProjectionOfThreeParametersIsNotBuriedUnderOutlines) {
     }
     // Of two parameters, nothing overlaps: the outlines stay.
     PavingRequest two = BuiltInRequest();
-    two.engine = Engine::proven;
+    two.arithmetic = Arithmetic::proven;
     two.epsilon = 0.05;
     const std::shared_ptr<PavingResult> plane = Pave(two, nullptr);
     for (const SceneRect& r : ParameterScene(*plane, EventCount(*plane), 1, 2).rects) EXPECT_EQ(r.pen, clBlack);
@@ -595,7 +595,8 @@ TEST(ExplorerWindow, AModelErrorNoLongerShowsTheOldPaving) {
     model.setText("20*exp(-p1*t) - 8*exp(-p2*t)");
     ASSERT_TRUE(window.PaveNow());
     ASSERT_TRUE(window.Result());
-    EXPECT_EQ(window.Result()->request.engine, Engine::model);
+    EXPECT_TRUE(HasOwnModel(window.Result()->request));
+    EXPECT_EQ(window.Result()->request.arithmetic, Arithmetic::proven);
     EXPECT_FALSE(window.ParameterPlane().CurrentScene().rects.empty());
 }
 
@@ -616,7 +617,8 @@ TEST(ExplorerWindow, WithAModelTheArithmeticSaysProven) {
     model.setText("  ");
     ASSERT_TRUE(window.PaveNow());
     EXPECT_TRUE(arithmetic->isEnabled());
-    EXPECT_EQ(window.Result()->request.engine, Engine::proven);
+    EXPECT_FALSE(HasOwnModel(window.Result()->request));
+    EXPECT_EQ(window.Result()->request.arithmetic, Arithmetic::proven);
 }
 
 // Of three parameters or more the plane shows the pair one chooses, or

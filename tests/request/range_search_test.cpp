@@ -105,7 +105,7 @@ std::vector<std::pair<long double, long double>> PolytopeExtremes(const LinearCa
 
 PavingRequest LinearRequest(const LinearCase& c) {
     PavingRequest r;
-    r.engine = Engine::model;
+    r.arithmetic = Arithmetic::proven;
     r.names = c.names;
     r.initial.assign(c.names.size(), Interval(-static_cast<double>(side), static_cast<double>(side)));
     r.rows = c.rows;
@@ -146,9 +146,9 @@ TEST(RangeSearch, EveryBracketHoldsTheExactExtremeAndIsAsNarrowAsAsked) {
 TEST(RangeSearch, ASearchReachesItsWidthWithinASmallBudget) {
     for (const bool model_engine : {false, true}) {
         PavingRequest request;
-        request.engine = Engine::proven;
+        request.arithmetic = Arithmetic::proven;
         if (model_engine) {
-            request.engine = Engine::model;
+            request.arithmetic = Arithmetic::proven;
             auto program = std::make_shared<model::Program>();
             model::CompileError error;
             ASSERT_TRUE(model::Compile("20*exp(-p1*t) - 8*exp(-p2*t)", request.names, *program, error));
@@ -203,7 +203,7 @@ TEST(RangeSearch, EveryBracketHoldsTheExactExtremeHoweverItEnds) {
 // or four.
 TEST(RangeSearch, TheBuiltInProblemOnOneThreadOrMany) {
     PavingRequest request;
-    request.engine = Engine::proven;
+    request.arithmetic = Arithmetic::proven;
     request.initial = {Interval(-2, 2), Interval(-2, 2)};
     std::vector<rigorous::SearchedRanges> runs;
     for (int threads : {1, 4}) {
@@ -278,7 +278,7 @@ TEST(RangeSearch, AGuessCountsOnlyOnceProven) {
 // on the ring a² + b² = 1.01 explains the measurements, its middle does not.
 TEST(RangeSearch, AModelsProofOfAVectorIsTheMeasurementsOwn) {
     PavingRequest r;
-    r.engine = Engine::model;
+    r.arithmetic = Arithmetic::proven;
     r.names = {"a", "b", "c"};
     r.initial.assign(3, Interval(-2, 2));
     r.rows = {{0, 0, 1, 1.02}, {1, 1, 1, 1.02}, {2, 2, 1, 1.02}};
@@ -311,7 +311,7 @@ TEST(RangeSearch, ATableOfEndings) {
         {"out of time",
          [](PavingRequest& r) {
              r = PavingRequest{};
-             r.engine = Engine::proven;
+             r.arithmetic = Arithmetic::proven;
              r.seconds = 0.05;
          },
          1e-12, RangeEnd::budget},

@@ -24,7 +24,7 @@ std::shared_ptr<const model::Program> Compiled(const std::string& text, const st
 
 PavingRequest ModelRequest() {
     PavingRequest r;
-    r.engine = Engine::model;
+    r.arithmetic = Arithmetic::proven;
     r.names = {"a", "k"};
     r.initial = {rigorous::Interval(0, 1), rigorous::Interval(0, 1)};
     r.program = Compiled("20*exp(-a*t) - 8*exp(-k*t)", r.names);
@@ -42,7 +42,7 @@ TEST(Request, ValidateNamesTheFirstFault) {
         {"a model", [](PavingRequest& r) { r = ModelRequest(); }, ""},
         {"no precision", [](PavingRequest& r) { r.epsilon = 0; }, "epsilon 0: a finite number greater than 0 is accepted"},
         {"no measurements", [](PavingRequest& r) { r.rows.clear(); }, "no measurements"},
-        {"too many outliers", [](PavingRequest& r) { r.engine = Engine::proven, r.outliers = 10; },
+        {"too many outliers", [](PavingRequest& r) { r.arithmetic = Arithmetic::proven, r.outliers = 10; },
          "--outliers 10: at most 9, one fewer than the measurements"},
         {"outliers, estimated", [](PavingRequest& r) { r.outliers = 1; },
          "--outliers: only the proven paving (--rigorous) can leave measurements out"},
@@ -53,15 +53,15 @@ TEST(Request, ValidateNamesTheFirstFault) {
          "--model: name 1 to 6 parameters with --param NAME=LO,HI"},
         {"other names, built-in model", [](PavingRequest& r) { r.names = {"x", "y"}; },
          "--param: the built-in model takes p1 and p2"},
-        {"a model without program", [](PavingRequest& r) { r.engine = Engine::model; },
-         "--model: an expression is expected"},
+        {"a model of one's own, estimated", [](PavingRequest& r) { r = ModelRequest(), r.arithmetic = Arithmetic::estimated; },
+         "--model: a model of one's own is paved with the proven arithmetic"},
         {"a model of other parameters",
          [](PavingRequest& r) { r = ModelRequest(), r.names = {"a", "b"}; },
          "--model: compiled over other parameters than the box names"},
         {"no thread", [](PavingRequest& r) { r.threads = 0; }, "--threads: a whole number from 1 to 1024 is accepted"},
         {"a part of the estimated paving", [](PavingRequest& r) { r.parts = 2; },
          "--split: only the proven paving (--rigorous or --model) is split into parts"},
-        {"a part beyond the parts", [](PavingRequest& r) { r.engine = Engine::proven, r.parts = 2, r.part = 2; },
+        {"a part beyond the parts", [](PavingRequest& r) { r.arithmetic = Arithmetic::proven, r.parts = 2, r.part = 2; },
          "--part: with --split K, a part from 1 to K is accepted"},
     };
     for (const Case& c : cases) {
@@ -93,7 +93,7 @@ TEST(Request, TheEstimatedEngineOnItsOwnTablePavesAsOnTheGlobalState) {
 // budget: the proven one as the engine called directly does.
 TEST(Request, EachEngineNamedPavesWithinTheRequestsBudget) {
     PavingRequest proven;
-    proven.engine = Engine::proven;
+    proven.arithmetic = Arithmetic::proven;
     proven.epsilon = 0.05;
     proven.outliers = 1;
     proven.initial = {rigorous::Interval(-2, 2), rigorous::Interval(-2, 2)};
@@ -106,15 +106,16 @@ TEST(Request, EachEngineNamedPavesWithinTheRequestsBudget) {
         r.epsilon = 1e-6;
         r.max_boxes = 50;
         Budget budget = BudgetOf(r, nullptr);
-        EXPECT_EQ(Pave(r, PavingRun{nullptr, &budget}), StopReason::max_boxes) << static_cast<int>(r.engine);
-        EXPECT_EQ(budget.BoxesContracted(), 50) << static_cast<int>(r.engine);
+        EXPECT_EQ(Pave(r, PavingRun{nullptr, &budget}), StopReason::max_boxes) << EngineNameOf(r);
+        EXPECT_EQ(budget.BoxesContracted(), 50) << EngineNameOf(r);
     }
 }
 
 TEST(Request, EveryEngineHasOneNameBothWays) {
-    for (Engine e : {Engine::estimated, Engine::proven, Engine::model}) EXPECT_EQ(EngineNamed(NameOf(e)), e);
-    EXPECT_EQ(std::string(NameOf(Engine::proven)), "proven");
-    EXPECT_FALSE(EngineNamed("rigorous"));
+    for (Arithmetic a : {Arithmetic::estimated, Arithmetic::proven}) EXPECT_EQ(ArithmeticNamed(NameOf(a)), a);
+    EXPECT_EQ(std::string(NameOf(Arithmetic::proven)), "proven");
+    EXPECT_FALSE(ArithmeticNamed("rigorous"));
+    EXPECT_FALSE(ArithmeticNamed("model"));
 }
 
 TEST(Request, APartIsSplitOnlyWhenAsked) {

@@ -256,7 +256,7 @@ TEST(RigorousPaving, CertifiedRangesBracketTheKnownSolutions) {
     rigorous::RangeKeeper keeper;
     rigorous::Pave({Interval(-1000, 1000), Interval(-1000, 1000)}, BuiltInMeasurements(), 0.001, keeper);
     PavingRequest request;
-    request.engine = Engine::proven;
+    request.arithmetic = Arithmetic::proven;
     request.epsilon = 0.001;
     Budget unlimited;
     const rigorous::Ranges r = RefineRanges(request, keeper.Brackets(), unlimited).ranges;
@@ -295,7 +295,7 @@ TEST(RigorousPaving, RefiningTheRangesSpendsOnlyWhatThePavingLeft) {
     rigorous::Pave({Interval(-1000, 1000), Interval(-1000, 1000)}, BuiltInMeasurements(), 0.01, keeper, &budget);
     ASSERT_EQ(budget.Reason(), StopReason::none) << "the paving itself ends";
     PavingRequest request;
-    request.engine = Engine::proven;
+    request.arithmetic = Arithmetic::proven;
     request.epsilon = 1e-9;  // brackets too narrow to be reached in 100 boxes
     const rigorous::Ranges paved = keeper.Brackets();
     const rigorous::Ranges refined = RefineRanges(request, paved, budget).ranges;

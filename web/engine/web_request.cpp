@@ -38,7 +38,7 @@ std::optional<std::string> ModelOf(const WebRequest& web, PavingRequest& request
     auto program = std::make_shared<model::Program>();
     model::CompileError error;
     if (!model::Compile(*web.model, request.names, *program, error)) return "--model: " + model::Describe(*web.model, error);
-    request.engine = Engine::model;
+    request.arithmetic = Arithmetic::proven;
     request.program = program;
     if (web.time_pieces) request.time_pieces = *web.time_pieces;
     return std::nullopt;
@@ -49,7 +49,7 @@ std::optional<std::string> ModelOf(const WebRequest& web, PavingRequest& request
 std::variant<PavingRequest, std::string> PavingRequestOf(const WebRequest& web) {
     PavingRequest request;
     request.epsilon = web.epsilon;
-    request.engine = web.rigorous ? Engine::proven : Engine::estimated;
+    request.arithmetic = web.rigorous ? Arithmetic::proven : Arithmetic::estimated;
     if (const std::optional<std::string> wrong = web.model ? ModelOf(web, request) : BuiltInRanges(web, request))
         return *wrong;
     if (web.outliers > 0 && !IsProven(request))
