@@ -31,6 +31,7 @@
 #include "io/safe_file.h"
 #include "model/envelope.h"
 #include "model/program.h"
+#include "run/option_rules.h"
 #include "run/pave.h"
 #include "run/press_notes.h"
 #include "run/paving_request.h"
@@ -230,12 +231,11 @@ int Execute(const ParsedCommandLine& parsed, const MergedParts* merged, MpiRanks
     }
     if (merged != nullptr && merged->Digest() != MeasurementsDigest(data ? data->Rows() : BuiltInMeasurements()))
         return Fail("merge: the measurements read now are not those the parts paved", 2);
-    std::shared_ptr<model::Program> program;
+    std::shared_ptr<const model::Program> program;
     if (!o.model.isEmpty()) {
-        model::CompileError error;
-        program = std::make_shared<model::Program>();
-        if (!model::Compile(o.model.toStdString(), ParameterNames(o), *program, error))
-            return Fail("--model: " + QString::fromStdString(model::Describe(o.model.toStdString(), error)), 2);
+        auto compiled = CompileModel(o.model.toStdString(), ParameterNames(o));
+        if (const std::string* error = std::get_if<std::string>(&compiled)) return Fail(QString::fromStdString(*error), 2);
+        program = std::get<std::shared_ptr<const model::Program>>(std::move(compiled));
     }
     const PavingRequest request =
         RequestOf(o, data ? &*data : nullptr, program, ranks != nullptr ? ranks->ThreadsEach() : CoresHere());

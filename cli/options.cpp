@@ -9,6 +9,7 @@
 #include "io/number_text.h"
 #include "io/parameter_range.h"
 #include "model/program.h"
+#include "run/option_rules.h"
 #include "run/paving_request.h"
 
 namespace {
@@ -187,31 +188,24 @@ QString ReadPrecisionAndBudget(const QCommandLineParser& parser, const Options& 
 // time pieces; without a model, --param names p1 or p2.
 QString ReadModel(const QCommandLineParser& parser, const Options& x, CliOptions& o) {
     o.model = parser.value(x.model_option);
-    if (!parser.isSet(x.model_option)) {
-        if (parser.isSet(x.plot_option) || parser.isSet(x.time_pieces_option))
-            return QString(parser.isSet(x.plot_option) ? "--plot" : "--time-pieces") + ": only with --model";
-        for (const QString& text : parser.values(x.param_option)) {
-            ParameterRange p;
-            if (!ParseParameterRange(text.trimmed().toStdString(), p) || (p.name != "p1" && p.name != "p2"))
-                return "--param '" + text + "': p1=LO,HI or p2=LO,HI with finite LO <= HI is accepted";
-            (p.name == "p1" ? o.p1_lo : o.p2_lo) = p.lo;
-            (p.name == "p1" ? o.p1_hi : o.p2_hi) = p.hi;
-        }
+    const bool own = parser.isSet(x.model_option);
+    if (!own && (parser.isSet(x.plot_option) || parser.isSet(x.time_pieces_option)))
+        return QString(parser.isSet(x.plot_option) ? "--plot" : "--time-pieces") + ": only with --model";
+    if (const std::optional<std::string> empty = own ? EmptyModel(o.model.toStdString()) : std::nullopt)
+        return QString::fromStdString(*empty);
+    std::vector<std::string> texts, given;
+    for (const QString& text : parser.values(x.param_option)) texts.push_back(text.toStdString());
+    std::vector<rigorous::Interval> initial;
+    if (const std::optional<std::string> wrong = ReadParameters(texts, own, given, initial))
+        return QString::fromStdString(*wrong);
+    if (!own) {
+        o.p1_lo = initial[0].lo, o.p1_hi = initial[0].hi;
+        o.p2_lo = initial[1].lo, o.p2_hi = initial[1].hi;
         return {};
     }
-    if (o.model.trimmed().isEmpty()) return "--model: column 1: an expression is expected\n  " + o.model + "\n  ^";
     o.rigorous = true;
-    for (const QString& text : parser.values(x.param_option)) {
-        ParameterRange p;
-        if (!ParseParameterRange(text.trimmed().toStdString(), p))
-            return "--param '" + text + "': NAME=LO,HI with a name and finite LO <= HI is accepted";
-        const QString name = QString::fromStdString(p.name);
-        for (const CliOptions::ModelParameter& other : o.parameters)
-            if (other.name == name) return "--param '" + text + "': " + other.name + " is given twice";
-        o.parameters.push_back({name, p.lo, p.hi});
-    }
-    if (o.parameters.isEmpty() || o.parameters.size() > model::max_parameters)
-        return QString("--model: name 1 to %1 parameters with --param NAME=LO,HI").arg(model::max_parameters);
+    for (std::size_t i = 0; i < given.size(); ++i)
+        o.parameters.push_back({QString::fromStdString(given[i]), initial[i].lo, initial[i].hi});
     if (parser.isSet(x.plot_option)) {
         o.plot = parser.value(x.plot_option).split(',');
         QStringList names;

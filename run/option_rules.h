@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "model/program.h"
+#include "rigorous/interval.h"
+
+// The rules of the options that shape a paving, written once for every
+// door that takes them as text (sivia-cli's command line, the page's Node
+// entry), each with its message in sivia-cli's words.
+
+// The initial box from the texts of --param (NAME=LO,HI, blanks around it
+// allowed): without a model of one's own, p1 and p2 over the built-in box
+// unless given; with one, every name in the order given, 1 to
+// model::max_parameters of them, each once. Nothing when they are right.
+std::optional<std::string> ReadParameters(const std::vector<std::string>& texts, bool own_model,
+                                          std::vector<std::string>& names, std::vector<rigorous::Interval>& initial);
+
+// A model's text that is only blanks, in the compiler's column-and-caret
+// form; nothing for any other text (the compiler judges it).
+std::optional<std::string> EmptyModel(const std::string& text);
+
+// The model's text compiled over the parameters' names, or what is wrong
+// with it ("--model: ..." with its column and caret).
+std::variant<std::shared_ptr<const model::Program>, std::string> CompileModel(const std::string& text,
+                                                                              const std::vector<std::string>& names);
