@@ -19,7 +19,7 @@ packages="
   xvfb xauth xdotool x11-utils openbox libxcb1-dev locales time
   help2man dpkg-dev file desktop-file-utils
   python3 python3-dev pybind11-dev python3-numpy python3-matplotlib python3-pytest
-  python3-nbclient python3-nbformat python3-ipykernel python3-tqdm
+  python3-nbclient python3-nbformat python3-ipykernel python3-tqdm python3-pandas
   $web_packages chromium chromium-driver
 "
 if [ "${1:-}" = web ]; then
