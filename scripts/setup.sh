@@ -13,7 +13,7 @@ command -v node >/dev/null 2>&1 || web_packages="$web_packages nodejs"
 
 packages="
   build-essential g++ cmake git pkg-config
-  libgtest-dev libbenchmark-dev libmpfr-dev libmpfi-dev libglpk-dev libopenmpi-dev openmpi-bin
+  libgtest-dev libbenchmark-dev libmpfr-dev libmpfi-dev libglpk-dev libopenmpi-dev openmpi-bin parallel
   slurm-wlm munge
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   xvfb xauth xdotool x11-utils openbox libxcb1-dev locales time
