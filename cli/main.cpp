@@ -241,7 +241,7 @@ int Execute(const ParsedCommandLine& parsed, const MergedParts* merged, MpiRanks
         RequestOf(o, data ? &*data : nullptr, program, ranks != nullptr ? ranks->ThreadsEach() : CoresHere());
     if (const std::optional<std::string> wrong = Validate(request)) return Fail(QString::fromStdString(*wrong), 2);
     if (ranks != nullptr) {
-        ranks->Share(request);
+        ranks->Share(request, o.model.toStdString(), o.threads);
         if (const QString warning = ranks->ThreadsWarning(o.threads); o.threads > 0 && !warning.isEmpty())
             PrintLine(stderr, "sivia-cli: warning: " + warning);
     }
@@ -301,11 +301,11 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     if (arguments.size() > 1 && arguments[1] == "merge") return Merge(arguments);
     if (!AsksForMpi(argc, argv)) return Execute(ParseCommandLine(arguments), nullptr, nullptr);
-    // Every rank runs this command line; rank 0 alone reads, writes and
-    // says what went wrong, and the others end once it has finished.
+    // Rank 0 alone reads its command line, writes and says what went
+    // wrong; the others pave its request and end once it has finished.
     MpiRanks ranks(argc, argv);
     if (!ranks.Error().isEmpty()) return Fail(ranks.Error(), 2);
-    if (!ranks.First()) return ranks.Serve(ParseCommandLine(arguments));
+    if (!ranks.First()) return ranks.Serve();
     const int status = Execute(ParseCommandLine(arguments), nullptr, &ranks);
     ranks.End(status);
     return status;

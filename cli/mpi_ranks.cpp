@@ -3,11 +3,15 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/cli_request.h"
 #include "cli/stop_signals.h"
+#include "run/option_rules.h"
 #include "run/pave.h"
 
 #ifdef SIVIA_MPI
@@ -59,31 +63,87 @@ QString MpiRanks::ThreadsWarning(int threads) const {
         .arg(allowed == 1 ? "" : "s");
 }
 
-void MpiRanks::Share(const PavingRequest& request) {
-    depth_first::Packed rows;
-    depth_first::Pack(rows, request.rows);
-    job_->ShareRequest(rows);
+namespace {
+
+void PackText(depth_first::Packed& out, const std::string& text) {
+    depth_first::Pack(out, text.size());
+    out.append(text);
 }
 
-int MpiRanks::Serve(const ParsedCommandLine& parsed) {
+std::string UnpackText(std::string_view& at) {
+    std::size_t n = 0;
+    depth_first::Unpack(at, n);
+    std::string text(at.substr(0, n));
+    at.remove_prefix(n);
+    return text;
+}
+
+}  // namespace
+
+// Every field a paving depends on, the model as its text: rank 0's
+// request whole, whatever the other ranks' command lines say.
+void MpiRanks::Share(const PavingRequest& r, const std::string& model, int threads) {
+    using depth_first::Pack;
+    depth_first::Packed out;
+    Pack(out, r.arithmetic);
+    Pack(out, r.epsilon);
+    Pack(out, r.names.size());
+    for (const std::string& name : r.names) PackText(out, name);
+    Pack(out, r.initial);
+    Pack(out, r.rows);
+    PackText(out, model);
+    Pack(out, r.outliers);
+    Pack(out, r.time_pieces);
+    Pack(out, threads);
+    Pack(out, r.max_boxes);
+    Pack(out, r.seconds);
+    Pack(out, r.parts);
+    Pack(out, r.part);
+    job_->ShareRequest(out);
+}
+
+int MpiRanks::Serve() {
+    using depth_first::Unpack;
     const std::optional<std::string> shared = job_->AwaitRequest();
     // Rank 0 found the command line or its files wrong, and said so.
-    if (!shared || !parsed.run) return 0;
-    const CliOptions& o = parsed.options;
+    if (!shared) return 0;
     std::string_view at = *shared;
-    std::vector<MeasurementRow> rows;
-    depth_first::Unpack(at, rows);
-    std::shared_ptr<model::Program> program;
-    if (!o.model.isEmpty()) {
-        model::CompileError error;
-        program = std::make_shared<model::Program>();
-        if (!model::Compile(o.model.toStdString(), ParameterNames(o), *program, error)) return 0;
+    PavingRequest r;
+    Unpack(at, r.arithmetic);
+    Unpack(at, r.epsilon);
+    std::size_t names = 0;
+    Unpack(at, names);
+    r.names.clear();
+    for (std::size_t i = 0; i < names; ++i) r.names.push_back(UnpackText(at));
+    Unpack(at, r.initial);
+    Unpack(at, r.rows);
+    const std::string model = UnpackText(at);
+    Unpack(at, r.outliers);
+    Unpack(at, r.time_pieces);
+    int threads = 0;
+    Unpack(at, threads);
+    r.threads = threads > 0 ? threads : ThreadsEach();
+    Unpack(at, r.max_boxes);
+    Unpack(at, r.seconds);
+    Unpack(at, r.parts);
+    Unpack(at, r.part);
+    std::optional<std::string> wrong;
+    if (!model.empty()) {
+        auto compiled = CompileModel(model, r.names);
+        if (const std::string* error = std::get_if<std::string>(&compiled)) wrong = *error;
+        else r.program = std::get<std::shared_ptr<const model::Program>>(std::move(compiled));
     }
-    const DataSet data(std::move(rows));
+    // Rank 0 checked the same request. A rank that still finds it wrong
+    // (another build of sivia-cli there) ends the job with one line rather
+    // than pave something else or hang it.
+    if (!wrong) wrong = Validate(r);
+    if (wrong) {
+        std::fprintf(stderr, "sivia-cli: --mpi: rank %d: %s\n", job_->Rank(), wrong->c_str());
+        job_->Abort(2);
+    }
     job_->StopWhen(StopRequested(), &CaughtSignal);
-    const PavingRequest request = RequestOf(o, &data, program, ThreadsEach());
     job_->ServePavings([&](Budget& budget, depth_first::Across& across) {
-        Pave(request, PavingRun{nullptr, &budget, nullptr, &across});
+        Pave(r, PavingRun{nullptr, &budget, nullptr, &across});
     });
     return 0;
 }
@@ -106,8 +166,8 @@ bool MpiRanks::First() const { return true; }
 depth_first::Across* MpiRanks::Paving() { return nullptr; }
 int MpiRanks::ThreadsEach() const { return CoresHere(); }
 QString MpiRanks::ThreadsWarning(int) const { return {}; }
-void MpiRanks::Share(const PavingRequest&) {}
-int MpiRanks::Serve(const ParsedCommandLine&) { return 0; }
+void MpiRanks::Share(const PavingRequest&, const std::string&, int) {}
+int MpiRanks::Serve() { return 0; }
 void MpiRanks::End(int) {}
 
 #endif

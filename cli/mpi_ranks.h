@@ -12,10 +12,12 @@ namespace cluster {
 class Job;
 }
 
-// sivia-cli --mpi: every rank of the job (mpirun -n R, srun) runs the same
-// command line. Rank 0 is the program as it runs alone: it reads, paves
-// with the others and writes every output, byte for byte those of one
-// process; the other ranks write nothing and end when rank 0 has finished.
+// sivia-cli --mpi: every rank of the job (mpirun -n R, srun) runs sivia-cli
+// --mpi. Rank 0 is the program as it runs alone: it reads its command line
+// and files, paves with the others and writes every output, byte for byte
+// those of one process; the other ranks pave rank 0's request, whatever
+// their own command lines say, write nothing and end when rank 0 has
+// finished.
 
 // The command line asks for --mpi (before MPI or the toolkit has read it).
 bool AsksForMpi(int argc, char** argv);
@@ -43,11 +45,14 @@ public:
     // once; empty when they are not.
     QString ThreadsWarning(int threads) const;
 
-    // Rank 0: what the others pave (the measurements it read).
-    void Share(const PavingRequest& request);
+    // Rank 0: what the others pave, the whole request, with the text of
+    // `model` that compiled into its program (each rank compiles it again)
+    // and the --threads asked (0: each rank's ThreadsEach()).
+    void Share(const PavingRequest& request, const std::string& model, int threads);
 
-    // The other ranks: paves along with rank 0 until it ends; the exit status.
-    int Serve(const ParsedCommandLine& parsed);
+    // The other ranks: paves rank 0's request along with it until it ends;
+    // the exit status.
+    int Serve();
 
     // Rank 0, once it has finished: the others end.
     // Stopped by a signal (`status` says which), the whole job at once,

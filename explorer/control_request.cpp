@@ -11,23 +11,21 @@
 namespace explorer {
 namespace {
 
-// The numbers of the data files: decimals with a point, or hex floats.
+// The numbers of the data files: decimals with a point, or hex floats. A
+// cell that holds no number is named by its column; the rows, once read,
+// are measurements as every door takes them.
 bool ReadRows(const ControlTexts& c, PavingRequest& r, std::string& error) {
     for (std::size_t i = 0; i < c.table.size(); ++i) {
         double v[4];
         for (std::size_t k = 0; k < 4; ++k)
-            if (!ParseNumber(WithoutBlanks(c.table[i][k]), v[k]) || !std::isfinite(v[k])) {
+            if (!ParseNumber(WithoutBlanks(c.table[i][k]), v[k])) {
                 error = "row " + std::to_string(i + 1) + ", column " + std::to_string(k + 1) + ": not a finite number";
                 return false;
             }
-        if (!(v[0] <= v[1]) || !(v[2] <= v[3])) {
-            error = "row " + std::to_string(i + 1) + ": each interval's low bound comes first";
-            return false;
-        }
         r.rows.push_back({v[0], v[1], v[2], v[3]});
     }
-    if (r.rows.empty()) error = "no measurement";
-    return !r.rows.empty();
+    if (const std::optional<std::string> fault = MeasurementsFault(r.rows)) error = *fault;
+    return error.empty();
 }
 
 bool ReadBox(const ControlTexts& c, PavingRequest& r, std::string& error) {

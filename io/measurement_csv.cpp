@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -156,12 +157,11 @@ bool ReadMeasurements(std::FILE* file, const std::string& path, std::vector<Meas
             const std::string_view text = fields[position[c]];
             if (text.empty()) return r.Fail(std::string(columns[c]) + " is missing");
             if (!ParseNumber(text, v[c])) return r.Fail(std::string(columns[c]) + " " + Quoted(text) + " is not a number");
-            if (!std::isfinite(v[c])) return r.Fail(std::string(columns[c]) + " " + Quoted(text) + " is not finite");
         }
-        if (!(v[0] <= v[1])) return r.Fail("t_lo " + ShortestDecimal(v[0]) + " is above t_hi " + ShortestDecimal(v[1]));
-        if (!(v[2] <= v[3])) return r.Fail("y_lo " + ShortestDecimal(v[2]) + " is above y_hi " + ShortestDecimal(v[3]));
+        const MeasurementRow row{v[0], v[1], v[2], v[3]};
+        if (const std::optional<std::string> fault = MeasurementFault(row)) return r.Fail(*fault);
         if (static_cast<long>(rows.size()) >= max_measurements) return r.Fail("more than 1000000 measurements");
-        rows.push_back({v[0], v[1], v[2], v[3]});
+        rows.push_back(row);
     }
     if (std::ferror(file)) {
         error = UnreadableFile(path, errno);

@@ -11,11 +11,10 @@
 // comment (starting with #) names the four columns t_lo, t_hi, y_lo, y_hi in
 // any order; every other such line is one measurement. A UTF-8 byte-order
 // mark and CRLF line ends are accepted. Numbers are read the same in every
-// locale: decimal with a point, or hex floats (0x1.8p3). Every bound is
-// finite, each lower bound at most its upper one, and there are 1 to
-// 1,000,000 measurements.
-
-constexpr long max_measurements = 1000000;
+// locale: decimal with a point, or hex floats (0x1.8p3). Every row is a
+// measurement as MeasurementFault (paving/measurements.h) takes it: every
+// bound finite, each lower bound at most its upper one; and there are 1 to
+// max_measurements of them.
 
 // False with `error` set to "FILE:LINE: what is wrong" (or "FILE: why it
 // cannot be read"); `rows` then holds nothing useful. A NUL byte is an

@@ -15,7 +15,7 @@ foreach(part ${sivia_library_parts})
 endforeach()
 
 # Installed as libsivia_<part>.a: names of their own beside other libraries.
-foreach(part floats interval paving estimation rigorous model io request)
+foreach(part floats interval measurements paving estimation rigorous model io request)
   set_target_properties(${part} PROPERTIES OUTPUT_NAME sivia_${part})
 endforeach()
 install(TARGETS ${sivia_library_parts} EXPORT siviaTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})

@@ -6,8 +6,11 @@
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
+#include <condition_variable>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <algorithm>
@@ -25,6 +28,7 @@
 #include "paving/box_hull.h"
 #include "paving/counts.h"
 #include "rigorous/ranges.h"
+#include "run/option_rules.h"
 #include "run/pave.h"
 #include "run/paving_document.h"
 #include "run/report_text.h"
@@ -114,34 +118,51 @@ private:
     std::unique_ptr<py::error_already_set> failed_;
 };
 
-// Ctrl-C while the lock is released: Python hears signals in its main
-// thread only, so a paving called from there installs the handler, which
-// stops that paving at its next box; the caller then raises
-// KeyboardInterrupt. Pavings called from other threads stop only by their
-// own budget or progress callable.
-std::atomic<std::atomic<bool>*> main_stop{nullptr};
-std::atomic<bool> sigint_seen{false};
-extern "C" void OnInterrupt(int) {
-    sigint_seen = true;
-    if (std::atomic<bool>* stop = main_stop.load()) *stop = true;
+// Runs `work` on a thread of its own while the caller's thread waits
+// without the interpreter's lock, taking it a moment every 50 ms to hear
+// what Python has pending for it: Ctrl-C, or KeyboardInterrupt raised with
+// no signal (_thread.interrupt_main()), or whatever else a signal handler
+// of the user's raises. What it raises stops `work` (through `stop`) at
+// its next box, and is returned once `work` has ended. Python runs signal
+// handlers in its main thread only, and leaves its own in place: a paving
+// called from another thread stops by its budget or its progress callable.
+std::unique_ptr<py::error_already_set> RunHearingPython(const std::function<void()>& work, std::atomic<bool>& stop) {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::exception_ptr failure;
+    std::unique_ptr<py::error_already_set> raised;
+    {
+        py::gil_scoped_release unlocked;
+        std::thread worker([&] {
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            const std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+            ended.notify_one();
+        });
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!ended.wait_for(lock, std::chrono::milliseconds(50), [&] { return done; })) {
+            if (raised) continue;  // stopping: the paving ends at its next box
+            lock.unlock();
+            {
+                py::gil_scoped_acquire locked;
+                if (PyErr_CheckSignals() != 0) {
+                    raised = std::make_unique<py::error_already_set>();
+                    stop = true;
+                }
+            }
+            lock.lock();
+        }
+        lock.unlock();
+        worker.join();
+    }
+    if (failure) std::rethrow_exception(failure);
+    return raised;
 }
-
-struct InterruptScope {
-    using Handler = void (*)(int);
-    Handler previous = SIG_ERR;
-    InterruptScope(bool main_thread, std::atomic<bool>& stop) {
-        if (!main_thread) return;
-        sigint_seen = false;
-        main_stop = &stop;
-        previous = std::signal(SIGINT, OnInterrupt);
-    }
-    ~InterruptScope() {
-        if (previous == SIG_ERR) return;
-        std::signal(SIGINT, previous);
-        main_stop = nullptr;
-    }
-    bool Interrupted() const { return previous != SIG_ERR && sigint_seen; }
-};
 
 std::vector<MeasurementRow> RowsFromArray(const py::array_t<double, py::array::c_style | py::array::forcecast>& data) {
     if (data.ndim() != 2 || data.shape(1) != 4) throw py::value_error("data: an N×4 array of t_lo, t_hi, y_lo, y_hi");
@@ -171,7 +192,7 @@ py::list RangesOf(const rigorous::Ranges& ranges) {
 py::dict PaveRequest(std::optional<std::string> model, std::optional<py::array> data,
                      std::vector<std::string> names, std::vector<double> lows, std::vector<double> highs,
                      double epsilon, const std::string& engine, int outliers, int time_pieces, int threads,
-                     long max_boxes, double timeout, bool ranges, bool main_thread, py::object progress) {
+                     long max_boxes, double timeout, bool ranges, py::object progress) {
     PavingRequest request;
     request.epsilon = epsilon;
     const std::optional<Arithmetic> named = ArithmeticNamed(engine);
@@ -183,12 +204,10 @@ py::dict PaveRequest(std::optional<std::string> model, std::optional<py::array> 
         for (std::size_t i = 0; i < names.size(); ++i) request.initial.emplace_back(lows[i], highs[i]);
     }
     if (model) {
-        auto program = std::make_shared<model::Program>();
-        model::CompileError error;
-        if (!model::Compile(*model, request.names, *program, error))
-            throw py::value_error("--model: " + model::Describe(*model, error));
+        auto compiled = CompileModel(*model, request.names);
+        if (const std::string* error = std::get_if<std::string>(&compiled)) throw py::value_error(*error);
         request.arithmetic = Arithmetic::proven;
-        request.program = program;
+        request.program = std::get<std::shared_ptr<const model::Program>>(std::move(compiled));
     }
     if (data) request.rows = RowsFromArray(*data);
     request.outliers = outliers;
@@ -204,18 +223,16 @@ py::dict PaveRequest(std::optional<std::string> model, std::optional<py::array> 
     CountKeeper counter;
     BoxHull hull;
     rigorous::RangeKeeper keeper(request.initial.size());
-    // Stopped by Ctrl-C, or by a progress callable that raised.
+    // Stopped by what Python raised meanwhile (Ctrl-C), or by a progress
+    // callable that raised.
     std::atomic<bool> stop{false};
     ProgressTeller teller(progress, stop);
     ObserverList all{&boxes, &counter, &hull, IsProven(request) ? &keeper : nullptr, &teller};
-    StopReason stopped;
-    double seconds;
+    StopReason stopped = StopReason::none;
+    double seconds = 0;
     rigorous::Ranges certified;
-    bool interrupted;
-    {
-        InterruptScope scope(main_thread, stop);
-        {
-            py::gil_scoped_release unlocked;
+    std::unique_ptr<py::error_already_set> raised = RunHearingPython(
+        [&] {
             Budget budget = BudgetOf(request, &stop);
             const auto start = std::chrono::steady_clock::now();
             stopped = ::Pave(request, PavingRun{&all, &budget});
@@ -224,16 +241,13 @@ py::dict PaveRequest(std::optional<std::string> model, std::optional<py::array> 
                 if (ranges) certified = RefineRanges(request, certified, budget).ranges;
             }
             // In whole microseconds, as the window reports a press.
-            const auto ticks = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+            const auto ticks =
+                std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
             seconds = static_cast<double>(ticks.count()) * 0.000001;
-        }
-        interrupted = scope.Interrupted();
-    }
+        },
+        stop);
     teller.RaiseIfFailed();
-    if (interrupted) {
-        PyErr_SetNone(PyExc_KeyboardInterrupt);
-        throw py::error_already_set();
-    }
+    if (raised) throw std::move(*raised);
     const std::size_t d = request.initial.size();
     py::array_t<double> array({static_cast<py::ssize_t>(boxes.inside.size()), static_cast<py::ssize_t>(d), py::ssize_t{2}});
     std::copy(boxes.bounds.begin(), boxes.bounds.end(), array.mutable_data());
@@ -371,8 +385,7 @@ PYBIND11_MODULE(_sivia, m) {
     m.attr("max_threads") = max_threads;
     m.def("pave", &PaveRequest, py::arg("model"), py::arg("data"), py::arg("names"), py::arg("lows"), py::arg("highs"),
           py::arg("epsilon"), py::arg("engine"), py::arg("outliers"), py::arg("time_pieces"), py::arg("threads"),
-          py::arg("max_boxes"), py::arg("timeout"), py::arg("ranges"), py::arg("main_thread"),
-          py::arg("progress") = py::none());
+          py::arg("max_boxes"), py::arg("timeout"), py::arg("ranges"), py::arg("progress") = py::none());
     m.def("document", &Document, py::arg("epsilon"), py::arg("rigorous"), py::arg("model"), py::arg("names"),
           py::arg("boxes"), py::arg("inside"), py::arg("marks"), py::arg("parameters"),
           py::arg("counts"), py::arg("stopped_by"), py::arg("ranges"), py::arg("seconds"));

@@ -32,7 +32,7 @@ const char* EngineNameOf(const PavingRequest& request) {
 std::optional<std::string> Validate(const PavingRequest& r) {
     if (!(std::isfinite(r.epsilon) && r.epsilon > 0))
         return "epsilon " + Number(r.epsilon) + ": a finite number greater than 0 is accepted";
-    if (r.rows.empty()) return "no measurements";
+    if (std::optional<std::string> fault = MeasurementsFault(r.rows)) return fault;
     if (r.names.empty() || r.names.size() > static_cast<std::size_t>(model::max_parameters) ||
         r.names.size() != r.initial.size())
         return "--model: name 1 to " + std::to_string(model::max_parameters) + " parameters with --param NAME=LO,HI";

@@ -56,7 +56,8 @@ struct PavingRequest {
 
 // What is wrong with a request, as the command line says it; nothing when
 // it can be paved. The checks a request's own fields decide, the ones every
-// front door needs.
+// front door needs: its rows among them (MeasurementsFault), whoever made
+// them.
 std::optional<std::string> Validate(const PavingRequest& request);
 
 inline bool IsProven(const PavingRequest& request) { return request.arithmetic == Arithmetic::proven; }

@@ -13,13 +13,13 @@ command -v node >/dev/null 2>&1 || web_packages="$web_packages nodejs"
 
 packages="
   build-essential g++ cmake git pkg-config
-  libgtest-dev libbenchmark-dev libmpfr-dev libmpfi-dev libglpk-dev libopenmpi-dev openmpi-bin
+  libgtest-dev libbenchmark-dev libmpfr-dev libmpfi-dev libglpk-dev libopenmpi-dev openmpi-bin parallel
   slurm-wlm munge
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   xvfb xauth xdotool x11-utils openbox libxcb1-dev locales time
   help2man dpkg-dev file desktop-file-utils
   python3 python3-dev pybind11-dev python3-numpy python3-matplotlib python3-pytest
-  python3-nbclient python3-nbformat python3-ipykernel python3-tqdm
+  python3-nbclient python3-nbformat python3-ipykernel python3-tqdm python3-pandas
   $web_packages chromium chromium-driver
 "
 if [ "${1:-}" = web ]; then

@@ -7,6 +7,11 @@
 # (--out, --boxes) and its standard output goes to the job's log (sbatch
 # -o). Each task paves on --threads threads, or on the CPUs Slurm gives it
 # (sbatch -c N). The program is $SIVIA_CLI, or sivia-cli on the PATH.
+#
+# The job needs -n times -c CPUs free at once (-n 16 -c 4: 64): Slurm holds
+# it pending until the cluster has them, and for ever on one that has
+# fewer, before this script runs. Ask for what the cluster has (sinfo -o %C
+# counts its CPUs): on one machine of 4 cores, sbatch -n 4 -c 1 or -n 2 -c 2.
 #SBATCH --job-name=sivia
 set -eu
 

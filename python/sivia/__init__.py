@@ -7,7 +7,6 @@ as ``sivia-cli``.
 """
 
 import os as _os
-import threading as _threading
 
 import numpy as _np
 
@@ -147,8 +146,10 @@ def pave(model=None, data=None, params=None, epsilon=0.2, engine="estimated", ou
     engine: "estimated" or "proven" (a model is always proven); progress: a
     callable told the boxes contracted so far, about four times a second
     (what it raises stops the paving and is raised), or True for a tqdm bar.
-    Bad input raises ValueError with sivia-cli's message; Ctrl-C raises
-    KeyboardInterrupt.
+    Bad input raises ValueError with sivia-cli's message (a table's rows
+    held to what its CSV reader holds a file's to, counted from 1); Ctrl-C,
+    or KeyboardInterrupt raised without a signal, stops the paving and is
+    raised.
     """
     names, lows, highs = [], [], []
     for name, (lo, hi) in (params or {}).items():
@@ -165,8 +166,7 @@ def pave(model=None, data=None, params=None, epsilon=0.2, engine="estimated", ou
     try:
         native = _sivia.pave(model, _rows(data), names, lows, highs, float(epsilon), str(engine), int(outliers),
                              int(time_pieces), int(threads) if threads is not None else 0,
-                             int(max_boxes or 0), float(timeout or 0), bool(ranges),
-                             _threading.current_thread() is _threading.main_thread(), progress)
+                             int(max_boxes or 0), float(timeout or 0), bool(ranges), progress)
     finally:
         if bar is not None:
             bar.close()

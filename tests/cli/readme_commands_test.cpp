@@ -2,7 +2,8 @@
 // docs/, run as written, page after page, in a folder that holds the
 // repository's docs/: each ends with status 0, and each picture it leaves
 // shows something (a paving's accepted boxes, a data plane's measurements
-// and what the paving explains of them).
+// and what the paving explains of them). GNU parallel is the one that
+// scripts/setup.sh installs, as on a reader's machine.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -82,7 +83,6 @@ TEST(Readme, EverySiviaCliCommandOfThePagesRunsAsWrittenAndDrawsWhatItSays) {
     ASSERT_TRUE(QFile::link(QString(SIVIA_SOURCE_DIR) + "/docs", dir.filePath("docs")));
     QTemporaryDir bin;
     ASSERT_TRUE(QFile::link(SIVIA_CLI, bin.filePath("sivia-cli")));
-    ASSERT_TRUE(QFile::link(QString(SIVIA_SOURCE_DIR) + "/tests/support/parallel_stand_in.sh", bin.filePath("parallel")));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("PATH", bin.path() + ":" + environment.value("PATH"));
 

@@ -1,6 +1,7 @@
 #!/bin/bash
 # sivia-cli --mpi under a real mpirun on this machine: 1, 2 and 4 ranks
-# write the files of one process byte for byte; a budget counts over the
+# write the files of one process byte for byte, and so do ranks whose own
+# command lines differ from rank 0's; a budget counts over the
 # ranks; SIGTERM (what mpirun and a batch queue send) and a rank killed
 # mid-run end every rank within 3 s, with a failure status and no file.
 #   mpi_test.sh SIVIA_CLI DATA_CSV WORKDIR
@@ -22,6 +23,14 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 same_json() { diff <(sed -E 's/"seconds": [0-9.e-]+/"seconds": S/; s/Temps de calcul = [0-9.E-]+/T/; s@"[^"]*/(press-[0-9]+\.(png|trace))"@"\1"@' "$1") \
                    <(sed -E 's/"seconds": [0-9.e-]+/"seconds": S/; s/Temps de calcul = [0-9.E-]+/T/; s@"[^"]*/(press-[0-9]+\.(png|trace))"@"\1"@' "$2") >/dev/null; }
 
+same_files() {  # ONE OUT WHAT: OUT's document, box list and pictures are ONE's
+  same_json "$1.json" "$2.json" || fail "$3: the JSON differs"
+  cmp -s "$1.csv" "$2.csv" || fail "$3: the box list differs"
+  for file in "$1"/*; do
+    cmp -s "$file" "$2/$(basename "$file")" || fail "$3: $(basename "$file") differs"
+  done
+}
+
 check_same() {  # NAME ARGS...: one process, then 1, 2 and 4 ranks
   local name="$1"
   shift
@@ -31,14 +40,30 @@ check_same() {  # NAME ARGS...: one process, then 1, 2 and 4 ranks
     if ! timeout 120 mpirun -n "$ranks" "$cli" --mpi "$@" --out "$out" --boxes "$out.csv" --json >"$out.json" 2>"$out.err"; then
       fail "$name: $ranks ranks exited non-zero"; cat "$out.err"; continue
     fi
-    same_json "$name-one.json" "$out.json" || fail "$name: $ranks ranks: the JSON differs"
-    cmp -s "$name-one.csv" "$out.csv" || fail "$name: $ranks ranks: the box list differs"
-    for file in "$name-one"/*; do
-      cmp -s "$file" "$out/$(basename "$file")" || fail "$name: $ranks ranks: $(basename "$file") differs"
-    done
+    same_files "$name-one" "$out" "$name: $ranks ranks"
   done
   echo "same: $name ($(($(wc -l < "$name-one.csv") - 1)) boxes)"
 }
+
+# The other ranks pave rank 0's request whatever their own command lines
+# say: another precision, model, budget, or an option that is no option.
+mixed=(--rigorous --epsilon 0.01 --presses 2 --threads 1)
+"$cli" "${mixed[@]}" --out mixed-one --boxes mixed-one.csv --json >mixed-one.json 2>/dev/null || fail "mixed: one process"
+check_mixed() {  # NAME ARGS...: given to ranks 1 and 2 after rank 0's
+  local out="mixed-$1"
+  shift
+  if ! timeout 120 mpirun -n 1 "$cli" --mpi "${mixed[@]}" --out "$out" --boxes "$out.csv" --json : \
+                      -n 2 "$cli" --mpi "${mixed[@]}" "$@" --out "$out-others" >"$out.json" 2>"$out.err"; then
+    fail "$out: exited non-zero"; cat "$out.err"; return
+  fi
+  same_files mixed-one "$out" "$out"
+  [ ! -e "$out-others" ] || fail "$out: the other ranks wrote files"
+  echo "same: $out"
+}
+check_mixed epsilon --epsilon 1e-3
+check_mixed model --model 'a*exp(-k*t)' --param a=0,30 --param k=0,2
+check_mixed budget --max-boxes 10 --outliers 2
+check_mixed nonsense --no-such-option
 
 check_same proven --rigorous --epsilon 0.005 --presses 3 --trace --threads 2
 check_same model --model 'a*exp(-k*t) + c' --param a=0,30 --param k=0.01,2 --param c=-5,5 --data "$data" \

@@ -57,9 +57,10 @@ TEST(ControlRequest, EachRefusalInTheStatusLinesWords) {
     };
     const Case cases[] = {
         {"a cell", [](ControlTexts& c) { c.table[1][2] = "abc"; }, "row 2, column 3: not a finite number"},
-        {"an infinite cell", [](ControlTexts& c) { c.table[0][3] = "inf"; }, "row 1, column 4: not a finite number"},
-        {"bounds swapped", [](ControlTexts& c) { c.table[0][0] = "2"; }, "row 1: each interval's low bound comes first"},
-        {"no row", [](ControlTexts& c) { c.table.clear(); }, "no measurement"},
+        {"an infinite cell", [](ControlTexts& c) { c.table[0][3] = "inf"; }, "row 1: y_hi inf is not finite"},
+        {"a NaN cell", [](ControlTexts& c) { c.table[1][1] = "nan"; }, "row 2: t_hi nan is not finite"},
+        {"bounds swapped", [](ControlTexts& c) { c.table[0][0] = "2"; }, "row 1: t_lo 2 is above t_hi 1"},
+        {"no row", [](ControlTexts& c) { c.table.clear(); }, "no measurements"},
         {"a bad range", [](ControlTexts& c) { c.box = "p1=1,0 p2=0,1"; }, "initial box: 'p1=1,0' is not NAME=LO,HI with LO <= HI"},
         {"t as a parameter", [](ControlTexts& c) { c.box = "t=0,1"; }, "initial box: 't=0,1' is not NAME=LO,HI with LO <= HI"},
         {"other names, no model", [](ControlTexts& c) { c.box = "a=0,1 b=0,1"; }, "initial box: the built-in model takes p1 and p2"},

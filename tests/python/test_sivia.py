@@ -1,5 +1,6 @@
 """`import sivia`: the same request as sivia-cli, the same bits, and a
 module that behaves in Python (errors, the lock, Ctrl-C, pickling)."""
+import _thread
 import json
 import os
 import pickle
@@ -84,6 +85,12 @@ def without_the_picture_and_times(document):
      ["--rigorous", "--epsilon", "0.01", "--max-boxes", "40", "--ranges", "--threads", "1"]),
     (dict(model=MODEL, data=DATA, params={"a": (50, 60), "k": (0, 2), "c": (-5, 5)}, engine="proven"),
      ["--model", MODEL, "--data", DATA, "--rigorous", "--param", "a=50,60", "--param", "k=0,2", "--param", "c=-5,5"]),
+    # A point parameter: its components' "wide" flags are sivia-cli's.
+    (dict(model=MODEL, data=DATA, params={"a": (0, 30), "k": (0.3, 0.3), "c": (-5, 5)}, epsilon=0.1),
+     ["--model", MODEL, "--data", DATA, "--epsilon", "0.1", "--param", "a=0,30", "--param", "k=0.3,0.3",
+      "--param", "c=-5,5"]),
+    (dict(params={"p1": (0.35, 0.35), "p2": (-1000, 1000)}, engine="proven", epsilon=0.01),
+     ["--rigorous", "--epsilon", "0.01", "--param", "p1=0.35,0.35"]),
 ])
 def test_the_document_is_sivia_clis(tmp_path, kwargs, args):
     result = sivia.pave(**kwargs)
@@ -125,44 +132,154 @@ def test_data_as_a_path_an_array_a_list_or_a_frame_is_the_same():
     array = sivia.read_data(DATA)
     assert array.shape[1] == 4
     first = sivia.pave(model=MODEL, data=DATA, params=PARAMS, epsilon=0.3)
-    for data in (array, array.tolist()):
-        assert sivia.pave(model=MODEL, data=data, params=PARAMS, epsilon=0.3).hull == first.hull
+    for kind, data in tables(array):
+        assert sivia.pave(model=MODEL, data=data, params=PARAMS, epsilon=0.3).hull == first.hull, kind
     assert sivia.builtin_data().shape == (10, 4)
     with pytest.raises(ValueError):
         sivia.read_data("/nonexistent.csv")
-    with pytest.raises(ValueError):
-        sivia.pave(data=np.zeros((3, 3)))
 
 
-def test_the_paving_lets_other_threads_run():
-    counted = [0]
-    running = threading.Event()
+def tables(rows):
+    """The rows as each kind of table pave() takes: an array, a list and,
+    where pandas is there, a DataFrame (its columns in another order)."""
+    kinds = [("array", rows), ("list", rows.tolist())]
+    try:
+        import pandas
+    except ImportError:
+        return kinds
+    frame = pandas.DataFrame(rows, columns=["t_lo", "t_hi", "y_lo", "y_hi"])
+    return kinds + [("DataFrame", frame[["y_hi", "t_lo", "y_lo", "t_hi"]])]
+
+
+def refusal(**kwargs):
+    """What pave(**kwargs) raises, or None if it returns. Rows that reach
+    an engine may never let it end (a NaN): one that has not ended in a
+    minute fails the test rather than hanging it."""
+    ended = []
+
+    def run():
+        try:
+            sivia.pave(**kwargs)
+            ended.append(None)
+        except Exception as raised:
+            ended.append(raised)
+
+    paving = threading.Thread(target=run, daemon=True)
+    paving.start()
+    paving.join(60)
+    assert ended, "pave() has not ended"
+    return ended[0]
+
+
+# A row the CSV reader refuses: (row, column, value) in the built-in table.
+BAD_ROWS = [
+    ("a NaN bound", (3, 2, np.nan), "y_lo nan is not finite"),
+    ("a NaN time", (2, 1, np.nan), "t_hi nan is not finite"),
+    ("an infinite time", (0, 0, -np.inf), "t_lo -inf is not finite"),
+    ("a lower time above its upper", (4, 0, 7.5), "t_lo 7.5 is above t_hi 7"),
+    ("a lower output above its upper", (9, 2, 2.25), "y_lo 2.25 is above y_hi 2"),
+]
+
+
+@pytest.mark.parametrize("what,change,says", BAD_ROWS, ids=[b[0] for b in BAD_ROWS])
+def test_a_row_the_csv_reader_refuses_is_a_value_error_in_its_words_from_any_table(tmp_path, what, change, says):
+    rows = sivia.builtin_data()
+    row, column, value = change
+    rows[row, column] = value
+    csv = tmp_path / "rows.csv"
+    csv.write_text("t_lo,t_hi,y_lo,y_hi\n" + "".join(",".join(repr(float(v)) for v in r) + "\n" for r in rows))
+    # The file names its line (the header is line 1), in sivia-cli as in read_data.
+    with pytest.raises(ValueError) as raised:
+        sivia.read_data(csv)
+    assert str(raised.value) == "{}:{}: {}".format(csv, row + 2, says)
+    assert cli_error("--data", str(csv)) == str(raised.value)
+    # A table names its row, counted from 1 as the file's are.
+    for kind, data in tables(rows):
+        for model in ({}, dict(model=MODEL, params=PARAMS, engine="proven")):
+            raised = refusal(data=data, max_boxes=1000, **model)
+            assert isinstance(raised, ValueError), kind
+            assert str(raised) == "row {}: {}".format(row + 1, says), kind
+
+
+@pytest.mark.parametrize("data,says", [
+    (np.zeros((3, 3)), "data: an N×4 array of t_lo, t_hi, y_lo, y_hi"),
+    (np.zeros(4), "data: an N×4 array of t_lo, t_hi, y_lo, y_hi"),
+    (np.zeros((0, 4)), "no measurements"),
+])
+def test_a_table_of_another_shape_or_size_is_a_value_error(data, says):
+    with pytest.raises(ValueError) as raised:
+        sivia.pave(data=data)
+    assert str(raised.value) == says
+
+
+# A paving far longer than any test's budget (one thread, at 1e-6): what
+# stops it well before its budget does is what a test proves, however busy
+# the machine.
+UNENDING = dict(engine="proven", epsilon=1e-6, threads=1)
+
+
+def test_other_threads_run_while_it_paves_and_one_can_interrupt_it():
+    # The counting starts once the paving has told its first progress; the
+    # counter then interrupts it as Ctrl-C would. A paving that kept the
+    # lock would let it count only while a progress is told, and hear the
+    # interrupt only once its budget had ended it.
+    paving = threading.Event()
+    counted = []
 
     def count():
-        while not running.is_set():
-            counted[0] += 1
+        paving.wait()
+        for k in range(100):
+            counted.append(k)
             time.sleep(0.001)
+        _thread.interrupt_main()
 
     counter = threading.Thread(target=count)
     counter.start()
-    before = counted[0]
-    result = sivia.pave(engine="proven", epsilon=1e-4, threads=1, timeout=1.0)
-    running.set()
-    counter.join()
-    assert result.stopped_by == "timeout" and not result.complete
-    assert counted[0] - before > 100
+    budget = 120
+    started = time.monotonic()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            sivia.pave(**UNENDING, timeout=budget, progress=lambda n: paving.set())
+    finally:
+        paving.set()
+        counter.join()
+    assert len(counted) == 100
+    assert time.monotonic() - started < budget / 2
 
 
-def test_ctrl_c_raises_keyboard_interrupt_soon_and_leaves_nothing_half_done():
-    timer = threading.Timer(0.3, lambda: os.kill(os.getpid(), signal.SIGINT))
+# Ctrl-C, and KeyboardInterrupt raised with no signal, from another thread.
+INTERRUPTS = [
+    ("SIGINT", lambda: os.kill(os.getpid(), signal.SIGINT)),
+    ("interrupt_main", _thread.interrupt_main),
+]
+
+
+@pytest.mark.parametrize("what,interrupt", INTERRUPTS, ids=[i[0] for i in INTERRUPTS])
+def test_an_interrupt_raises_keyboard_interrupt_and_leaves_nothing_half_done(what, interrupt):
+    budget = 120
+    timer = threading.Timer(0.3, interrupt)
     started = time.monotonic()
     timer.start()
-    with pytest.raises(KeyboardInterrupt):
-        sivia.pave(engine="proven", epsilon=1e-5, timeout=30)
-    assert time.monotonic() - started < 0.3 + 0.5
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            sivia.pave(**UNENDING, timeout=budget)
+    finally:
+        timer.cancel()
+        timer.join()
+    # Stopped by the interrupt, not by its budget.
+    assert time.monotonic() - started < budget / 2
     # Ctrl-C is Python's own again, and the next paving runs whole.
     assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
     assert sivia.pave(epsilon=0.05).complete
+
+
+def test_sigint_after_a_paving_raises_keyboard_interrupt_again():
+    sivia.pave(epsilon=0.05)
+    sivia.pave(engine="proven", epsilon=0.05, threads=2)
+    with pytest.raises(KeyboardInterrupt):
+        os.kill(os.getpid(), signal.SIGINT)
+        for _ in range(1000):  # Python's handler raises here, at once
+            time.sleep(0.01)
 
 
 def test_a_result_pickles():
@@ -177,25 +294,30 @@ def test_a_result_pickles():
 
 
 def test_progress_hears_the_contractions_and_what_it_raises_stops_the_paving():
-    heard = []
-    sivia.pave(engine="proven", epsilon=1e-4, threads=2, timeout=1.0, progress=heard.append)
-    assert len(heard) >= 2 and heard == sorted(heard) and heard[0] > 0
-
     class Enough(Exception):
         pass
 
-    def stop(contractions):
-        raise Enough(contractions)
+    heard = []
+
+    def listen(contractions):
+        heard.append(contractions)
+        if len(heard) == 3:
+            raise Enough(contractions)
+
+    budget = 120
+    started = time.monotonic()
+    with pytest.raises(Enough) as raised:
+        sivia.pave(**UNENDING, timeout=budget, progress=listen)
+    # Told the contractions as they grow; never again once it raised; the
+    # paving stopped by it, not by its budget.
+    assert heard == sorted(heard) and heard[0] > 0 and len(set(heard)) == 3
+    assert len(heard) == 3 and raised.value.args == (heard[-1],)
+    assert time.monotonic() - started < budget / 2
 
     # Or a tqdm bar, when asked, that counts the same boxes.
     pytest.importorskip("tqdm")
-    bar = sivia.pave(engine="proven", epsilon=1e-4, threads=2, timeout=0.6, progress=True)
+    bar = sivia.pave(**UNENDING, timeout=0.6, progress=True)
     assert bar.stopped_by == "timeout"
-
-    started = time.monotonic()
-    with pytest.raises(Enough):
-        sivia.pave(engine="proven", epsilon=1e-5, timeout=30, progress=stop)
-    assert time.monotonic() - started < 2
 
 
 def test_the_notebook_runs_and_draws_its_figures(monkeypatch):

@@ -2,6 +2,7 @@
 // it names.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,13 @@ TEST(Request, ValidateNamesTheFirstFault) {
         {"a model", [](PavingRequest& r) { r = ModelRequest(); }, ""},
         {"no precision", [](PavingRequest& r) { r.epsilon = 0; }, "epsilon 0: a finite number greater than 0 is accepted"},
         {"no measurements", [](PavingRequest& r) { r.rows.clear(); }, "no measurements"},
+        // Rows as an array or the page gives them: the CSV reader's checks.
+        {"a NaN time", [](PavingRequest& r) { r.rows[2].t2 = std::nan(""); }, "row 3: t_hi nan is not finite"},
+        {"an infinite output", [](PavingRequest& r) { r.rows[0].y1 = -HUGE_VAL; }, "row 1: y_lo -inf is not finite"},
+        {"times reversed", [](PavingRequest& r) { r.rows[9].t1 = 27; }, "row 10: t_lo 27 is above t_hi 26"},
+        {"outputs reversed", [](PavingRequest& r) { r.rows[1].y2 = -0.5; }, "row 2: y_lo 0 is above y_hi -0.5"},
+        {"too many rows", [](PavingRequest& r) { r.rows.resize(max_measurements + 1, r.rows[0]); },
+         "more than 1000000 measurements"},
         {"too many outliers", [](PavingRequest& r) { r.arithmetic = Arithmetic::proven, r.outliers = 10; },
          "--outliers 10: at most 9, one fewer than the measurements"},
         {"outliers, estimated", [](PavingRequest& r) { r.outliers = 1; },
