@@ -13,7 +13,9 @@ enum class StopReason : std::uint8_t { none, max_boxes, timeout, interrupted };
 // raises the interruption flag (a signal handler, a newer request). The
 // paver asks before it contracts each box; once spent, it stays spent, and
 // every box still waiting is accepted uncontracted, so that what is
-// accepted still covers whatever the full paving would accept.
+// accepted still covers whatever the full paving would accept. An
+// interrupted paving on many threads may end without telling every event:
+// what it told is unfinished, to be thrown away.
 class Budget {
 public:
     long max_boxes = 0;                            // 0: no limit
@@ -110,6 +112,12 @@ public:
     bool Limited() {
         std::lock_guard lock(mutex_);
         return budget_ != nullptr && budget_->max_boxes > 0;
+    }
+
+    // The budget has a limit of time.
+    bool Timed() {
+        std::lock_guard lock(mutex_);
+        return budget_ != nullptr && budget_->seconds > 0;
     }
 
     bool OutOfTime() {
