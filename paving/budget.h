@@ -21,6 +21,10 @@ public:
     long max_boxes = 0;                            // 0: no limit
     double seconds = 0;                            // 0: no limit
     const std::atomic<bool>* interrupt = nullptr;  // not owned
+    // Seconds past its time during which a paving on many threads still
+    // tells what its threads had done before it: the rest is accepted
+    // unexamined once they are up.
+    double overtime = 0;
 
     // Starts the clock; called by the paver when it begins.
     void Start();
@@ -50,6 +54,9 @@ public:
     // Spent by its interruption or its time (or already spent), without
     // counting a box or looking at the boxes counted.
     bool OutOfTime();
+
+    // Its time and the overtime after it are up.
+    bool OvertimeUp() const;
 
 private:
 
@@ -130,6 +137,17 @@ public:
         if (budget_ == nullptr) return StopReason::none;
         std::lock_guard lock(mutex_);
         return budget_->Reason();
+    }
+
+    // Its interruption raised, without spending it.
+    bool Interrupted() const {
+        return budget_ != nullptr && budget_->interrupt != nullptr && budget_->interrupt->load(std::memory_order_relaxed);
+    }
+
+    bool OvertimeUp() {
+        if (budget_ == nullptr) return false;
+        std::lock_guard lock(mutex_);
+        return budget_->OvertimeUp();
     }
 
 private:

@@ -44,13 +44,14 @@
 // stop, idle threads taking only the task being waited for.
 //
 // With a budget, what is recorded ahead of the telling is never told once
-// the budget's time is up or it is interrupted, so that the paving ends at
-// once however far the threads ran ahead. Its time up, the paving ends as
-// one thread's would have at the box being told: every box still waiting
-// there is told to `step` with the budget spent, which accepts it
-// unexamined, so that what is accepted still holds every solution.
-// Interrupted, nothing more is told: the paving is unfinished, for a caller
-// that throws what it heard away.
+// the budget is interrupted, or its time and overtime are up, so that the
+// paving ends at once however far the threads ran ahead. Its time up, the
+// threads stop examining boxes and the telling goes on through the
+// overtime; then the paving ends as one thread's would have at the block
+// being told: every box still waiting there is told to `step` with the
+// budget spent, which accepts it unexamined, so that what is accepted
+// still holds every solution. Interrupted, nothing more is told: the
+// paving is unfinished, for a caller that throws what it heard away.
 namespace depth_first {
 
 inline constexpr std::size_t block_events = 4096;
@@ -144,6 +145,7 @@ private:
         std::vector<Published> blocks;                // published, not yet replayed
         std::size_t next_block = 0;                   // the first not yet replayed
         std::vector<std::unique_ptr<Chunk>> handed;   // in the order handed out
+        const Chunk* parent = nullptr;                // the task that handed it out
     };
     // Where the telling of a chunk stands: the boxes of its own still
     // waiting, and how many of the tasks it handed out come before them.
@@ -155,10 +157,14 @@ private:
     // How often the telling looks at the budget while it waits for a block.
     static constexpr std::chrono::milliseconds poll{20};
 
-    // Why the telling ends early: the budget's time is up or it is
-    // interrupted. Spent by its boxes, every box recorded is still told.
+    // Why the telling ends early: the budget is interrupted, or its time
+    // and overtime are up. Spent by its boxes, every box recorded is still
+    // told.
     StopReason Stopped() {
-        if (budget_ == nullptr || !budget_->OutOfTime()) return StopReason::none;
+        // Asked without spending the budget: a paving done in time is not
+        // stopped by its telling.
+        if (budget_ == nullptr || !(budget_->Interrupted() || budget_->OvertimeUp())) return StopReason::none;
+        budget_->OutOfTime();
         const StopReason reason = budget_->Reason();
         return reason == StopReason::max_boxes ? StopReason::none : reason;
     }
@@ -256,12 +262,20 @@ private:
         }
     }
 
-    // The latest task handed out, or only the one being replayed when the
-    // recordings waiting are already too large. Under the lock.
+    // Told right after the chunk being told: its own tasks, handed out
+    // since it began. Under the lock.
+    bool Near(const Chunk& chunk) const { return &chunk == head_ || (head_ != nullptr && chunk.parent == head_); }
+
+    // The latest task handed out; over the limit, the latest that is near
+    // the telling; over twice the limit, only the one being told. Under
+    // the lock.
     typename std::vector<Chunk*>::iterator Takeable() {
         if (settled_.load(std::memory_order_relaxed)) return pending_.end();
         if (!waiting_.Throttled()) return pending_.empty() ? pending_.end() : pending_.end() - 1;
-        return std::find(pending_.begin(), pending_.end(), head_);
+        if (waiting_.Full()) return std::find(pending_.begin(), pending_.end(), head_);
+        for (auto it = pending_.end(); it != pending_.begin();)
+            if (Near(**--it)) return it;
+        return pending_.end();
     }
 
     void Publish(Chunk& chunk, EventRecorder& recorder, const std::vector<Item>& stack) {
@@ -289,6 +303,7 @@ private:
     // Hands the bottom of the stack, the box paved last, to a new task.
     void HandOut(Chunk& chunk, std::vector<Item>& stack) {
         auto task = std::make_unique<Chunk>();
+        task->parent = &chunk;
         task->stack.push_back(std::move(stack.front()));
         stack.erase(stack.begin());
         {
@@ -299,20 +314,23 @@ private:
         work_.notify_one();
     }
 
-    bool Hungry() {
+    // Threads wait with nothing they may take. Over the limit, only the
+    // task being told feeds them.
+    bool Hungry(const Chunk& chunk) {
         std::lock_guard lock(mutex_);
-        return idle_ > 0 && pending_.empty();
+        return idle_ > 0 && Takeable() == pending_.end() && (!waiting_.Throttled() || &chunk == head_);
     }
 
-    // Over the limit, a task that is not the one being told should hand
-    // its boxes back and stop; the one being told waits here until the
+    // Over the limit, a task that is not near the telling (over twice the
+    // limit, not the one being told) should hand its boxes back and stop;
+    // over twice the limit, the one being told waits here until the
     // telling has caught up with it.
     bool OverLimit(const Chunk& chunk) {
         std::unique_lock lock(mutex_);
         if (!waiting_.Throttled()) return false;
-        if (head_ != &chunk) return true;
+        if (head_ != &chunk) return waiting_.Full() || !Near(chunk);
         caught_up_.wait(lock, [&] {
-            return settled_.load(std::memory_order_relaxed) || !waiting_.Throttled() ||
+            return settled_.load(std::memory_order_relaxed) || !waiting_.Full() ||
                    chunk.blocks.size() - chunk.next_block <= 1;
         });
         return false;
@@ -334,7 +352,7 @@ private:
                     break;
                 }
             }
-            if (stack.size() >= 2 && (++steps & 7) == 0 && Hungry()) HandOut(chunk, stack);
+            if (stack.size() >= 2 && (++steps & 7) == 0 && Hungry(chunk)) HandOut(chunk, stack);
             Item item = std::move(stack.back());
             stack.pop_back();
             halves.clear();

@@ -44,11 +44,13 @@ public:
     // Its recording, read back when spilled; false when it cannot be.
     bool Restore(Block& block, std::string& scratch) const;
 
-    // Over the limit with nowhere to spill, or the file's limit reached
-    // too: every worker should wait for the recording being told. How far
-    // the threads pave ahead of the telling is so bounded, and so is what
-    // a stop has to give back.
-    bool Throttled() const { return (held_ >= limit_ && !spill_ok_) || on_file_ >= file_limit_; }
+    // The file's limit reached: only the work told next should go on.
+    // Over the limit with nowhere to spill, or twice the file's limit
+    // reached: every worker should wait for the recording being told. How
+    // far the threads pave ahead of the telling is so bounded, and so is
+    // what a stop has to give back.
+    bool Throttled() const { return Full() || on_file_ >= file_limit_; }
+    bool Full() const { return (held_ >= limit_ && !spill_ok_) || on_file_ / 2 >= file_limit_; }
 
 private:
     std::size_t limit_;

@@ -203,6 +203,29 @@ TEST(DepthFirst, ItsTimeUpThePavingEndsAtTheBlockBeingToldWithTheBoxesWaitingAcc
     }
 }
 
+// Through the overtime after its time, what the threads had done is still
+// told, each box whole or accepted unexamined: a paving whose threads were
+// done in time tells one thread's events and is not stopped.
+TEST(DepthFirst, ThroughItsOvertimeWhatTheThreadsHadDoneIsStillTold) {
+    const std::string one = Paved(1);
+    for (const Buffered& c : cases) {
+        Budget budget;
+        budget.seconds = 0.3;
+        budget.overtime = 60;
+        budget.Start();
+        SharedBudget shared(&budget);
+        Listener heard(told_before, [] { std::this_thread::sleep_for(std::chrono::milliseconds(400)); });
+        depth_first::Pave(Item{0, 1, 1}, Spending{shared}, heard, c.threads, &shared, c.buffers);
+        EXPECT_EQ(heard.covered, 1.0) << c.what;
+        const std::string told = heard.text.substr(0, heard.prefix);
+        EXPECT_TRUE(one.compare(0, told.size(), told) == 0) << c.what;
+        if (heard.unexamined == 0) {
+            EXPECT_TRUE(heard.text == one) << c.what;
+            EXPECT_EQ(budget.Reason(), StopReason::none) << c.what;
+        }
+    }
+}
+
 // Interrupted, the paving ends within the block being told and tells
 // nothing more: its outputs are thrown away.
 TEST(DepthFirst, InterruptedThePavingEndsWithinTheBlockBeingTold) {
