@@ -58,6 +58,10 @@ public:
     // Its time and the overtime after it are up.
     bool OvertimeUp() const;
 
+    // What the paving told was cut short by the time, whatever spent the
+    // budget before: its reason is the time.
+    void TimeUp() { reason_ = StopReason::timeout; }
+
 private:
 
     long boxes_ = 0;
@@ -137,6 +141,12 @@ public:
         if (budget_ == nullptr) return StopReason::none;
         std::lock_guard lock(mutex_);
         return budget_->Reason();
+    }
+
+    void TimeUp() {
+        if (budget_ == nullptr) return;
+        std::lock_guard lock(mutex_);
+        budget_->TimeUp();
     }
 
     // Its interruption raised, without spending it.

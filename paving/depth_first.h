@@ -120,7 +120,7 @@ public:
             Told told;
             if (!Replay(*chunk, observer, told)) {
                 Settle();
-                if (Stopped() == StopReason::timeout) AcceptWaiting(order, *chunk, told, observer);
+                if (told.why == StopReason::timeout) AcceptWaiting(order, *chunk, told, observer);
                 return;
             }
             // Handed out first, told last.
@@ -152,36 +152,40 @@ private:
     struct Told {
         std::vector<Item> stack;
         std::size_t handed = 0;
+        StopReason why = StopReason::none;  // why it ended early
     };
 
     // How often the telling looks at the budget while it waits for a block.
     static constexpr std::chrono::milliseconds poll{20};
 
     // Why the telling ends early: the budget is interrupted, or its time
-    // and overtime are up. Spent by its boxes, every box recorded is still
-    // told.
+    // and overtime are up, whether or not its boxes were spent before.
     StopReason Stopped() {
+        if (budget_ == nullptr) return StopReason::none;
         // Asked without spending the budget: a paving done in time is not
         // stopped by its telling.
-        if (budget_ == nullptr || !(budget_->Interrupted() || budget_->OvertimeUp())) return StopReason::none;
-        budget_->OutOfTime();
-        const StopReason reason = budget_->Reason();
-        return reason == StopReason::max_boxes ? StopReason::none : reason;
+        if (budget_->Interrupted()) {
+            budget_->OutOfTime();
+            return StopReason::interrupted;
+        }
+        if (!budget_->OvertimeUp()) return StopReason::none;
+        budget_->TimeUp();
+        return StopReason::timeout;
     }
 
     // Tells the chunk's blocks as they are published; false when the
     // telling ends early, `told` then saying where it stands.
     bool Replay(Chunk& chunk, PavingObserver& observer, Told& told) {
-        if (timed_) told = {chunk.stack, 0};
+        if (timed_) told = {chunk.stack, 0, StopReason::none};
         std::unique_lock lock(mutex_);
         head_ = &chunk;
         work_.notify_all();
         const auto ready = [&] { return chunk.next_block < chunk.blocks.size() || chunk.state == State::done; };
         const auto stopped = [&] {
             lock.unlock();
-            const bool early = Stopped() != StopReason::none;
+            told.why = Stopped();
             lock.lock();
-            return early;
+            return told.why != StopReason::none;
         };
         for (;;) {
             if (budget_ == nullptr) {
@@ -197,7 +201,7 @@ private:
             lock.unlock();
             work_.notify_all();
             caught_up_.notify_all();
-            if (timed_) told = {std::move(published.stack), published.handed};
+            if (timed_) told = {std::move(published.stack), published.handed, StopReason::none};
             // Read back it must be: the events cannot be told without it.
             if (!waiting_.Restore(published.block, spilled_))
                 throw std::runtime_error("the events kept in a temporary file could not be read back");
