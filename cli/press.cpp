@@ -53,6 +53,8 @@ StopReason FitParameterView(const Press& press, Budget& budget) {
     // the rest: the whole press ends within it.
     Budget first = budget;
     if (budget.seconds > 0) first.seconds = budget.seconds / 2;
+    // Its time up, it ends there: the overtime is the drawn paving's.
+    first.overtime = 0;
     const auto start = std::chrono::steady_clock::now();
     CountKeeper told;
     Run(frame, X, 0, press.form.request, silent, PavingRun{&told, &first, nullptr, press.across});
