@@ -5,7 +5,8 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
+
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -54,12 +55,23 @@ bool PrepareOutput(const QString& out, QString& error) {
         error = "--out '" + out + "': not a folder";
         return false;
     }
-    QTemporaryFile probe(dir.filePath(".sivia-cli-XXXXXX"));
-    if (!probe.open()) {
-        error = "--out '" + out + "': the folder cannot be written (" + probe.errorString() + ")";
+    std::string probe;
+    const int fd = CreateTemporaryFor(dir.filePath("sivia-cli").toStdString(), probe);
+    if (fd < 0) {
+        error = "--out '" + out + "': the folder cannot be written (" + std::strerror(errno) + ")";
         return false;
     }
+    unlink(probe.c_str());
+    close(fd);
     return true;
+}
+
+// What runs killed outright (SIGKILL) left of their temporary files in the
+// folders this run writes to.
+void RemoveWhatKilledRunsLeft(const QStringList& paths) {
+    for (const QString& path : paths)
+        if (!path.isEmpty() && ClassifyOutput(path.toStdString()) == OutputKind::replaced)
+            RemoveStaleTemporaryFiles(QFileInfo(path).path().toStdString());
 }
 
 // Standard output is checked like any file: a write that fails or falls
@@ -167,6 +179,7 @@ bool Refused(const QString& option, const QString& path, int& status) {
 int WriteBuiltInData(const QString& path) {
     int status = 0;
     if (Refused("--write-data", path, status)) return status;
+    RemoveWhatKilledRunsLeft({path});
     SafeFile file;
     const std::string text = MeasurementsCsv(
         BuiltInMeasurements(), "The built-in measurements of sivia: times [t_lo, t_hi], outputs [y_lo, y_hi].");
@@ -257,6 +270,7 @@ int Execute(const ParsedCommandLine& parsed, const MergedParts* merged, MpiRanks
     if (!parsed.warning.isEmpty()) PrintLine(stderr, parsed.warning);
     QString error;
     if (!PrepareOutput(o.out, error)) return Fail(error, 2);
+    RemoveWhatKilledRunsLeft({QDir(o.out).filePath("press-1.png"), o.boxes});
     return RunPresses(o, request, data ? &*data : nullptr, merged, ranks != nullptr ? ranks->Paving() : nullptr);
 }
 

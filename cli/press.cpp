@@ -39,7 +39,8 @@ int CannotWrite(const QString& path, const std::string& why) {
 
 // For --view auto: the parameter plane fitted to the accepted boxes of the
 // same paving, made once without drawing. When a budget stopped it, the
-// press is held to the boxes it reached, so that it paves the same ones.
+// press is held to the boxes it reached, so that it paves the same ones,
+// within the rest of the time.
 // Returns what stopped the fitting paving.
 StopReason FitParameterView(const Press& press, Budget& budget) {
     NullCanvas nothing;
@@ -55,13 +56,20 @@ StopReason FitParameterView(const Press& press, Budget& budget) {
     // the rest: the whole press ends within it.
     Budget first = budget;
     if (budget.seconds > 0) first.seconds = budget.seconds / 2;
+    // Its time up, it ends there: the overtime is the drawn paving's.
+    first.overtime = 0;
     const auto start = std::chrono::steady_clock::now();
-    Run(frame, X, 0, press.form.request, silent, PavingRun{nullptr, &first, nullptr, press.across});
+    CountKeeper told;
+    Run(frame, X, 0, press.form.request, silent, PavingRun{&told, &first, nullptr, press.across});
     press.form.drawing.parameter_view = FittedToBoxes(X, silent.plot_horizontal, silent.plot_vertical);
     if (first.Reason() == StopReason::max_boxes || first.Reason() == StopReason::timeout) {
+        // The boxes it told it contracted: on many threads, those its
+        // threads contracted beyond are not among them.
         budget.max_boxes = first.BoxesContracted();
-        budget.seconds = 0;
-    } else if (budget.seconds > 0) {
+        if (told.counts.contractions > 0) budget.max_boxes = std::min(budget.max_boxes, told.counts.contractions);
+    }
+    // Whatever stopped it, the drawn paving has the rest of the time.
+    if (budget.seconds > 0) {
         const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         budget.seconds = std::max(budget.seconds - spent, budget.seconds / 2);
     }

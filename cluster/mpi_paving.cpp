@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <list>
 #include <mutex>
 #include <string>
@@ -65,7 +66,10 @@ public:
     Paving(MPI_Comm comm, int rank, int ranks, unsigned number, const depth_first::PackedStep& step, int threads,
            SharedBudget& budget, std::atomic<bool>& spent, std::size_t limit)
         : comm_(comm), rank_(rank), ranks_(ranks), number_(number), step_(step), threads_(std::max(1, threads)),
-          budget_(budget), spent_(spent), victim_((rank + 1) % ranks), waiting_(limit, true) {}
+          budget_(budget), spent_(spent), victim_((rank + 1) % ranks),
+          // The file without a limit of its own: a rank holds only the task
+          // being told when the memory's is reached and nothing spills.
+          waiting_(limit, true, std::numeric_limits<std::size_t>::max()) {}
 
     // The other ranks: a signal here, raised at rank 0.
     void StopWhen(const std::atomic<bool>* stop, int (*signal)()) {

@@ -1,12 +1,16 @@
 #include "io/safe_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -29,6 +33,27 @@ std::string FolderOf(const std::string& path) {
 std::string NameOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+constexpr std::string_view temporary_mark = ".sivia-";
+
+// The process that made a temporary file, from its name
+// (".NAME.sivia-PID-XXXXXX"); 0 when the name is not one of them.
+pid_t MakerOf(std::string_view name) {
+    if (name.size() < 2 || name.front() != '.') return 0;
+    const std::size_t mark = name.rfind(temporary_mark);
+    if (mark == std::string_view::npos || mark < 1) return 0;
+    std::string_view rest = name.substr(mark + temporary_mark.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash > 9 || rest.size() != dash + 7) return 0;
+    long pid = 0;
+    for (char c : rest.substr(0, dash)) {
+        if (c < '0' || c > '9') return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    for (char c : rest.substr(dash + 1))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return 0;
+    return static_cast<pid_t>(pid);
 }
 
 // The mode a plain new file gets: what the umask leaves of rw-rw-rw-.
@@ -100,13 +125,8 @@ bool SafeFile::Open(const std::string& path) {
             error_ = "not a regular file, a link or a stream: left alone";
             return false;
     }
-    // Hidden, in the folder as named: the rename then stays within it.
-    std::string pattern = FolderOf(path) + "/." + NameOf(path) + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    fd_ = mkostemp(name.data(), O_CLOEXEC);
+    fd_ = CreateTemporaryFor(path, temp_);
     if (fd_ < 0) return Fail("");
-    temp_ = name.data();
     if (fchmod(fd_, NewFileMode()) != 0) return Fail("");
     buffer_.reserve(buffer_size);
     return true;
@@ -183,4 +203,44 @@ void SafeFile::Discard() {
         temp_.clear();
     }
     buffer_.clear();
+}
+
+int CreateTemporaryFor(const std::string& path, std::string& temp) {
+    // Hidden, in the folder as named: the rename then stays within it.
+    std::string pattern = FolderOf(path) + "/." + NameOf(path) + std::string(temporary_mark) +
+                          std::to_string(static_cast<long>(getpid())) + "-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    // Where the file system has no such locks, the process's name alone
+    // says it is in use.
+    (void)flock(fd, LOCK_EX | LOCK_NB);
+    temp = name.data();
+    return fd;
+}
+
+int RemoveStaleTemporaryFiles(const std::string& folder) {
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return 0;
+    int removed = 0;
+    const int at = dirfd(dir);
+    while (const dirent* entry = readdir(dir)) {
+        const pid_t maker = MakerOf(entry->d_name);
+        // Its process alive (or another user's, or its number taken again
+        // since): in use, or not ours to judge.
+        if (maker <= 0 || !(kill(maker, 0) == -1 && errno == ESRCH)) continue;
+        struct stat named {};
+        if (fstatat(at, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)) continue;
+        const int fd = openat(at, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat opened {};
+        // Nobody holds it, and the name is still that file.
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev &&
+            opened.st_ino == named.st_ino && unlinkat(at, entry->d_name, 0) == 0)
+            ++removed;
+        close(fd);
+    }
+    closedir(dir);
+    return removed;
 }

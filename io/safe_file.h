@@ -14,8 +14,8 @@ OutputKind ClassifyOutput(const std::string& path);
 
 // A file written safely: its bytes go to a temporary file created
 // exclusively in the same folder as the final name (the folder as named,
-// never a link target's folder), and Commit syncs it and renames it over the
-// final name. A link at the final name is replaced, never written through,
+// never a link target's folder; see CreateTemporaryFor), and Commit syncs it
+// and renames it over the final name. A link at the final name is replaced, never written through,
 // unless it leads to a stream (see OutputKind); an interrupted or failed
 // write leaves the final name as it was and removes the temporary file. A
 // device node is never replaced.
@@ -65,3 +65,16 @@ bool WriteAll(int fd, std::string_view bytes);
 // write that waits for room, fails with EINTR when a signal interrupts it,
 // and no stream is opened any more. Not raised, a write is tried again.
 void StopStreamsOn(const std::atomic<bool>* flag);
+
+// The temporary file a write to `path` goes through, created exclusively in
+// the same folder: hidden and named after the final name and this process,
+// ".NAME.sivia-PID-XXXXXX", and locked (flock) as long as it is open, so
+// that one left by a process killed outright can be told from one in use.
+// Its descriptor (-1 with errno set), and its path in `temp`.
+int CreateTemporaryFor(const std::string& path, std::string& temp);
+
+// Removes from `folder` what killed processes left of their temporary
+// files: the files named as CreateTemporaryFor names them whose process no
+// longer exists and that nobody holds locked. Nothing else is touched. How
+// many were removed.
+int RemoveStaleTemporaryFiles(const std::string& folder);

@@ -24,9 +24,16 @@ bool Budget::Spent() {
     return false;
 }
 
+bool Budget::OvertimeUp() const {
+    return seconds > 0 &&
+           std::chrono::steady_clock::now() >=
+               deadline_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(overtime));
+}
+
 Budget Budget::Rest(long cap) const {
     Budget rest;
     rest.interrupt = interrupt;
+    rest.overtime = overtime;
     // Never 0, which would mean no limit.
     rest.max_boxes = max_boxes > 0 ? std::max(1L, std::min(cap > 0 ? cap : max_boxes, max_boxes - boxes_)) : cap;
     if (seconds > 0)

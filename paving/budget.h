@@ -13,12 +13,18 @@ enum class StopReason : std::uint8_t { none, max_boxes, timeout, interrupted };
 // raises the interruption flag (a signal handler, a newer request). The
 // paver asks before it contracts each box; once spent, it stays spent, and
 // every box still waiting is accepted uncontracted, so that what is
-// accepted still covers whatever the full paving would accept.
+// accepted still covers whatever the full paving would accept. An
+// interrupted paving on many threads may end without telling every event:
+// what it told is unfinished, to be thrown away.
 class Budget {
 public:
     long max_boxes = 0;                            // 0: no limit
     double seconds = 0;                            // 0: no limit
     const std::atomic<bool>* interrupt = nullptr;  // not owned
+    // Seconds past its time during which a paving on many threads still
+    // tells what its threads had done before it: the rest is accepted
+    // unexamined once they are up.
+    double overtime = 0;
 
     // Starts the clock; called by the paver when it begins.
     void Start();
@@ -48,6 +54,13 @@ public:
     // Spent by its interruption or its time (or already spent), without
     // counting a box or looking at the boxes counted.
     bool OutOfTime();
+
+    // Its time and the overtime after it are up.
+    bool OvertimeUp() const;
+
+    // What the paving told was cut short by the time, whatever spent the
+    // budget before: its reason is the time.
+    void TimeUp() { reason_ = StopReason::timeout; }
 
 private:
 
@@ -112,6 +125,12 @@ public:
         return budget_ != nullptr && budget_->max_boxes > 0;
     }
 
+    // The budget has a limit of time.
+    bool Timed() {
+        std::lock_guard lock(mutex_);
+        return budget_ != nullptr && budget_->seconds > 0;
+    }
+
     bool OutOfTime() {
         if (budget_ == nullptr) return false;
         std::lock_guard lock(mutex_);
@@ -122,6 +141,23 @@ public:
         if (budget_ == nullptr) return StopReason::none;
         std::lock_guard lock(mutex_);
         return budget_->Reason();
+    }
+
+    void TimeUp() {
+        if (budget_ == nullptr) return;
+        std::lock_guard lock(mutex_);
+        budget_->TimeUp();
+    }
+
+    // Its interruption raised, without spending it.
+    bool Interrupted() const {
+        return budget_ != nullptr && budget_->interrupt != nullptr && budget_->interrupt->load(std::memory_order_relaxed);
+    }
+
+    bool OvertimeUp() {
+        if (budget_ == nullptr) return false;
+        std::lock_guard lock(mutex_);
+        return budget_->OvertimeUp();
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "paving/spill_file.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace depth_first {
@@ -36,6 +37,17 @@ bool SpillFile::Read(std::int64_t offset, std::size_t length, std::string& bytes
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+void SpillFile::Release(std::int64_t offset, std::size_t length) const {
+#ifdef FALLOC_FL_PUNCH_HOLE
+    if (file_ && length > 0)
+        (void)fallocate(fileno(file_.get()), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset),
+                        static_cast<off_t>(length));
+#else
+    (void)offset;
+    (void)length;
+#endif
 }
 
 }  // namespace depth_first

@@ -21,6 +21,10 @@ public:
     // be written.
     bool Write(std::string_view bytes, std::int64_t& offset);
     bool Read(std::int64_t offset, std::size_t length, std::string& bytes) const;
+    // Bytes read back for the last time: the disk they took is given back
+    // (where the file system can), so that the file takes only what still
+    // waits in it.
+    void Release(std::int64_t offset, std::size_t length) const;
 
 private:
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;

@@ -135,8 +135,9 @@ StopReason Pave(const Engine& engine, typename Engine::Box x, double epsilon, Pa
     if (spread.across != nullptr)
         depth_first::PaveAcross(root, step, observer, spread.threads, shared, *spread.across, PackItem<Box>,
                                 UnpackItem<Box>);
-    else if (spread.split != nullptr) depth_first::PavePart(std::move(root), step, observer, spread.threads, *spread.split);
-    else depth_first::Pave(std::move(root), step, observer, spread.threads);
+    else if (spread.split != nullptr)
+        depth_first::PavePart(std::move(root), step, observer, spread.threads, *spread.split, &shared);
+    else depth_first::Pave(std::move(root), step, observer, spread.threads, &shared);
     return budget != nullptr ? budget->Reason() : StopReason::none;
 }
 

@@ -14,6 +14,7 @@ WaitingRecordings::Block WaitingRecordings::Spill(std::string_view packed) {
     spill_ok_ = spill_ok_ && file_.Write(packed, block.offset);
     if (!spill_ok_) return Hold(EventRecorder::Unpacked(packed));
     block.length = packed.size();
+    on_file_ += block.length;
     return block;
 }
 
@@ -21,6 +22,7 @@ bool WaitingRecordings::Restore(Block& block, std::string& scratch) const {
     // Written before it was listed, and never again.
     if (block.offset < 0) return true;
     if (!file_.Read(block.offset, block.length, scratch)) return false;
+    file_.Release(block.offset, block.length);
     block.recorder = EventRecorder::Unpacked(scratch);
     return true;
 }

@@ -17,6 +17,9 @@ Budget BudgetOf(const PavingRequest& request, const std::atomic<bool>* interrupt
     budget.max_boxes = request.max_boxes;
     budget.seconds = request.seconds;
     budget.interrupt = interrupt;
+    // What the threads did ahead of the telling is told for a tenth of the
+    // time more, a second at most.
+    budget.overtime = std::min(1.0, request.seconds / 10);
     return budget;
 }
 

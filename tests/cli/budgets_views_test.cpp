@@ -205,6 +205,30 @@ TEST_F(SiviaCli, LinearProgrammesWithOverflowingCoefficientsNoLongerAbortTheRun)
     }
 }
 
+// --timeout on many threads with every writer ends within 3 s of it: the
+// events the threads had recorded ahead were once all written after the
+// clock ran out (twice the time, and over ten times on a model). What is
+// written is whole and says what stopped it.
+TEST_F(SiviaCli, ATimeoutOnManyThreadsWithEveryWriterEndsWithinThreeSecondsOfIt) {
+    for (const bool fitted : {false, true}) {
+        QStringList arguments = QStringList{"--out", Out(), "--json", "--boxes", Out() + ".csv", "--trace", "--threads",
+                                            "4", "--timeout", "2"} +
+                                LongModelRun();
+        if (fitted) arguments << "--view" << "auto";
+        QElapsedTimer clock;
+        clock.start();
+        // Into a file: the time is the program's, not a pipe's reader's.
+        const Result r = RunCli(arguments, Out() + ".json");
+        EXPECT_LT(clock.elapsed(), 2000 + 3000) << (fitted ? "with --view auto" : "") << r.err.toStdString();
+        EXPECT_EQ(r.status, 3) << r.err.toStdString();
+        const QJsonObject press = FirstPress(Read(Out() + ".json"));
+        EXPECT_EQ(press["stopped_by"].toString(), "timeout");
+        EXPECT_GT(press["counts"].toObject()["unexamined"].toInt(), 0);
+        EXPECT_EQ(Read(Out() + ".csv").count('\n') - 1, press["counts"].toObject()["accepted"].toInt() +
+                                                              press["counts"].toObject()["inside"].toInt());
+    }
+}
+
 // The caption and the JSON give one reason, at any thread count, with the
 // view fitted or not.
 TEST_F(SiviaCli, TheCaptionSaysWhatStoppedThePavingAsTheJsonDoes) {

@@ -97,4 +97,11 @@ inline QString SimulatedFrom(const QString& path, const std::function<double(dou
     return PointMeasurements(path, y, times, 0.2, 0.4, 29);
 }
 
+// A long proven paving of a model of three parameters on the shipped data,
+// minutes on any number of threads.
+inline QStringList LongModelRun() {
+    return {"--data", QString(SIVIA_SOURCE_DIR) + "/docs/decay.csv", "--model", "a*exp(-k*t)+c", "--param", "a=0,30",
+            "--param", "k=0.01,2", "--param", "c=-5,5", "--epsilon", "1e-4", "--presses", "1"};
+}
+
 }  // namespace cli_test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -668,6 +669,64 @@ TEST_F(SiviaCli, ASignalWhileAFifoWaitsForItsReaderEndsAsTheSignal) {
                       QStringList{c.name});
             if (reader >= 0) ::close(reader);
         }
+}
+
+// SIGTERM stops a long run on many threads with every writer at once,
+// however far into it: the events its threads had recorded ahead were once
+// all written out first (4 to 15 s on the built-in paving, over a minute on
+// a model). That nothing is told after the stop is pinned by the paving's
+// own tests; here, the bound is what a busy machine keeps.
+TEST_F(SiviaCli, SigtermStopsAManyThreadRunWithEveryWriterAtOnce) {
+    for (int after_ms : {1000, 3000}) {
+        QTemporaryDir out;
+        QProcess process;
+        process.start(SIVIA_CLI, QStringList{"--out", out.path(), "--boxes", out.filePath("b.csv"), "--json", "--trace",
+                                             "--threads", "4"} +
+                                     LongModelRun());
+        ASSERT_TRUE(process.waitForStarted());
+        ASSERT_FALSE(process.waitForFinished(after_ms)) << "ended before the signal";
+        QElapsedTimer clock;
+        clock.start();
+        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+        ASSERT_TRUE(process.waitForFinished(120000));
+        EXPECT_LT(clock.elapsed(), 5000) << "stopped " << clock.elapsed() << " ms after a SIGTERM at " << after_ms << " ms";
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 128 + SIGTERM);
+        EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    }
+}
+
+// Killed outright (SIGKILL, as a scheduler does a moment after SIGTERM), a
+// run leaves its temporary files, named after itself: the next run in that
+// folder removes them, and nothing else.
+TEST_F(SiviaCli, TheTemporaryFilesOfAKilledRunAreRemovedByTheNextRunInItsFolder) {
+    ASSERT_TRUE(QDir().mkpath(Out()));
+    const QStringList unrelated = {".keep", ".b.csv.Ab12Cd", QString(".x.sivia-%1-Ab12Cd").arg(getpid())};
+    for (const QString& name : unrelated) {
+        QFile file(Out() + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QProcess process;
+    process.start(SIVIA_CLI, QStringList{"--out", Out(), "--boxes", Out() + "/b.csv", "--trace", "--threads", "4"} +
+                                 LongModelRun());
+    ASSERT_TRUE(process.waitForStarted());
+    const QRegularExpression temporary(QString("^\\.(b\\.csv|press-1\\.trace)\\.sivia-%1-[A-Za-z0-9]{6}$").arg(process.processId()));
+    const auto left = [&] { return Files(Out()).filter(temporary); };
+    for (int i = 0; i < 400 && left().size() < 2; ++i) QThread::msleep(25);
+    ASSERT_EQ(left().size(), 2) << Files(Out()).join(' ').toStdString();
+    QThread::msleep(300);
+    ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    ASSERT_EQ(left().size(), 2) << "what a killed run leaves";
+
+    const Result next = RunCli({"--out", Out(), "--boxes", Out() + "/b.csv", "--presses", "1", "--epsilon", "0.1"});
+    ASSERT_EQ(next.status, 0) << next.err.toStdString();
+    QStringList expected = unrelated + QStringList{"b.csv", "press-1.png"};
+    expected.sort();
+    QStringList files = Files(Out());
+    files.sort();
+    EXPECT_EQ(files.join(' ').toStdString(), expected.join(' ').toStdString());
 }
 
 // Under a decimal-comma locale (made for the test from the system's locale
