@@ -2,6 +2,7 @@
 
 #include "model/equivalent_forms.h"
 #include "model/node_table.h"
+#include "floats/elementary.h"
 #include "floats/float_text.h"
 
 #include <algorithm>
@@ -339,14 +340,14 @@ double Evaluate(const Program& program, const std::vector<double>& parameters, d
             case Op::mul: v[i] = a * b; break;
             case Op::div: v[i] = a / b; break;
             case Op::neg: v[i] = -a; break;
-            case Op::pow: v[i] = std::pow(a, n.exponent); break;
+            case Op::pow: v[i] = floats::Pown(a, n.exponent); break;
             case Op::sqrt: v[i] = std::sqrt(a); break;
-            case Op::exp: v[i] = std::exp(a); break;
-            case Op::log: v[i] = std::log(a); break;
-            case Op::sin: v[i] = std::sin(a); break;
-            case Op::cos: v[i] = std::cos(a); break;
-            case Op::atan: v[i] = std::atan(a); break;
-            case Op::tanh: v[i] = std::tanh(a); break;
+            case Op::exp: v[i] = floats::Exp(a); break;
+            case Op::log: v[i] = floats::Log(a); break;
+            case Op::sin: v[i] = floats::Sin(a); break;
+            case Op::cos: v[i] = floats::Cos(a); break;
+            case Op::atan: v[i] = floats::Atan(a); break;
+            case Op::tanh: v[i] = floats::Tanh(a); break;
             case Op::abs: v[i] = std::fabs(a); break;
         }
     }

@@ -90,7 +90,8 @@ bool Compile(const std::string& text, const std::vector<std::string>& parameters
 // text with a caret under the column, each on a line of its own.
 std::string Describe(const std::string& text, const CompileError& error);
 
-// y(t) for the parameter values, in plain doubles rounded to nearest: a
+// y(t) for the parameter values, in plain doubles rounded to nearest and
+// the functions of floats/elementary.h, the same bits on every platform: a
 // reference for tests and a point evaluation.
 double Evaluate(const Program& program, const std::vector<double>& parameters, double t);
 

@@ -2,17 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include "floats/elementary.h"
 
 namespace model {
 namespace {
 
 using rigorous::Down;
+using rigorous::Down2;
 using rigorous::Empty;
 using rigorous::Entire;
 using rigorous::infinity;
 using rigorous::NextDown;
 using rigorous::NextUp;
 using rigorous::Up;
+using rigorous::Up2;
 
 const Interval nonnegative(0, infinity);
 
@@ -40,11 +45,23 @@ double OddPowerBound(double a, int n, bool up) {
     return a >= 0 ? PowerOfNonnegative(a, n, up) : -PowerOfNonnegative(-a, n, !up);
 }
 
-// The n-th root of v >= 0 for n > 0, bounded below (up false) or above: the
-// library's root, moved until the outward-rounded power confirms it.
+// The n-th root of v > 0 to within a few doubles: the square root, or
+// e^(ln v / n) and a step of Newton's.
+double RootNear(double v, int n) {
+    if (n == 1) return v;
+    if (n == 2) return std::sqrt(v);
+    const double r = floats::Exp(floats::Log(v) / n);
+    const double power = floats::Pown(r, n - 1);
+    if (!(power > 0 && power < infinity)) return r;
+    const double refined = r + (v / power - r) / n;
+    return refined > 0 && refined < infinity ? refined : r;
+}
+
+// The n-th root of v >= 0 for n > 0, bounded below (up false) or above: a
+// near root, moved until the outward-rounded power confirms it.
 double Root(double v, int n, bool up) {
     if (v == 0 || std::isinf(v)) return v;
-    double r = std::pow(v, 1.0 / n);
+    double r = RootNear(v, n);
     if (up) {
         while (PowerOfNonnegative(r, n, false) < v) r = NextUp(r);
         return NextUp(r);
@@ -63,17 +80,12 @@ Interval PowerPreimage(const Interval& z, const Interval& x, int n) {
     return Hull(Intersection(x, roots), Intersection(x, -roots));
 }
 
-// The C library's atan and tanh are within two doubles of the exact value
-// (glibc's documented worst cases); four steps out encloses it.
-double Out4(double v, bool up) {
-    for (int i = 0; i < 4; ++i) v = up ? NextUp(v) : NextDown(v);
-    return v;
-}
-
-// A function increasing everywhere, with its range bounded by `limit`.
+// A function increasing everywhere, with its range bounded by `limit`: f
+// is one of floats/elementary.h, within an ulp of the exact value, so that
+// two doubles out enclose it.
 Interval Increasing(const Interval& x, double (*f)(double), double limit) {
     if (IsEmpty(x)) return Empty();
-    return Interval(std::max(-limit, Out4(f(x.lo), false)), std::min(limit, Out4(f(x.hi), true)));
+    return Interval(std::max(-limit, Down2(f(x.lo))), std::min(limit, Up2(f(x.hi))));
 }
 
 // Bounds of pi: the double nearest pi is below it, the next one above.
@@ -111,28 +123,78 @@ Extrema MayHold(double a, double b, double offset_halves) {
 }
 
 // sin (cos_offset 0) or cos (cos_offset 1) over x: the end values widened
-// four doubles, and +1 or -1 wherever an extremum may lie inside.
+// two doubles (within an ulp, as atan's), and +1 or -1 wherever an
+// extremum may lie inside.
 Interval Periodic(const Interval& x, bool cosine) {
     if (IsEmpty(x)) return Empty();
     if (!(x.hi - x.lo < 6) || std::fabs(x.lo) > max_reduced || std::fabs(x.hi) > max_reduced) return Interval(-1, 1);
-    double (*f)(double) = cosine ? [](double v) { return std::cos(v); } : [](double v) { return std::sin(v); };
-    double lo = std::min(Out4(f(x.lo), false), Out4(f(x.hi), false));
-    double hi = std::max(Out4(f(x.lo), true), Out4(f(x.hi), true));
+    double (*f)(double) = cosine ? floats::Cos : floats::Sin;
+    const double at_lo = f(x.lo), at_hi = f(x.hi);
+    double lo = std::min(Down2(at_lo), Down2(at_hi));
+    double hi = std::max(Up2(at_lo), Up2(at_hi));
     const Extrema extrema = MayHold(x.lo, x.hi, cosine ? 0 : 1);
     if (extrema.even) hi = 1;
     if (extrema.odd) lo = -1;
     return Interval(std::max(-1.0, lo), std::min(1.0, hi));
 }
 
+// Four doubles out from a value within a relative 1.6·2^-52 of the exact
+// one: the doubles about y are at least 2^-53·|y|·(1 - 2^-50) apart, so
+// that four steps go beyond 2^-51·|y|.
+double Out4(double v, bool up) {
+    for (int i = 0; i < 4; ++i) v = up ? NextUp(v) : NextDown(v);
+    return v;
+}
+
+// tan v bounded below (up false) or above, for |v| < pi/2: Sin v / Cos v,
+// each within 0.53 ulp (a relative 0.53·2^-52) and the quotient rounded
+// (2^-53), is within a relative 1.6·2^-52 of tan v.
+double TanBound(double v, bool up) { return Out4(floats::Sin(v) / floats::Cos(v), up); }
+
+// A bound of the preimage under tanh of the values from v up (up false) or
+// up to v, for |v| < 1/2: from `near`, the nearest found outward where
+// tanh's enclosure (two doubles about Tanh) lies at or beyond v. Below
+// such a lower bound b, tanh a < tanh b <= v: nothing of the preimage is
+// lost. tanh rises there at least 3/4 as fast as its argument, so that the
+// bound is within a few doubles of atanh v. The steps double.
+double TanhPreimageBound(double v, double near, bool up) {
+    constexpr int steps = 64;
+    double b = near, step = std::max(std::fabs(near) * 0x1p-52, std::numeric_limits<double>::denorm_min());
+    for (int i = 0; i < steps; ++i) {
+        const double at = floats::Tanh(b);
+        if (up ? Down2(at) >= v : Up2(at) <= v) return b;
+        b = up ? b + step : b - step;
+        step *= 2;
+    }
+    return up ? 1 : -1;  // beyond atanh(1/2)
+}
+
+// atanh v bounded below (up false) or above, for |v| < 1. From 1/2 on,
+// ln((1 + v)/(1 - v))/2: 1 - |v| is exact, the other sum and the quotient
+// are rounded (a relative 2^-52 in all, an error of 2^-52 in the
+// logarithm), Log is within 0.53 ulp, and the logarithm is at least ln 3:
+// within a relative (1/ln 3 + 0.53)·2^-52 < 1.45·2^-52.
+double AtanhBound(double v, bool up) {
+    if (std::fabs(v) >= 0.5) return Out4(0.5 * floats::Log((1 + v) / (1 - v)), up);
+    double near = v;
+    if (std::fabs(v) >= 0x1p-27) {
+        // The quotient's rounding is large beside the logarithm here: a
+        // step of Newton's (tanh' = 1 - tanh^2) after it.
+        const double a = 0.5 * floats::Log((1 + v) / (1 - v));
+        near = a - (floats::Tanh(a) - v) / (1 - v * v);
+    }
+    return TanhPreimageBound(v, near, up);
+}
+
 // The preimage under an increasing function of z within the open range
-// (-limit, limit), by its inverse: beyond `edge` toward either end of the
-// range, the inverse is taken as unbounded there (sound, and the inverse
-// is steep there anyway).
-Interval IncreasingPreimage(const Interval& z, double (*inverse)(double), double limit, double edge) {
+// (-limit, limit), by bounds of its inverse: beyond `edge` toward either
+// end of the range, the preimage is taken as unbounded there (sound, and
+// the inverse is steep there anyway).
+Interval IncreasingPreimage(const Interval& z, double (*inverse)(double, bool), double limit, double edge) {
     const Interval in_range = Intersection(z, Interval(-limit, limit));
     if (IsEmpty(in_range) || in_range.hi <= -limit || in_range.lo >= limit) return Empty();
-    const double lo = in_range.lo <= -edge ? -rigorous::infinity : Out4(inverse(in_range.lo), false);
-    const double hi = in_range.hi >= edge ? rigorous::infinity : Out4(inverse(in_range.hi), true);
+    const double lo = in_range.lo <= -edge ? -infinity : inverse(in_range.lo, false);
+    const double hi = in_range.hi >= edge ? infinity : inverse(in_range.hi, true);
     return Interval(lo, hi);
 }
 
@@ -203,8 +265,8 @@ Interval Forward(const Node& node, const Interval& a, const Interval& b) {
         case Op::log: return rigorous::Log(a);
         case Op::abs: return Abs(a);
         // Just above pi / 2, and 1: the functions' bounds.
-        case Op::atan: return Increasing(a, [](double v) { return std::atan(v); }, 1.5707963267948968);
-        case Op::tanh: return Increasing(a, [](double v) { return std::tanh(v); }, 1.0);
+        case Op::atan: return Increasing(a, floats::Atan, 1.5707963267948968);
+        case Op::tanh: return Increasing(a, floats::Tanh, 1.0);
         case Op::sin: return Periodic(a, false);
         case Op::cos: return Periodic(a, true);
     }
@@ -256,10 +318,8 @@ bool Backward(const Node& node, const Interval& z, Interval& a, Interval& b, boo
         }
         case Op::sin: return Narrowed(a, PeriodicPreimage(a, z, false));
         case Op::cos: return Narrowed(a, PeriodicPreimage(a, z, true));
-        case Op::atan:
-            return Narrowed(a, IncreasingPreimage(z, [](double v) { return std::tan(v); }, 1.5707963267948968, 1.57));
-        case Op::tanh:
-            return Narrowed(a, IncreasingPreimage(z, [](double v) { return std::atanh(v); }, 1.0, 1.0));
+        case Op::atan: return Narrowed(a, IncreasingPreimage(z, TanBound, 1.5707963267948968, 1.57));
+        case Op::tanh: return Narrowed(a, IncreasingPreimage(z, AtanhBound, 1.0, 1.0));
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "rigorous/interval.h"
 
+#include "floats/elementary.h"
+
 namespace rigorous {
 namespace {
 
@@ -23,17 +25,17 @@ double DivUp(double a, double b) {
 
 // ln|b| + l rounded out; a NaN from inf - inf stands for "anything".
 double LogSumDown(double b, double l) {
-    const double s = Down2(std::log(std::fabs(b))) + l;
+    const double s = Down2(floats::Log(std::fabs(b))) + l;
     return std::isnan(s) ? -infinity : Down(s);
 }
 
 double LogSumUp(double b, double l) {
-    const double s = Up2(std::log(std::fabs(b))) + l;
+    const double s = Up2(floats::Log(std::fabs(b))) + l;
     return std::isnan(s) ? infinity : Up(s);
 }
 
-double ExpDown(double v) { return std::max(0.0, Down2(std::exp(v))); }
-double ExpUp(double v) { return Up2(std::exp(v)); }
+double ExpDown(double v) { return std::max(0.0, Down2(floats::Exp(v))); }
+double ExpUp(double v) { return Up2(floats::Exp(v)); }
 
 // b·e^l bounded below (dir < 0) or above, for one bound b of Y and l of L.
 double ScaledDown(double b, double l) {
@@ -46,8 +48,8 @@ double ScaledUp(double b, double l) {
     return b > 0 ? ExpUp(LogSumUp(b, l)) : -ExpDown(LogSumDown(b, l));
 }
 
-double LogDown(double v) { return v == 0 ? -infinity : (std::isinf(v) ? infinity : Down2(std::log(v))); }
-double LogUp(double v) { return v == 0 ? -infinity : (std::isinf(v) ? infinity : Up2(std::log(v))); }
+double LogDown(double v) { return v == 0 ? -infinity : (std::isinf(v) ? infinity : Down2(floats::Log(v))); }
+double LogUp(double v) { return v == 0 ? -infinity : (std::isinf(v) ? infinity : Up2(floats::Log(v))); }
 
 // ln(y/g) for y in Y and g in G, both within [0, +inf].
 Interval LogRatioOfPositives(const Interval& y, const Interval& g) {

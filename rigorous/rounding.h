@@ -9,8 +9,8 @@
 // Outward rounding without touching the rounding mode: a bound computed to
 // nearest is moved one double further out with bit arithmetic. For +, -, *
 // and / the nearest double is within half an ulp of the exact value, so one
-// step out encloses it; the C library's exp and log are not correctly
-// rounded, and take two.
+// step out encloses it; the elementary functions (floats/elementary.h) are
+// within one ulp, and take two.
 namespace rigorous {
 
 constexpr double infinity = std::numeric_limits<double>::infinity();

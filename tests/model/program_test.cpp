@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "floats/elementary.h"
 #include "model/program.h"
 
 namespace {
@@ -30,7 +31,7 @@ TEST(ModelProgram, TheBuiltInModelAsText) {
     std::uniform_real_distribution<double> p(-1, 1), time(0, 26);
     for (int i = 0; i < 100; ++i) {
         const double p1 = p(rng), p2 = p(rng), t = time(rng);
-        EXPECT_EQ(Evaluate(program, {p1, p2}, t), 20 * std::exp(-p1 * t) - 8 * std::exp(-p2 * t));
+        EXPECT_EQ(Evaluate(program, {p1, p2}, t), 20 * floats::Exp(-p1 * t) - 8 * floats::Exp(-p2 * t));
     }
 }
 

@@ -193,6 +193,71 @@ TEST(ProvenOps, BackwardKeepsTheExactPreimageOfTheResultsBounds) {
     }
 }
 
+// The doubles from a to b, a <= b: how many steps of nextafter.
+int DoublesBetween(double a, double b) {
+    int n = 0;
+    for (; a < b && n < 1000; ++n) a = std::nextafter(a, b);
+    return n;
+}
+
+// At a point, each elementary function's enclosure holds the exact value
+// and is at most four doubles wide: random points of every size to 2^26
+// (beyond 1e8 sin and cos are taken as [-1, 1]), and the doubles nearest
+// the multiples of pi/2, where sin or cos is small.
+TEST(ProvenOps, ElementaryFunctionsAtAPointHoldTheExactValueWithinFourDoubles) {
+    std::mt19937_64 rng(43);
+    std::uniform_real_distribution<double> near(-40, 40), exponent(-60, 26);
+    for (Op op : {Op::exp, Op::log, Op::sin, Op::cos, Op::atan, Op::tanh}) {
+        int checked = 0;
+        for (int trial = 0; trial < 50000; ++trial) {
+            double x = trial % 2 ? near(rng) : std::exp2(exponent(rng)) * (rng() % 2 ? 1 : -1);
+            if (trial % 10 == 0) x = std::nearbyint(near(rng)) * 1.5707963267948966;
+            Real exact;
+            if (!Exact(Of(op), x, 0, exact)) continue;
+            const Interval r = model::Forward(Of(op), Interval(x), Interval(0));
+            ASSERT_TRUE(Holds(r, exact)) << Name(Of(op)) << " at " << std::hexfloat << x;
+            if (std::isfinite(r.lo) && std::isfinite(r.hi) && std::fabs(r.lo) > 1e-300) {
+                ASSERT_LE(DoublesBetween(r.lo, r.hi), 4) << Name(Of(op)) << " at " << std::hexfloat << x;
+            }
+            ++checked;
+        }
+        EXPECT_GT(checked, 20000) << Name(Of(op));
+    }
+}
+
+// The preimages under atan and tanh hold the exact inverse of the
+// result's bounds, and are within eight doubles of it (four of the
+// inverse's own error and four out), but where tanh flattens toward ±1.
+TEST(ProvenOps, PreimagesOfAtanAndTanhAreWithinEightDoublesOfTheExactOnes) {
+    struct Row {
+        Op op;
+        double lo, hi;
+        int (*inverse)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+    };
+    const Row rows[] = {{Op::atan, -1.5699, 1.5699, mpfr_tan}, {Op::tanh, -0.9999, 0.9999, mpfr_atanh}};
+    std::mt19937_64 rng(47);
+    for (const Row& row : rows) {
+        std::uniform_real_distribution<double> u(row.lo, row.hi), small(-60, -1);
+        for (int trial = 0; trial < 20000; ++trial) {
+            double z1 = u(rng), z2 = trial % 4 == 0 ? std::exp2(small(rng)) : u(rng);
+            if (z1 > z2) std::swap(z1, z2);
+            Interval a = rigorous::Entire(), b(0);
+            ASSERT_TRUE(model::Backward(Of(row.op), Interval(z1, z2), a, b)) << Name(Of(row.op));
+            for (const bool upper : {false, true}) {
+                Real x, exact;
+                mpfr_set_d(x.v, upper ? z2 : z1, MPFR_RNDN);
+                row.inverse(exact.v, x.v, MPFR_RNDN);
+                const double bound = upper ? a.hi : a.lo;
+                ASSERT_TRUE(upper ? mpfr_cmp_d(exact.v, bound) <= 0 : mpfr_cmp_d(exact.v, bound) >= 0)
+                    << Name(Of(row.op)) << " loses the preimage of " << std::hexfloat << (upper ? z2 : z1);
+                const double nearest = mpfr_get_d(exact.v, MPFR_RNDN);
+                EXPECT_LE(upper ? DoublesBetween(nearest, bound) : DoublesBetween(bound, nearest), 8)
+                    << Name(Of(row.op)) << " at " << std::hexfloat << (upper ? z2 : z1);
+            }
+        }
+    }
+}
+
 // Away from their extrema sin and cos are as tight as the end values; an
 // extremum inside gives its own bound exactly.
 TEST(ProvenOps, SinAndCosAreTightBetweenTheirExtrema) {

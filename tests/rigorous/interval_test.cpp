@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "floats/elementary.h"
 #include "rigorous/interval.h"
 #include "tests/rigorous/mpfr_support.h"
 
@@ -44,16 +45,16 @@ TEST(RigorousInterval, EmptyIsCanonicalAndAbsorbs) {
     EXPECT_FALSE(IsEmpty(Intersection(Interval(1, 2), Interval(2, 3))));
 }
 
-// The widening is exactly the stated two doubles on each side of the C
-// library's result.
-TEST(RigorousInterval, ExpAndLogWidenTheLibrarysResultByTwoDoubles) {
+// The widening is exactly the stated two doubles on each side of the
+// portable functions' result, whatever the C library's is.
+TEST(RigorousInterval, ExpAndLogWidenThePortableResultByTwoDoubles) {
     for (double v : {-3.7, 0.3, 1.0 / 3, 17.25}) {
         const Interval e = rigorous::Exp(Interval(v));
-        EXPECT_EQ(e.hi, rigorous::NextUp(rigorous::NextUp(std::exp(v)))) << v;
-        EXPECT_EQ(e.lo, rigorous::NextDown(rigorous::NextDown(std::exp(v)))) << v;
+        EXPECT_EQ(e.hi, rigorous::NextUp(rigorous::NextUp(floats::Exp(v)))) << v;
+        EXPECT_EQ(e.lo, rigorous::NextDown(rigorous::NextDown(floats::Exp(v)))) << v;
         const Interval l = rigorous::Log(Interval(std::fabs(v)));
-        EXPECT_EQ(l.hi, rigorous::NextUp(rigorous::NextUp(std::log(std::fabs(v))))) << v;
-        EXPECT_EQ(l.lo, rigorous::NextDown(rigorous::NextDown(std::log(std::fabs(v))))) << v;
+        EXPECT_EQ(l.hi, rigorous::NextUp(rigorous::NextUp(floats::Log(std::fabs(v))))) << v;
+        EXPECT_EQ(l.lo, rigorous::NextDown(rigorous::NextDown(floats::Log(std::fabs(v))))) << v;
     }
 }
 

@@ -40,6 +40,20 @@ const requests = [
   ['the built-in model on a data file', ['--epsilon', '0.02', '--data', join(docs, 'simulated.csv')]],
   ['stopped by its budget', ['--rigorous', '--epsilon', '0.001', '--max-boxes', '500']],
   ['a model no parameter explains', ['--model', 'a', '--param', 'a=100,200', '--data', join(docs, 'decay.csv')]],
+  // Each function of the model language, paved finely enough that a
+  // platform's own exp or sin would show in the last bits of a box.
+  ...[
+    ['exp', 'a*exp(-k*t) + c', ['a=0,30', 'k=0,1', 'c=-5,5'], '0.02'],
+    ['log', 'a*exp(-k*t) + log(c)', ['a=0,30', 'k=0,1', 'c=0.1,10'], '0.02'],
+    ['sqrt', 'a*exp(-k*t) + sqrt(c)', ['a=0,30', 'k=0,1', 'c=0,10'], '0.02'],
+    ['sin', 'a*exp(-k*t) + c + d*sin(t)', ['a=0,30', 'k=0,1', 'c=-5,5', 'd=-1,1'], '0.05'],
+    ['cos and pi', 'a*exp(-k*t) + c + d*cos(pi*t/4)', ['a=0,30', 'k=0,1', 'c=-5,5', 'd=-1,1'], '0.04'],
+    ['atan', 'a*(1.6 - atan(k*t)) + c', ['a=0,30', 'k=0,5', 'c=-5,5'], '0.02'],
+    ['tanh', 'a*(1 - tanh(k*t)) + c', ['a=0,30', 'k=0,1', 'c=-5,5'], '0.02'],
+    ['whole powers', 'a*(1 + k*t)^-3 + c + 0*t^2', ['a=0,30', 'k=0,1', 'c=-5,5'], '0.01'],
+    ['abs', 'a*exp(-abs(k)*t) + c', ['a=0,30', 'k=-1,1', 'c=-5,5'], '0.02'],
+  ].map(([name, model, params, epsilon]) => [`a model with ${name}`,
+    ['--model', model, ...params.flatMap((p) => ['--param', p]), '--data', join(docs, 'decay.csv'), '--epsilon', epsilon]]),
 ];
 
 for (const [name, args] of requests) {
