@@ -40,7 +40,9 @@ bool SpillFile::Read(std::int64_t offset, std::size_t length, std::string& bytes
 }
 
 void SpillFile::Release(std::int64_t offset, std::size_t length) const {
-#ifdef FALLOC_FL_PUNCH_HOLE
+    // Where the C library has it (not in WebAssembly, whose headers declare
+    // it all the same).
+#if defined(FALLOC_FL_PUNCH_HOLE) && !defined(__EMSCRIPTEN__)
     if (file_ && length > 0)
         (void)fallocate(fileno(file_.get()), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset),
                         static_cast<off_t>(length));
