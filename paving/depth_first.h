@@ -64,10 +64,11 @@ struct Buffers {
     std::size_t file = default_file_limit;
 };
 
+// Paves the items of `stack` depth-first, the last first, each step's
+// halves in their order.
 template <class Item, class Step>
-void PaveOnOneThread(Item root, Step& step, PavingObserver& observer) {
-    std::vector<Item> stack, halves;
-    stack.push_back(std::move(root));
+void PaveStack(std::vector<Item>& stack, Step& step, PavingObserver& observer) {
+    std::vector<Item> halves;
     while (!stack.empty()) {
         Item item = std::move(stack.back());
         stack.pop_back();
@@ -75,6 +76,13 @@ void PaveOnOneThread(Item root, Step& step, PavingObserver& observer) {
         step(item, observer, halves);
         for (auto it = halves.rbegin(); it != halves.rend(); ++it) stack.push_back(std::move(*it));
     }
+}
+
+template <class Item, class Step>
+void PaveOnOneThread(Item root, Step& step, PavingObserver& observer) {
+    std::vector<Item> stack;
+    stack.push_back(std::move(root));
+    PaveStack(stack, step, observer);
 }
 
 template <class Item, class Step>
@@ -231,18 +239,12 @@ private:
     // to be told, each from where it started.
     void AcceptWaiting(const std::vector<std::unique_ptr<Chunk>>& order, const Chunk& chunk, Told& told,
                        PavingObserver& observer) {
-        std::vector<Item> stack, halves;
+        std::vector<Item> stack;
         for (const std::unique_ptr<Chunk>& c : order) stack.insert(stack.end(), c->stack.begin(), c->stack.end());
         for (std::size_t i = 0; i < told.handed; ++i)
             stack.insert(stack.end(), chunk.handed[i]->stack.begin(), chunk.handed[i]->stack.end());
         for (Item& item : told.stack) stack.push_back(std::move(item));
-        while (!stack.empty()) {
-            Item item = std::move(stack.back());
-            stack.pop_back();
-            halves.clear();
-            step_(item, observer, halves);
-            for (auto it = halves.rbegin(); it != halves.rend(); ++it) stack.push_back(std::move(*it));
-        }
+        PaveStack(stack, step_, observer);
     }
 
     void Work() {
