@@ -10,6 +10,7 @@
 #include "cli/press_record.h"
 #include "cli/stop_signals.h"
 #include "run/pave.h"
+#include "run/press_notes.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ int RunRangesOnly(const CliOptions& o, const PavingRequest& request) {
         text = QString::fromStdString(DocumentText(root));
     }
     std::fputs(text.toUtf8().constData(), stdout);
-    TellShortBrackets(short_of_width);
+    for (const std::string& note : ShortBracketNotes(short_of_width))
+        PrintLine(stderr, "sivia-cli: " + QString::fromStdString(note));
     return short_of_width.empty() ? 0 : 3;
 }

@@ -2,11 +2,6 @@
 
 namespace rigorous {
 
-Interval ModelAt(const ParameterBox& x, double t) {
-    ModelScratch unused;
-    return BuiltInModel().Enclose({x.p1, x.p2}, Interval(t), unused);
-}
-
 bool ProvenInside(const ParameterBox& x, MeasurementRows measurements, int outliers, const Windows* narrowed) {
     std::vector<Interval> times;
     if (narrowed != nullptr)

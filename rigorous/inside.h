@@ -5,10 +5,6 @@
 
 namespace rigorous {
 
-// The model y = 20·e^(-p1·t) - 8·e^(-p2·t) over the whole box at the time t,
-// rounded outward.
-Interval ModelAt(const ParameterBox& x, double t);
-
 // Every vector of x explains all but at most `outliers` of the measurements:
 // for each of them, one time of its window puts the model over the whole box
 // inside the output interval. Never true of a vector that explains fewer.

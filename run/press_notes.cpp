@@ -41,8 +41,14 @@ std::vector<std::string> PressNotes(const PavingRequest& request, const PressSum
     } else if (press.mode == 0 && press.counts.accepted + press.counts.inside == 0) {
         notes.push_back(NothingExplains(request, press.press));
     }
+    for (std::string& line : ShortBracketNotes(press.ranges_short)) notes.push_back(std::move(line));
+    return notes;
+}
+
+std::vector<std::string> ShortBracketNotes(const std::string& short_of_width) {
+    std::vector<std::string> notes;
     std::size_t from = 0;
-    for (std::size_t end; (end = press.ranges_short.find('\n', from)) != std::string::npos; from = end + 1)
-        notes.push_back("certified range " + press.ranges_short.substr(from, end - from));
+    for (std::size_t end; (end = short_of_width.find('\n', from)) != std::string::npos; from = end + 1)
+        notes.push_back("certified range " + short_of_width.substr(from, end - from));
     return notes;
 }

@@ -13,3 +13,7 @@
 // vector of the box meets alone; each certified bracket left wider than
 // asked, with why.
 std::vector<std::string> PressNotes(const PavingRequest& request, const PressSummary& press);
+
+// The lines of certified brackets left wider than asked
+// (rigorous::ShortOfWidth's), as standard error says them.
+std::vector<std::string> ShortBracketNotes(const std::string& short_of_width);
