@@ -2,7 +2,7 @@
 // it fits: held whatever the options and thread counts.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
+#include <QProcess>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,6 +20,7 @@
 #include <limits>
 
 #include "plot/view.h"
+#include "tests/cli/child_cpu.h"
 #include "tests/cli/cli_fixture.h"
 
 namespace {
@@ -160,21 +161,27 @@ TEST_F(SiviaCli, CertifiedRangesComeFromThePavingAndRangesNarrowsThem) {
 }
 
 // The refinement of the ranges spends what the paving left of --timeout,
-// and a fitted view's first paving half of it: on 100,000 measurements the
-// whole run takes its second and a margin, not the twenty seconds the
-// refinement alone needs.
+// and a fitted view's first paving half of it. On 100,000 measurements at
+// ε 0.02 the refinement alone needs some six seconds of processor time on
+// two threads; once it took them whatever the timeout. The work is bounded
+// in processor time, which a busy machine does not stretch as it stretches
+// the clock: what the reading and writing cost (a run without the search,
+// stopped after one box) and the two threads' one second.
 TEST_F(SiviaCli, RangesAreRefinedWithinTheTimeout) {
     const QString data = SimulatedData(dir.filePath("many.csv"), 100000);
-    for (const QStringList& more : {QStringList{}, QStringList{"--view", "auto"}}) {
-        QElapsedTimer clock;
-        clock.start();
-        const Result r = RunCli(QStringList{"--out", Out(), "--rigorous", "--data", data, "--presses", "1", "--ranges",
-                                            "--json", "--timeout", "1", "--threads", "2"} +
-                                more);
-        const double seconds = clock.elapsed() / 1000.0;
-        EXPECT_TRUE(r.status == 0 || r.status == 3) << r.err.toStdString();
-        EXPECT_LT(seconds, 12) << more.join(' ').toStdString();
+    const QStringList run{"--out", Out(), "--rigorous", "--data", data, "--presses", "1", "--epsilon",
+                          "0.02", "--json", "--timeout", "1", "--threads", "2"};
+    const auto work = [&](const QStringList& more) {
+        const double reaped_before = ReapedChildrenCpuSeconds();
+        const Result r = RunCli(run + more);
+        EXPECT_TRUE(r.status == 0 || r.status == 3) << more.join(' ').toStdString() << r.err.toStdString();
         EXPECT_TRUE(FirstPress(r.out).contains("ranges"));
+        return ReapedChildrenCpuSeconds() - reaped_before;
+    };
+    for (const QStringList& more : {QStringList{}, QStringList{"--view", "auto"}}) {
+        const double fixed = work(more + QStringList{"--max-boxes", "1"});
+        const double bounded = work(more + QStringList{"--ranges"});
+        EXPECT_LT(bounded, fixed + 2 * 1.0 + 1.0) << more.join(' ').toStdString() << ": " << fixed << " s to read";
     }
 }
 
@@ -205,22 +212,38 @@ TEST_F(SiviaCli, LinearProgrammesWithOverflowingCoefficientsNoLongerAbortTheRun)
     }
 }
 
-// --timeout on many threads with every writer ends within 3 s of it: the
-// events the threads had recorded ahead were once all written after the
-// clock ran out (twice the time, and over ten times on a model). What is
-// written is whole and says what stopped it.
+// --timeout on many threads with every writer stops at it: the events the
+// threads had recorded ahead were once all written after the clock ran out
+// (twice the time, and over ten times on a model). The work done after the
+// child's second second is bounded, in processor time, which a busy machine
+// does not stretch. What is written is whole and says what stopped it.
 TEST_F(SiviaCli, ATimeoutOnManyThreadsWithEveryWriterEndsWithinThreeSecondsOfIt) {
     for (const bool fitted : {false, true}) {
         QStringList arguments = QStringList{"--out", Out(), "--json", "--boxes", Out() + ".csv", "--trace", "--threads",
                                             "4", "--timeout", "2"} +
                                 LongModelRun();
         if (fitted) arguments << "--view" << "auto";
-        QElapsedTimer clock;
-        clock.start();
-        // Into a file: the time is the program's, not a pipe's reader's.
-        const Result r = RunCli(arguments, Out() + ".json");
-        EXPECT_LT(clock.elapsed(), 2000 + 3000) << (fitted ? "with --view auto" : "") << r.err.toStdString();
-        EXPECT_EQ(r.status, 3) << r.err.toStdString();
+        const double reaped_before = ReapedChildrenCpuSeconds();
+        QProcess process;
+        // Into a file: the work is the program's, not a pipe's reader's.
+        process.setStandardOutputFile(Out() + ".json");
+        process.start(SIVIA_CLI, arguments);
+        ASSERT_TRUE(process.waitForStarted());
+        const pid_t pid = static_cast<pid_t>(process.processId());
+        double at_deadline = 0;
+        while (!process.waitForFinished(20)) {
+            const double age = AgeSecondsOf(pid);
+            const double cpu = CpuSecondsOf(pid);
+            if (age < 0 || cpu < 0) continue;
+            at_deadline = cpu;
+            if (age >= 2) break;
+        }
+        ASSERT_TRUE(process.state() == QProcess::NotRunning || process.waitForFinished(120000));
+        const double after_deadline = ReapedChildrenCpuSeconds() - reaped_before - at_deadline;
+        const QByteArray err = process.readAllStandardError();
+        EXPECT_LT(after_deadline, 3) << (fitted ? "with --view auto " : "") << err.toStdString();
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 3) << err.toStdString();
         const QJsonObject press = FirstPress(Read(Out() + ".json"));
         EXPECT_EQ(press["stopped_by"].toString(), "timeout");
         EXPECT_GT(press["counts"].toObject()["unexamined"].toInt(), 0);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -44,6 +43,7 @@
 #include "platform/qt/painter_canvas.h"
 #include "platform/qt/peer.h"
 #include "rigorous/paver.h"
+#include "tests/cli/child_cpu.h"
 #include "tests/cli/cli_fixture.h"
 
 namespace {
@@ -675,7 +675,8 @@ TEST_F(SiviaCli, ASignalWhileAFifoWaitsForItsReaderEndsAsTheSignal) {
 // however far into it: the events its threads had recorded ahead were once
 // all written out first (4 to 15 s on the built-in paving, over a minute on
 // a model). That nothing is told after the stop is pinned by the paving's
-// own tests; here, the bound is what a busy machine keeps.
+// own tests; here, the work done after the signal is bounded: processor
+// time, which a busy machine does not stretch as it stretches the clock.
 TEST_F(SiviaCli, SigtermStopsAManyThreadRunWithEveryWriterAtOnce) {
     for (int after_ms : {1000, 3000}) {
         QTemporaryDir out;
@@ -685,11 +686,13 @@ TEST_F(SiviaCli, SigtermStopsAManyThreadRunWithEveryWriterAtOnce) {
                                      LongModelRun());
         ASSERT_TRUE(process.waitForStarted());
         ASSERT_FALSE(process.waitForFinished(after_ms)) << "ended before the signal";
-        QElapsedTimer clock;
-        clock.start();
-        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+        const pid_t pid = static_cast<pid_t>(process.processId());
+        const double reaped_before = ReapedChildrenCpuSeconds();
+        const double before_signal = CpuSecondsOf(pid);
+        ::kill(pid, SIGTERM);
         ASSERT_TRUE(process.waitForFinished(120000));
-        EXPECT_LT(clock.elapsed(), 5000) << "stopped " << clock.elapsed() << " ms after a SIGTERM at " << after_ms << " ms";
+        const double after_signal = ReapedChildrenCpuSeconds() - reaped_before - before_signal;
+        EXPECT_LT(after_signal, 1.0) << "worked " << after_signal << " s after a SIGTERM at " << after_ms << " ms";
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 128 + SIGTERM);
         EXPECT_TRUE(process.readAllStandardOutput().isEmpty());

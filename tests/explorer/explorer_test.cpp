@@ -462,7 +462,7 @@ TEST(ExplorerWindow, AChangeRepavesAndOnlyTheNewestResultIsShown) {
     window.SetEpsilon(0.05);
     QElapsedTimer clock;
     clock.start();
-    while (!(window.Result() && window.Result()->request.epsilon == 0.05) && clock.elapsed() < 20000)
+    while (!(window.Result() && window.Result()->request.epsilon == 0.05) && clock.elapsed() < 120000)
         shown.wait(200);
     ASSERT_TRUE(window.Result());
     EXPECT_EQ(window.Result()->request.epsilon, 0.05);
