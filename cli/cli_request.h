@@ -5,13 +5,13 @@
 #include "cli/options.h"
 #include "estimation/workspace.h"
 #include "model/program.h"
+#include "run/option_rules.h"
 #include "run/paving_request.h"
 
 // The paving every press asks for: the engine, the precision, the initial
 // box, the measurements (the built-in table without `data`), the model and
 // what a press may spend, on `cores` threads unless --threads says.
-PavingRequest RequestOf(const CliOptions& o, const DataSet* data, std::shared_ptr<const model::Program> program,
-                        int cores);
+PavingRequest RequestOf(const CliOptions& o, const DataSet* data, const CompiledModel& model, int cores);
 
 // The cores of this machine, at least 1 and at most the threads a request takes.
 int CoresHere();

@@ -121,7 +121,7 @@ int RunPresses(const CliOptions& o, const PavingRequest& request, DataSet* data,
     std::optional<model::EnvelopeKeeper> envelope;
     // Kept as the paving runs, at a cost per accepted box: only when a data
     // plane is drawn. The band spans the data plane's times.
-    if (HasOwnModel(request) && o.presses >= 2) {
+    if (request.program != nullptr && o.presses >= 2) {
         const View view = form->drawing.data_view.value_or(data_plane);
         envelope.emplace(*request.program, RowsOf(request), rigorous::Interval(view.x1, view.x2));
         form->drawing.envelope = &*envelope;
@@ -145,8 +145,10 @@ int RunPresses(const CliOptions& o, const PavingRequest& request, DataSet* data,
         records.push_back(record);
     }
     if (status == 0 && o.json) {
-        DocumentHead head{o.epsilon, o.rigorous, std::nullopt, {}, std::pair{o.width, o.height}};
+        DocumentHead head{o.epsilon, o.rigorous, std::nullopt, {}, std::pair{o.width, o.height}, {}};
         if (!o.model.isEmpty()) head.model = o.model.toStdString(), head.names = ParameterNames(o);
+        if (HasConstraints(request))
+            for (const model::Constraint& c : *request.constraints) head.constraints.push_back(c.text);
         JsonValue document = PressesDocument(head, records);
         if (o.split_parts > 0) {
             JsonValue& split = document["split"];
@@ -242,16 +244,18 @@ int Execute(const ParsedCommandLine& parsed, const MergedParts* merged, MpiRanks
         }
         data.emplace(std::move(rows));
     }
+    CompiledModel compiled;
+    if (!o.model.isEmpty()) {
+        auto relations = CompileRelations(o.model_texts, o.model_origins, ParameterNames(o));
+        if (const std::string* error = std::get_if<std::string>(&relations)) return Fail(QString::fromStdString(*error), 2);
+        compiled = std::get<CompiledModel>(std::move(relations));
+        // Constraints alone are a set of their own: without data, no rows.
+        if (compiled.program == nullptr && !data) data.emplace(std::vector<MeasurementRow>{});
+    }
     if (merged != nullptr && merged->Digest() != MeasurementsDigest(data ? data->Rows() : BuiltInMeasurements()))
         return Fail("merge: the measurements read now are not those the parts paved", 2);
-    std::shared_ptr<const model::Program> program;
-    if (!o.model.isEmpty()) {
-        auto compiled = CompileModel(o.model.toStdString(), ParameterNames(o));
-        if (const std::string* error = std::get_if<std::string>(&compiled)) return Fail(QString::fromStdString(*error), 2);
-        program = std::get<std::shared_ptr<const model::Program>>(std::move(compiled));
-    }
     const PavingRequest request =
-        RequestOf(o, data ? &*data : nullptr, program, ranks != nullptr ? ranks->ThreadsEach() : CoresHere());
+        RequestOf(o, data ? &*data : nullptr, compiled, ranks != nullptr ? ranks->ThreadsEach() : CoresHere());
     if (const std::optional<std::string> wrong = Validate(request)) return Fail(QString::fromStdString(*wrong), 2);
     if (ranks != nullptr) {
         ranks->Share(request, o.model.toStdString(), o.threads);

@@ -129,9 +129,13 @@ int MpiRanks::Serve() {
     Unpack(at, r.part);
     std::optional<std::string> wrong;
     if (!model.empty()) {
-        auto compiled = CompileModel(model, r.names);
-        if (const std::string* error = std::get_if<std::string>(&compiled)) wrong = *error;
-        else r.program = std::get<std::shared_ptr<const model::Program>>(std::move(compiled));
+        auto compiled = CompileModelText(model, r.names);
+        if (const std::string* error = std::get_if<std::string>(&compiled)) {
+            wrong = *error;
+        } else {
+            r.program = std::get<CompiledModel>(compiled).program;
+            r.constraints = std::get<CompiledModel>(compiled).constraints;
+        }
     }
     // Rank 0 checked the same request. A rank that still finds it wrong
     // (another build of sivia-cli there) ends the job with one line rather

@@ -1,14 +1,17 @@
 #include "cli/options.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cmath>
+#include <fstream>
 
 #include "io/measurement_csv.h"
 #include "io/number_text.h"
 #include "io/parameter_range.h"
 #include "model/program.h"
+#include "model/relations.h"
 #include "run/option_rules.h"
 #include "run/paving_request.h"
 
@@ -101,9 +104,12 @@ struct Options {
     const QCommandLineOption range_width_option{
         "range-width", "With --ranges-only: how narrow each bracket must be (default a hundredth of the range).", "W"};
     const QCommandLineOption model_option{
-        "model", "A model of your own, y(t) in the parameters named by --param and t; always paved with the proven "
-                 "arithmetic.",
-        "EXPR"};
+        "model", "A model of your own, y(t) in the parameters named by --param and t (EXPR or y = EXPR), or a "
+                 "constraint of the parameters alone (EXPR <= EXPR, EXPR = EXPR, EXPR >= EXPR); repeatable; always "
+                 "paved with the proven arithmetic.",
+        "RELATION"};
+    const QCommandLineOption model_file_option{
+        "model-file", "The relations of --model, one a line (blank lines and # comments allowed).", "FILE"};
     const QCommandLineOption time_pieces_option{
         "time-pieces", "With --model: each measurement's time window is contracted in N pieces, 1 to 256 (default "
                        "16); 1 is the classic forward-backward revise, more converge closer to the solutions.",
@@ -134,7 +140,7 @@ struct Options {
         return {help_option, version_option, presses_option, out_option, size_option, format_option,
                 trace_option, json_option, epsilon_option, rigorous_option, max_boxes_option, timeout_option,
                 data_option, write_data_option, param_option, view_option, data_view_option, boxes_option,
-                axes_option, outliers_option, ranges_option, ranges_only_option, range_width_option, model_option,
+                axes_option, outliers_option, ranges_option, ranges_only_option, range_width_option, model_option, model_file_option,
                 plot_option, threads_option, time_pieces_option, split_option, part_option, mpi_option,
                 progress_option, quiet_option};
     }
@@ -186,13 +192,52 @@ QString ReadPrecisionAndBudget(const QCommandLineParser& parser, const Options& 
 
 // A model of one's own: its text, its parameters, the two plotted and its
 // time pieces; without a model, --param names p1 or p2.
+// The lines of --model-file that hold a relation, each with its origin.
+QString ReadModelFile(const QString& path, CliOptions& o) {
+    constexpr std::streamsize max_bytes = 1 << 20;
+    std::ifstream file(path.toStdString(), std::ios::binary);
+    if (!file || QFileInfo(path).isDir()) return "--model-file " + path + ": cannot be read";
+    std::string text(static_cast<std::size_t>(max_bytes) + 1, '\0');
+    file.read(text.data(), max_bytes + 1);
+    if (file.bad()) return "--model-file " + path + ": cannot be read";
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    if (text.size() > static_cast<std::size_t>(max_bytes)) return "--model-file " + path + ": more than 1 MiB";
+    int line = 0;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t to = text.find('\n', from);
+        if (to == std::string::npos) to = text.size();
+        ++line;
+        const std::string relation = text.substr(from, to - from);
+        if (!model::RelationLines(relation).empty()) {
+            o.model_texts.push_back(relation);
+            o.model_origins.push_back(path.toStdString() + ":" + std::to_string(line));
+        }
+        from = to + 1;
+    }
+    if (o.model_texts.empty()) return "--model-file " + path + ": no relation in it";
+    return {};
+}
+
 QString ReadModel(const QCommandLineParser& parser, const Options& x, CliOptions& o) {
-    o.model = parser.value(x.model_option);
-    const bool own = parser.isSet(x.model_option);
+    const QStringList models = parser.values(x.model_option);
+    const bool own = !models.isEmpty() || parser.isSet(x.model_file_option);
     if (!own && (parser.isSet(x.plot_option) || parser.isSet(x.time_pieces_option)))
         return QString(parser.isSet(x.plot_option) ? "--plot" : "--time-pieces") + ": only with --model";
-    if (const std::optional<std::string> empty = own ? EmptyModel(o.model.toStdString()) : std::nullopt)
-        return QString::fromStdString(*empty);
+    for (qsizetype i = 0; i < models.size(); ++i) {
+        const std::string text = models[i].toStdString();
+        if (const std::optional<std::string> empty = EmptyModel(text)) return QString::fromStdString(*empty);
+        const std::string origin = models.size() > 1 ? "--model " + std::to_string(i + 1) : "--model";
+        // A text of several lines is several relations.
+        for (const std::string& line : model::RelationLines(text)) {
+            o.model_texts.push_back(line);
+            o.model_origins.push_back(origin);
+        }
+    }
+    if (parser.isSet(x.model_file_option))
+        if (const QString wrong = ReadModelFile(parser.value(x.model_file_option), o); !wrong.isEmpty()) return wrong;
+    for (const std::string& text : o.model_texts)
+        o.model += (o.model.isEmpty() ? "" : "\n") + QString::fromStdString(text);
     std::vector<std::string> texts, given;
     for (const QString& text : parser.values(x.param_option)) texts.push_back(text.toStdString());
     std::vector<rigorous::Interval> initial;

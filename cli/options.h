@@ -44,7 +44,10 @@ struct CliOptions {
 
     // --model EXPR: a model of one's own, its parameters named by --param in
     // the order given, and the two that the parameter plane shows.
-    QString model;
+    QString model;  // the relations, one a line
+    // Each relation as given and where it came from ("--model", "--model 2",
+    // "FILE:LINE"), for its errors.
+    std::vector<std::string> model_texts, model_origins;
     struct ModelParameter {
         QString name;
         double lo, hi;

@@ -133,26 +133,53 @@ bool Revise(const Program& program, Parameters& p, Interval& t, const Interval& 
     return true;
 }
 
+std::size_t ProgramModel::ParameterCount() const {
+    return program_ != nullptr ? program_->parameters.size() : (*constraints_)[0].program.parameters.size();
+}
+
 std::size_t ProgramModel::KeptCount(int outliers) const {
-    return outliers > 0 ? 0 : static_cast<std::size_t>(program_.kept_count);
+    return outliers > 0 || program_ == nullptr ? 0 : static_cast<std::size_t>(program_->kept_count);
 }
 
 bool ProgramModel::Revise(rigorous::State& s, Interval& t, Interval& y, rigorous::ModelScratch& scratch) const {
-    return model::Revise(program_, s, t, y, scratch.values);
+    return model::Revise(*program_, s, t, y, scratch.values);
 }
 
 Interval ProgramModel::Enclose(const rigorous::State& s, const Interval& t, rigorous::ModelScratch& scratch) const {
-    return ModelOver(program_, s, t, scratch.values);
+    return ModelOver(*program_, s, t, scratch.values);
 }
 
-bool ProgramModel::AdaptivePieces() const { return program_.parameters.size() >= min_adaptive_parameters; }
+bool ProgramModel::AdaptivePieces() const {
+    return program_ != nullptr && program_->parameters.size() >= min_adaptive_parameters;
+}
 
 double ProgramModel::Creep() const { return creep; }
 
 rigorous::HullVerdict ProgramModel::Relax(rigorous::State& v, const std::vector<Interval>& times,
                                           const std::vector<Interval>& outputs) const {
+    if (program_ == nullptr) return rigorous::HullVerdict::unchanged;
     thread_local RelaxationScratch scratch;
-    return NarrowByRelaxation(program_, v, times, outputs, scratch);
+    return NarrowByRelaxation(*program_, v, times, outputs, scratch);
+}
+
+// A constraint's program is of the parameters alone: its time is never
+// read, and it keeps nothing beside them.
+bool ProgramModel::ReviseConstraint(rigorous::State& s, std::size_t c, rigorous::ModelScratch& scratch) const {
+    const Constraint& constraint = (*constraints_)[c];
+    const std::size_t n = constraint.program.parameters.size();
+    Parameters p(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(n));
+    Interval t(0);
+    if (!model::Revise(constraint.program, p, t, Interval(constraint.lo, constraint.hi), scratch.values)) return false;
+    std::copy(p.begin(), p.end(), s.begin());
+    return true;
+}
+
+bool ProgramModel::ConstraintHolds(const rigorous::State& p, std::size_t c, rigorous::ModelScratch& scratch) const {
+    const Constraint& constraint = (*constraints_)[c];
+    const std::size_t n = constraint.program.parameters.size();
+    const Interval g = ModelOver(constraint.program, Parameters(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(n)),
+                                 Interval(0), scratch.values);
+    return !IsEmpty(g) && IsSubset(g, Interval(constraint.lo, constraint.hi));
 }
 
 bool Contract(const Program& program, MeasurementRows measurements, Parameters& p, std::vector<Interval>& times,

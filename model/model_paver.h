@@ -8,6 +8,7 @@
 #include "paving/events.h"
 #include "paving/measurements.h"
 #include "model/program.h"
+#include "model/relations.h"
 #include "model/proven_ops.h"
 #include "rigorous/proven_engine.h"
 #include "rigorous/ranges.h"
@@ -61,11 +62,18 @@ bool ProvenInside(const Program& program, MeasurementRows measurements, const Pa
 // is met, rows the model over the whole box already meets passed over, a
 // window's pieces as its spread needs from three parameters on, and the
 // rows' linear relaxations.
+//
+// With constraints (model/relations.h), each is met on every box; with
+// constraints alone (no output, so no rows), the set they describe is
+// paved.
 class ProgramModel final : public rigorous::ProvenModel {
 public:
-    explicit ProgramModel(const Program& program) : program_(program) {}
+    explicit ProgramModel(const Program& program) : program_(&program) {}
+    // `output` may be null when there are constraints; both outlive the model.
+    ProgramModel(const Program* output, const std::vector<Constraint>& constraints)
+        : program_(output), constraints_(&constraints) {}
 
-    std::size_t ParameterCount() const override { return program_.parameters.size(); }
+    std::size_t ParameterCount() const override;
     std::size_t KeptCount(int outliers) const override;
     bool Revise(rigorous::State& s, Interval& t, Interval& y, rigorous::ModelScratch& scratch) const override;
     Interval Enclose(const rigorous::State& s, const Interval& t, rigorous::ModelScratch& scratch) const override;
@@ -74,9 +82,13 @@ public:
     double Creep() const override;
     rigorous::HullVerdict Relax(rigorous::State& v, const std::vector<Interval>& times,
                                 const std::vector<Interval>& outputs) const override;
+    std::size_t ConstraintCount() const override { return constraints_ == nullptr ? 0 : constraints_->size(); }
+    bool ReviseConstraint(rigorous::State& s, std::size_t c, rigorous::ModelScratch& scratch) const override;
+    bool ConstraintHolds(const rigorous::State& p, std::size_t c, rigorous::ModelScratch& scratch) const override;
 
 private:
-    const Program& program_;
+    const Program* program_;
+    const std::vector<Constraint>* constraints_ = nullptr;
 };
 
 // How a model is paved beyond its box and precision.

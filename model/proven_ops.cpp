@@ -22,11 +22,15 @@ using rigorous::Up2;
 const Interval nonnegative(0, infinity);
 
 // a^n for a >= 0, every product rounded the same way: a bound in that way.
+// A product of a nonzero a that underflows to 0 is bounded above by the
+// least subnormal, not by 0; one of a finite a that overflows, below by
+// the largest double, not by infinity.
 double PowerOfNonnegative(double a, int n, bool up) {
     double r = 1;
     for (int i = 0; i < n; ++i) {
         r *= a;
-        if (r != 0 && !std::isinf(r)) r = up ? NextUp(r) : NextDown(r);
+        if (!up && std::isinf(r) && !std::isinf(a)) r = std::numeric_limits<double>::max();
+        else if (!std::isinf(r) && (r != 0 || (up && a != 0))) r = up ? NextUp(r) : NextDown(r);
         if (!up && r < 0) r = 0;
     }
     return r;
@@ -59,14 +63,26 @@ double RootNear(double v, int n) {
 
 // The n-th root of v >= 0 for n > 0, bounded below (up false) or above: a
 // near root, moved until the outward-rounded power confirms it.
+//
+// A double at a time at first, then ever further: where the power is
+// subnormal, a double of the root moves it by far less than one of its
+// own, and a double at a time would take some 10^16 steps.
 double Root(double v, int n, bool up) {
     if (v == 0 || std::isinf(v)) return v;
     double r = RootNear(v, n);
+    double part = 0x1p-52;  // of r, once single doubles do not do
+    int moves = 0;
+    const auto further = [&](double to) {
+        if (++moves <= 8) return to;
+        const double jump = up ? r + r * part : r - r * part;
+        part = std::min(2 * part, 0.5);
+        return up ? std::max(to, jump) : std::min(to, jump);
+    };
     if (up) {
-        while (PowerOfNonnegative(r, n, false) < v) r = NextUp(r);
+        while (PowerOfNonnegative(r, n, false) < v) r = further(NextUp(r));
         return NextUp(r);
     }
-    while (r > 0 && PowerOfNonnegative(r, n, true) > v) r = NextDown(r);
+    while (r > 0 && PowerOfNonnegative(r, n, true) > v) r = further(NextDown(r));
     return std::max(0.0, NextDown(r));
 }
 

@@ -138,9 +138,15 @@ bool Contract(const ProvenModel& model, MeasurementRows rows, std::vector<Interv
     Kept state{p, p.size()};
     state.v.resize(p.size() + model.KeptCount(outliers), Entire());
     int passes = 0;
+    // Every pass meets the constraints first: no solution leaves them out.
+    const auto constrained = [&] {
+        for (std::size_t c = 0; c < model.ConstraintCount(); ++c)
+            if (!model.ReviseConstraint(state.v, c, scratch.model)) return false;
+        return true;
+    };
     const auto settle = [&] {
         return ToFixedPoint(state, observer, [&] {
-            return MeasurementsPass(
+            return constrained() && MeasurementsPass(
                 count, outliers, [&] { return RelaxedPass(model, rows, state.v, times, outputs, outliers, scratch); },
                 [&] { return SubsetsPass(model, rows, state.v, times, outputs, outliers, scratch); },
                 [&] {
@@ -171,6 +177,8 @@ bool Contract(const ProvenModel& model, MeasurementRows rows, std::vector<Interv
 bool ProvenInside(const ProvenModel& model, MeasurementRows rows, const std::vector<Interval>& p,
                   const std::vector<Interval>* times, int outliers) {
     ModelScratch scratch;
+    for (std::size_t c = 0; c < model.ConstraintCount(); ++c)
+        if (!model.ConstraintHolds(p, c, scratch)) return false;
     int missed = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const MeasurementRow& m = rows[i];

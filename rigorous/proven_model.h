@@ -56,6 +56,14 @@ public:
     virtual bool AdaptivePieces() const { return false; }
     virtual double Creep() const { return 0; }
 
+    // Relations of the parameters alone that every vector of a solution
+    // meets, never left out as outliers. Revising one narrows the state's
+    // parameters to what can still meet it (false when nothing can);
+    // holding, every vector of the parameters p meets it.
+    virtual std::size_t ConstraintCount() const { return 0; }
+    virtual bool ReviseConstraint(State&, std::size_t /*c*/, ModelScratch&) const { return true; }
+    virtual bool ConstraintHolds(const State& /*p*/, std::size_t /*c*/, ModelScratch&) const { return true; }
+
     // The rows' linear relaxations together, where the model has them:
     // narrows the state (times and outputs as the revisions left them).
     virtual HullVerdict Relax(State&, const std::vector<Interval>& /*times*/,

@@ -45,3 +45,26 @@ std::variant<std::shared_ptr<const model::Program>, std::string> CompileModel(co
     if (!model::Compile(text, names, *program, error)) return "--model: " + model::Describe(text, error);
     return std::shared_ptr<const model::Program>(std::move(program));
 }
+
+std::variant<CompiledModel, std::string> CompileRelations(const std::vector<std::string>& texts,
+                                                          const std::vector<std::string>& origins,
+                                                          const std::vector<std::string>& names) {
+    model::Relations relations;
+    model::RelationError error;
+    if (!model::CompileRelations(texts, names, relations, error)) {
+        const std::size_t r = error.relation;
+        return (r < origins.size() ? origins[r] : std::string("--model")) + ": " +
+               model::Describe(texts[r], error.error);
+    }
+    CompiledModel compiled;
+    compiled.program = std::move(relations.output);
+    if (!relations.constraints.empty())
+        compiled.constraints =
+            std::make_shared<const std::vector<model::Constraint>>(std::move(relations.constraints));
+    return compiled;
+}
+
+std::variant<CompiledModel, std::string> CompileModelText(const std::string& text,
+                                                          const std::vector<std::string>& names) {
+    return CompileRelations(model::RelationLines(text), {}, names);
+}

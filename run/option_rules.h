@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/program.h"
+#include "model/relations.h"
 #include "rigorous/interval.h"
 
 // The rules of the options that shape a paving, written once for every
@@ -28,3 +29,23 @@ std::optional<std::string> EmptyModel(const std::string& text);
 // with it ("--model: ..." with its column and caret).
 std::variant<std::shared_ptr<const model::Program>, std::string> CompileModel(const std::string& text,
                                                                               const std::vector<std::string>& names);
+
+// A model of relations: its output's program (null when there is none) and
+// its constraints (null when there are none).
+struct CompiledModel {
+    std::shared_ptr<const model::Program> program;
+    std::shared_ptr<const std::vector<model::Constraint>> constraints;
+};
+
+// The relations compiled over the parameters' names, or what is wrong with
+// the first wrong one, named by where it came from (`origins`, one a text:
+// "--model", "--model 2", "FILE:LINE") with its column and caret.
+std::variant<CompiledModel, std::string> CompileRelations(const std::vector<std::string>& texts,
+                                                          const std::vector<std::string>& origins,
+                                                          const std::vector<std::string>& names);
+
+// A model carried as one text, its relations a line each (from one process
+// to another): compiled as CompileRelations does, each line named
+// "--model".
+std::variant<CompiledModel, std::string> CompileModelText(const std::string& text,
+                                                          const std::vector<std::string>& names);

@@ -54,8 +54,10 @@ struct ProvenModelOf {
 
     explicit ProvenModelOf(const PavingRequest& request)
         : time_pieces(HasOwnModel(request) ? request.time_pieces : model::default_time_pieces) {
-        if (HasOwnModel(request)) program.emplace(*request.program);
+        if (HasOwnModel(request))
+            program.emplace(request.program.get(), HasConstraints(request) ? *request.constraints : none);
     }
+    static inline const std::vector<model::Constraint> none;
     const rigorous::ProvenModel& Get() const {
         return program ? static_cast<const rigorous::ProvenModel&>(*program) : rigorous::BuiltInModel();
     }
@@ -104,15 +106,17 @@ rigorous::BoxJudge JudgeOf(const PavingRequest& request) {
 // linearisation over the box is least exact.
 rigorous::SearchEngine SearchEngineOf(const PavingRequest& request) {
     rigorous::SearchEngine engine{JudgeOf(request), {}, {}, {}};
-    if (!HasOwnModel(request) || request.outliers > 0 || request.program->parameters.size() < 3) return engine;
+    if (request.program == nullptr || request.outliers > 0 || request.program->parameters.size() < 3) return engine;
     const model::Program& program = *request.program;
     const MeasurementRows rows = RowsOf(request);
     engine.guess = [&program, rows](const std::vector<rigorous::Interval>& p, std::size_t i, bool maximum) {
         thread_local model::RelaxationScratch scratch;
         return model::InnerExtreme(program, rows, p, i, maximum, scratch);
     };
-    engine.proven = [&program, rows](const std::vector<double>& v) {
-        return model::ProvenInside(program, rows, std::vector<rigorous::Interval>(v.begin(), v.end()), nullptr);
+    // Proven with the constraints too, which the guesses know nothing of.
+    auto model = std::make_shared<const ProvenModelOf>(request);
+    engine.proven = [model, rows](const std::vector<double>& v) {
+        return rigorous::ProvenInside(model->Get(), rows, std::vector<rigorous::Interval>(v.begin(), v.end()), nullptr);
     };
     engine.split = [&program, rows](const std::vector<rigorous::Interval>& p) {
         thread_local model::RelaxationScratch scratch;

@@ -98,6 +98,7 @@ JsonValue PavingDocument(const DocumentHead& head, std::vector<JsonValue> presse
         // Every box lists its components in this order.
         root["model"] = *head.model;
         root["parameters"] = NamesValue(head.names);
+        if (!head.constraints.empty()) root["constraints"] = NamesValue(head.constraints);
     }
     return root;
 }

@@ -52,6 +52,7 @@ struct DocumentHead {
     std::optional<std::string> model;    // a model's text, and its "parameters" in order
     std::vector<std::string> names;
     std::optional<std::pair<int, int>> size;  // the pictures' size, when drawn
+    std::vector<std::string> constraints;     // the model's, as written: "constraints" when any
 };
 
 JsonValue PavingDocument(const DocumentHead& head, std::vector<JsonValue> presses);

@@ -32,7 +32,12 @@ const char* EngineNameOf(const PavingRequest& request) {
 std::optional<std::string> Validate(const PavingRequest& r) {
     if (!(std::isfinite(r.epsilon) && r.epsilon > 0))
         return "epsilon " + Number(r.epsilon) + ": a finite number greater than 0 is accepted";
-    if (std::optional<std::string> fault = MeasurementsFault(r.rows)) return fault;
+    // Constraints alone describe a set of their own, with no measurements.
+    if (r.program == nullptr && HasConstraints(r)) {
+        if (!r.rows.empty()) return "--data: no relation gives the data's output y (y = EXPR)";
+    } else if (std::optional<std::string> fault = MeasurementsFault(r.rows)) {
+        return fault;
+    }
     if (r.names.empty() || r.names.size() > static_cast<std::size_t>(model::max_parameters) ||
         r.names.size() != r.initial.size())
         return "--model: name 1 to " + std::to_string(model::max_parameters) + " parameters with --param NAME=LO,HI";
@@ -46,12 +51,16 @@ std::optional<std::string> Validate(const PavingRequest& r) {
     if (!HasOwnModel(r) && r.names != std::vector<std::string>{"p1", "p2"})
         return "--param: the built-in model takes p1 and p2";
     // The program reads its parameters by number: the box must hold them all.
-    if (HasOwnModel(r) && r.program->parameters != r.names)
+    if (r.program != nullptr && r.program->parameters != r.names)
         return "--model: compiled over other parameters than the box names";
+    if (HasConstraints(r))
+        for (const model::Constraint& c : *r.constraints)
+            if (c.program.parameters != r.names) return "--model: compiled over other parameters than the box names";
     if (HasOwnModel(r) && !IsProven(r)) return "--model: a model of one's own is paved with the proven arithmetic";
     if (!IsProven(r) && r.outliers != 0)
         return "--outliers: only the proven paving (--rigorous) can leave measurements out";
-    if (r.outliers < 0 || r.outliers >= static_cast<int>(r.rows.size()))
+    if (r.outliers > 0 && r.rows.empty()) return "--outliers: only measurements are left out, and there are none";
+    if (r.outliers < 0 || (r.outliers > 0 && r.outliers >= static_cast<int>(r.rows.size())))
         return "--outliers " + std::to_string(r.outliers) + ": at most " + std::to_string(r.rows.size() - 1) +
                ", one fewer than the measurements";
     if (r.time_pieces < 1 || r.time_pieces > max_time_pieces)

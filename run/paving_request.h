@@ -9,6 +9,7 @@
 #include "paving/measurements.h"
 #include "model/model_paver.h"
 #include "model/program.h"
+#include "model/relations.h"
 #include "rigorous/interval.h"
 
 // One paving as any front door asks for it (the command line, the
@@ -45,6 +46,9 @@ struct PavingRequest {
                                             rigorous::Interval(-initial_bound, initial_bound)};
     std::vector<MeasurementRow> rows{std::begin(MeasurementTable), std::end(MeasurementTable)};
     std::shared_ptr<const model::Program> program;  // the model: null for the built-in one, else compiled over `names`
+    // Relations of the parameters alone that every solution meets; with
+    // them and no program, the set they describe is paved, with no rows.
+    std::shared_ptr<const std::vector<model::Constraint>> constraints;
     int outliers = 0;                               // measurements a solution may miss (proven engines)
     int time_pieces = model::default_time_pieces;   // the model engine's
     int threads = 1;                                // the proven engines'
@@ -62,7 +66,10 @@ std::optional<std::string> Validate(const PavingRequest& request);
 
 inline bool IsProven(const PavingRequest& request) { return request.arithmetic == Arithmetic::proven; }
 // A model of the user's rather than the built-in one.
-inline bool HasOwnModel(const PavingRequest& request) { return request.program != nullptr; }
+inline bool HasConstraints(const PavingRequest& request) {
+    return request.constraints != nullptr && !request.constraints->empty();
+}
+inline bool HasOwnModel(const PavingRequest& request) { return request.program != nullptr || HasConstraints(request); }
 // What paves it, as the documents name it: "estimated", "proven" (the
 // built-in model) or "model" (one's own).
 const char* EngineNameOf(const PavingRequest& request);

@@ -475,4 +475,59 @@ TEST(ProvenOps, OutsideTheDomainNothingIsKept) {
     EXPECT_TRUE(IsEmpty(model::Forward(Of(Op::div), Interval(1), zero))) << "1/0 has no value";
 }
 
+// The backward step of a power once took a double of the root at a time
+// until its outward-rounded power confirmed it: toward a subnormal power,
+// some 10^16 steps (a constraint x^3 ... hung on y^3 near 1e-323). It ends,
+// and keeps every root whose power lies in the target.
+TEST(ProvenOps, ARootOfASubnormalPowerEnds) {
+    const double tiny = 4.9406564584124654e-324;
+    for (int n : {2, 3, 4, 5, 7, 9}) {
+        for (const Interval& z : {Interval(tiny, 3 * tiny), Interval(-3 * tiny, 3 * tiny), Interval(-3 * tiny, -tiny),
+                                  Interval(1e-310, 2e-308), Interval(tiny, 1)}) {
+            Interval a = rigorous::Entire(), b(0);
+            const bool some = model::Backward(Of(Op::pow, n), z, a, b);
+            if (n % 2 == 0 && z.hi < 0) {
+                EXPECT_FALSE(some) << n;
+                continue;
+            }
+            ASSERT_TRUE(some) << n << " [" << z.lo << ", " << z.hi << "]";
+            // The real root of each end of z lies in what is kept.
+            for (double end : {z.lo, z.hi}) {
+                if (n % 2 == 0 && end < 0) continue;
+                Real root, v;
+                mpfr_set_d(v.v, std::fabs(end), MPFR_RNDN);
+                mpfr_rootn_ui(root.v, v.v, static_cast<unsigned long>(n), MPFR_RNDN);
+                if (end < 0) mpfr_neg(root.v, root.v, MPFR_RNDN);
+                EXPECT_TRUE(Holds(a, root)) << n << " " << end << " in [" << a.lo << ", " << a.hi << "]";
+            }
+        }
+    }
+}
+
+// The upper bound of a power whose product underflows was 0, below the
+// power itself: y^3 over [-3, 5e-324] was at most 0, and a constraint
+// log(x) + y^3 >= 0 narrowed y below the subnormal that met it. The lower
+// bound of one that overflows was infinity, above it: (1e154)^3 is finite,
+// and the same constraint rejected y = 1e154.
+TEST(ProvenOps, APowerThatUnderflowsOrOverflowsIsBoundedOnItsSide) {
+    const double tiny = 4.9406564584124654e-324;
+    for (int n : {2, 3, 4, 7}) {
+        for (const Interval& x : {Interval(tiny), Interval(-3, tiny), Interval(1e-200, 1e-160), Interval(-1e-160, -1e-200),
+                                  Interval(1e154, 1.7e308), Interval(-1.7e308, -1e154), Interval(-1e200, 1e200)}) {
+            Interval b(0);
+            const Interval power = model::Forward(Of(Op::pow, n), x, b);
+            for (double end : {x.lo, x.hi}) {
+                Real exact, v;
+                mpfr_set_d(v.v, end, MPFR_RNDN);
+                mpfr_pow_si(exact.v, v.v, n, MPFR_RNDN);
+                EXPECT_TRUE(Holds(power, exact)) << end << "^" << n << " not in [" << power.lo << ", " << power.hi << "]";
+            }
+        }
+        // Backward, the subnormal stays.
+        Interval a(-3, tiny), b(0);
+        ASSERT_TRUE(model::Backward(Of(Op::pow, n), Interval(0, 1), a, b));
+        EXPECT_EQ(a.hi, tiny) << n;
+    }
+}
+
 }  // namespace
