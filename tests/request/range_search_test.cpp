@@ -274,6 +274,49 @@ TEST(RangeSearch, AGuessCountsOnlyOnceProven) {
     EXPECT_EQ(s.max_ends[0], RangeEnd::width);
 }
 
+// The outer side of a bracket is held by the small boxes set aside too: a
+// box narrower than half the width asked waits beside the queue, and its
+// bound toward the extreme still counts until it is contracted again.
+// Here the judge narrows [0, 10] at once to the feasible [2, 3], a box
+// small at the widths asked, set aside while its middle gives the inner
+// side 2.5: the brackets must still reach 2 and 3. So must the brackets of
+// the linear models, at widths that park their small boxes, and whatever
+// their budget: the outer side at or beyond the exact extreme.
+TEST(RangeSearch, SmallBoxesSetAsideStillHoldTheOuterSide) {
+    const Interval feasible(2, 3);
+    rigorous::SearchEngine engine;
+    engine.judge = [&](std::vector<Interval>& b) {
+        b[0] = rigorous::Intersection(b[0], feasible);
+        return IsEmpty(b[0]) ? rigorous::Judged::rejected : rigorous::Judged::undetermined;
+    };
+    engine.proven = [&](const std::vector<double>& v) { return Contains(v[0], feasible); };
+    for (const double width : {2.0, 4.0, 9.0}) {
+        Budget budget;
+        const rigorous::SearchedRanges s = rigorous::SearchRanges({Interval(0, 10)}, engine, {width}, budget, 1);
+        EXPECT_LE(s.ranges[0].min.lo, 2) << "width " << width;
+        EXPECT_GE(s.ranges[0].min.hi, 2) << "width " << width;
+        EXPECT_LE(s.ranges[0].max.lo, 3) << "width " << width;
+        EXPECT_GE(s.ranges[0].max.hi, 3) << "width " << width;
+        EXPECT_EQ(s.min_ends[0], RangeEnd::width) << "width " << width;
+    }
+    for (const LinearCase& c : LinearCases()) {
+        const auto exact = PolytopeExtremes(c);
+        for (const double width : {1.0, 3.0, 6.0, 12.0})
+            for (const long boxes : {0L, 12L, 40L}) {
+                PavingRequest request = LinearRequest(c);
+                request.max_boxes = boxes;
+                Budget budget = BudgetOf(request, nullptr);
+                const rigorous::SearchedRanges s = SearchRanges(request, width, budget);
+                for (std::size_t i = 0; i < c.names.size(); ++i) {
+                    const std::string what = std::string(c.text) + ": " + c.names[i] + " at width " +
+                                             std::to_string(width) + ", " + std::to_string(boxes) + " boxes";
+                    EXPECT_LE(s.ranges[i].min.lo, exact[i].first) << what;
+                    EXPECT_GE(s.ranges[i].max.hi, exact[i].second) << what;
+                }
+            }
+    }
+}
+
 // A model's search proves a vector by its windows' witness times: a vector
 // on the ring a² + b² = 1.01 explains the measurements, its middle does not.
 TEST(RangeSearch, AModelsProofOfAVectorIsTheMeasurementsOwn) {
