@@ -325,4 +325,67 @@ TEST(ModelRelaxation, TheRowsOfAProductAreTheOnesWorkedByHand) {
     EXPECT_TRUE(rows.empty());
 }
 
+// The times of a window an inner guess is proven at: its 17 evenly spaced
+// ones, ends included.
+std::vector<double> WitnessTimes(const MeasurementRow& m) {
+    std::vector<double> times;
+    for (int k = 0; k <= 16; ++k) times.push_back(k == 16 ? m.t2 : m.t1 + (m.t2 - m.t1) * k / 16);
+    return times;
+}
+
+// A guess at an extreme is the optimum of the inner rows, which lies on
+// several of them at once, and the solver takes a vector as meeting a row
+// when it misses it by less than its tolerance: with the rows' bounds
+// drawn in well beyond that, the vector it gives meets every measurement,
+// at one of the times it is proven at, in the exact model. Measurements
+// made at a vector of a random box, some at one time, some over a window,
+// their outputs wide or narrower than the solver's tolerance (where no
+// vector should be guessed at all); models linear in their parameters,
+// where the rows are the model itself, and curved ones.
+TEST(ModelInnerRows, AGuessMeetsEveryMeasurementInTheExactModel) {
+    Draw draw;
+    model::RelaxationScratch scratch;
+    std::deque<Dual> exact;
+    const std::vector<std::string> texts = {"a + b*t", "a*t - b", "(a + 2*b)*t + a", "20*exp(-a*t) - 8*exp(-b*t)",
+                                            "a*b - a/(b*b + t + 1)"};
+    int guesses = 0;
+    for (const std::string& text : texts) {
+        const Program program = Compiled(text);
+        for (int trial = 0; trial < 120; ++trial) {
+            const std::vector<Interval> p = {draw.Box(), draw.Box()};
+            const std::vector<double> q = {draw.In(p[0]), draw.In(p[1])};
+            std::vector<MeasurementRow> rows;
+            bool defined = true;
+            for (int r = 0; r < 4 && defined; ++r) {
+                const double t1 = draw.Uniform(0, 3), t2 = trial % 2 ? t1 : t1 + draw.Uniform(0, 0.5);
+                const double at = draw.In(Interval(t1, t2));
+                defined = ExactTangent(program, q, at, exact);
+                const double y = mpfr_get_d(exact[static_cast<std::size_t>(program.result)].value.v, MPFR_RNDN);
+                const double spread = (1 + std::fabs(y)) * (trial % 3 == 0 ? draw.Uniform(1e-12, 1e-8) : draw.Uniform(1e-4, 1e-1));
+                rows.push_back({t1, t2, y - spread, y + spread});
+            }
+            if (!defined) continue;
+            for (std::size_t i = 0; i < 2; ++i)
+                for (const bool maximum : {false, true}) {
+                    const std::vector<double> v = model::InnerExtreme(program, rows, p, i, maximum, scratch);
+                    if (v.empty()) continue;
+                    ++guesses;
+                    ASSERT_EQ(v.size(), 2u);
+                    EXPECT_TRUE(Contains(v[0], p[0]) && Contains(v[1], p[1])) << text;
+                    for (const MeasurementRow& m : rows) {
+                        bool met = false;
+                        for (const double t : WitnessTimes(m))
+                            met = met || (ExactTangent(program, v, t, exact) &&
+                                          Holds(Interval(m.y1, m.y2), exact[static_cast<std::size_t>(program.result)].value));
+                        EXPECT_TRUE(met) << text << ": the guess (" << v[0] << ", " << v[1] << ") at the "
+                                         << (maximum ? "maximum" : "minimum") << " of " << "ab"[i]
+                                         << " misses the measurement in [" << m.y1 << ", " << m.y2 << "] over ["
+                                         << m.t1 << ", " << m.t2 << "]";
+                    }
+                }
+        }
+    }
+    EXPECT_GT(guesses, 100);
+}
+
 }  // namespace
