@@ -53,6 +53,7 @@ struct Search {
     bool maximum;
     double width;
     Budget& budget;  // its own share
+    bool starved;    // its share is no box at all
     std::atomic<long>& contractions;
     const std::function<void()>& tick;  // every 256 contractions of all searches
     Helpers& helpers;
@@ -179,7 +180,7 @@ struct Search {
                     waiting.pop();
                     continue;
                 }
-                if ((spent = budget.Spent())) break;
+                if ((spent = starved || budget.Spent())) break;
                 batch.push_back(waiting.top().second);
                 waiting.pop();
                 if (++contractions % 256 == 0) tick();
@@ -274,10 +275,17 @@ SearchedRanges SearchRanges(const std::vector<Interval>& initial, const SearchEn
     result.max_ends.resize(n);
     result.widths = widths;
     budget.Start();
-    // Each search has an equal share of the boxes, and the same deadline.
+    // Each search has an equal share of the boxes, as equal as they divide
+    // (the first ones one more, and none at all where there are fewer boxes
+    // than searches), and the same deadline.
+    const long searches = static_cast<long>(2 * n);
     std::vector<Budget> shares;
-    for (std::size_t s = 0; s < 2 * n; ++s)
-        shares.push_back(budget.Rest(budget.max_boxes > 0 ? std::max(1L, budget.max_boxes / static_cast<long>(2 * n)) : 0));
+    std::vector<char> starved;
+    for (long s = 0; s < searches; ++s) {
+        const long boxes = budget.max_boxes / searches + (s < budget.max_boxes % searches ? 1 : 0);
+        shares.push_back(budget.Rest(budget.max_boxes > 0 ? std::max(1L, boxes) : 0));
+        starved.push_back(budget.max_boxes > 0 && boxes == 0);
+    }
     for (Budget& share : shares) share.Start();
     std::atomic<long> contractions{0};
     std::atomic<int> done{0};
@@ -296,7 +304,9 @@ SearchedRanges SearchRanges(const std::vector<Interval>& initial, const SearchEn
         for (std::size_t s; (s = next++) < 2 * n;) {
             const std::size_t i = s / 2;
             const bool maximum = s % 2 == 1;
-            const auto [keys, end] = Search{initial, engine, i, maximum, widths[i], shares[s], contractions, tick, helpers}.Run();
+            const Search search{
+                initial, engine, i, maximum, widths[i], shares[s], starved[s] != 0, contractions, tick, helpers};
+            const auto [keys, end] = search.Run();
             if (maximum) {
                 result.ranges[i].max = Bracket{-keys.hi, -keys.lo};
                 result.max_ends[i] = end;

@@ -280,7 +280,8 @@ TEST(ModelRelaxation, EachPlaneLiesOnItsSideOfTheModelOverTheBoxAndTheWindow) {
                         if (!ExactTangent(program, q, t, exact)) continue;
                         mpfr_set(value.v, exact[static_cast<std::size_t>(program.result)].value.v, MPFR_RNDN);
                         RowAt(row, q, v, plane);
-                        if (!lower) mpfr_neg(plane.v, plane.v, MPFR_RNDN), mpfr_add_d(plane.v, plane.v, 2 * v, MPFR_RNDN);
+                        if (!lower)
+                            mpfr_neg(plane.v, plane.v, MPFR_RNDN), mpfr_add_d(plane.v, plane.v, 2 * v, MPFR_RNDN);
                         const int side = mpfr_cmp(plane.v, value.v);
                         EXPECT_TRUE(lower ? side <= 0 : side >= 0)
                             << text << (lower ? ": lower" : ": upper") << " plane at (" << q[0] << ", " << q[1]
@@ -361,7 +362,8 @@ TEST(ModelInnerRows, AGuessMeetsEveryMeasurementInTheExactModel) {
                 const double at = draw.In(Interval(t1, t2));
                 defined = ExactTangent(program, q, at, exact);
                 const double y = mpfr_get_d(exact[static_cast<std::size_t>(program.result)].value.v, MPFR_RNDN);
-                const double spread = (1 + std::fabs(y)) * (trial % 3 == 0 ? draw.Uniform(1e-12, 1e-8) : draw.Uniform(1e-4, 1e-1));
+                const double spread =
+                    (1 + std::fabs(y)) * (trial % 3 == 0 ? draw.Uniform(1e-12, 1e-8) : draw.Uniform(1e-4, 1e-1));
                 rows.push_back({t1, t2, y - spread, y + spread});
             }
             if (!defined) continue;
@@ -376,7 +378,8 @@ TEST(ModelInnerRows, AGuessMeetsEveryMeasurementInTheExactModel) {
                         bool met = false;
                         for (const double t : WitnessTimes(m))
                             met = met || (ExactTangent(program, v, t, exact) &&
-                                          Holds(Interval(m.y1, m.y2), exact[static_cast<std::size_t>(program.result)].value));
+                                          Holds(Interval(m.y1, m.y2),
+                                                exact[static_cast<std::size_t>(program.result)].value));
                         EXPECT_TRUE(met) << text << ": the guess (" << v[0] << ", " << v[1] << ") at the "
                                          << (maximum ? "maximum" : "minimum") << " of " << "ab"[i]
                                          << " misses the measurement in [" << m.y1 << ", " << m.y2 << "] over ["

@@ -317,6 +317,51 @@ TEST(RangeSearch, SmallBoxesSetAsideStillHoldTheOuterSide) {
     }
 }
 
+// A budget of N boxes is shared between the 2·n searches, and no more than
+// N boxes are contracted in all, nor counted, even with fewer boxes than
+// searches (where every search once took a box of its own, 2·n of them
+// for a budget of 1); the brackets still hold the extremes, those of the
+// searches left without a box being the initial box's bounds and the
+// whole line beyond. The judge narrows [0, 10]^n to the feasible [2, 3]^n,
+// at a width no search reaches within its share.
+TEST(RangeSearch, ABudgetOfFewerBoxesThanSearchesIsNotOverspent) {
+    for (const std::size_t n : {1u, 2u, 3u}) {
+        std::vector<long> budgets;
+        for (long boxes = 1; boxes <= static_cast<long>(2 * n) + 3; ++boxes) budgets.push_back(boxes);
+        budgets.push_back(static_cast<long>(10 * n) + 3);
+        for (const long boxes : budgets) {
+            const Interval feasible(2, 3);
+            std::atomic<long> judged{0};
+            rigorous::SearchEngine engine;
+            engine.judge = [&](std::vector<Interval>& b) {
+                ++judged;
+                for (Interval& x : b)
+                    if (IsEmpty(x = rigorous::Intersection(x, feasible))) return rigorous::Judged::rejected;
+                return rigorous::Judged::undetermined;
+            };
+            engine.proven = [&](const std::vector<double>& v) {
+                return std::all_of(v.begin(), v.end(), [&](double x) { return Contains(x, feasible); });
+            };
+            Budget budget;
+            budget.max_boxes = boxes;
+            const rigorous::SearchedRanges s = rigorous::SearchRanges(
+                std::vector<Interval>(n, Interval(0, 10)), engine, std::vector<double>(n, 1e-9), budget, 2);
+            const std::string what = std::to_string(n) + " parameters, " + std::to_string(boxes) + " boxes";
+            EXPECT_LE(judged.load(), boxes) << what;
+            EXPECT_LE(budget.BoxesContracted(), boxes) << what;
+            EXPECT_EQ(budget.Reason(), StopReason::max_boxes) << what;
+            for (std::size_t i = 0; i < n; ++i) {
+                EXPECT_LE(s.ranges[i].min.lo, 2) << what;
+                EXPECT_GE(s.ranges[i].min.hi, 2) << what;
+                EXPECT_LE(s.ranges[i].max.lo, 3) << what;
+                EXPECT_GE(s.ranges[i].max.hi, 3) << what;
+                EXPECT_EQ(s.min_ends[i], RangeEnd::budget) << what;
+                EXPECT_EQ(s.max_ends[i], RangeEnd::budget) << what;
+            }
+        }
+    }
+}
+
 // A model's search proves a vector by its windows' witness times: a vector
 // on the ring a² + b² = 1.01 explains the measurements, its middle does not.
 TEST(RangeSearch, AModelsProofOfAVectorIsTheMeasurementsOwn) {
