@@ -99,31 +99,34 @@ struct Search {
         return true;
     }
 
-    // [outer, inner] in keys, and how it ended.
     // What the engine says of one box taken from the queue: its verdict,
-    // the box as contracted, and where undetermined, the vectors of the
-    // guesses proven to explain the measurements and where to split.
+    // the box as contracted, and where undetermined, the vectors to prove
+    // (the engine's guess where it has one, and the middle), those proven to
+    // explain the measurements and where to split.
     struct Examined {
         Box box;
         Judged verdict = Judged::undetermined;
-        std::vector<std::vector<double>> proven;
+        std::vector<std::vector<double>> guesses, proven;
         std::size_t split = 0;
     };
 
     Examined Examine(Box b) const {
-        Examined e{std::move(b), Judged::undetermined, {}, 0};
+        Examined e{std::move(b), Judged::undetermined, {}, {}, 0};
         e.verdict = engine.judge(e.box);
         if (e.verdict != Judged::undetermined) return e;
-        // The engine's guess where it has one, and the middle.
-        for (const std::vector<double>& v : {engine.guess ? engine.guess(e.box, i, maximum) : std::vector<double>{},
-                                             Middle(e.box)}) {
-            if (v.empty() || !Within(v)) continue;
-            ++contractions;
+        if (engine.guess) e.guesses.push_back(engine.guess(e.box, i, maximum));
+        e.guesses.push_back(Middle(e.box));
+        std::erase_if(e.guesses, [&](const std::vector<double>& v) { return v.empty() || !Within(v); });
+        e.split = SplitAlong(e.box);
+        return e;
+    }
+
+    // The guesses the budget leaves of a box examined, proven.
+    void Prove(Examined& e) const {
+        for (const std::vector<double>& v : e.guesses) {
             Box p = Point(v);
             if (engine.proven ? engine.proven(v) : engine.judge(p) == Judged::inside) e.proven.push_back(v);
         }
-        e.split = SplitAlong(e.box);
-        return e;
     }
 
     // [outer, inner] in keys, and how it ended. Boxes are taken from the
@@ -187,6 +190,16 @@ struct Search {
             }
             examined.resize(batch.size());
             helpers.ForEach(batch.size(), [&](std::size_t n) { examined[n] = Examine(std::move(batch[n])); });
+            // Each proof is a contraction, counted like a box, in the order
+            // taken: those the budget leaves no room for are not made.
+            std::size_t proving = 0;
+            for (Examined& e : examined) {
+                std::size_t kept = 0;
+                while (kept < e.guesses.size() && !(spent = spent || starved || budget.Spent())) ++kept, ++contractions;
+                e.guesses.resize(kept);
+                proving += kept > 0;
+            }
+            if (proving > 0) helpers.ForEach(examined.size(), [&](std::size_t n) { Prove(examined[n]); });
             for (Examined& e : examined) {
                 Box& b = e.box;
                 if (e.verdict == Judged::rejected || !(Key(b) < inner)) continue;

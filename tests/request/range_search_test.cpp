@@ -362,6 +362,55 @@ TEST(RangeSearch, ABudgetOfFewerBoxesThanSearchesIsNotOverspent) {
     }
 }
 
+// A guess proven is a contraction too (of the box of one vector, where the
+// engine has no proof of its own), and counts in the budget like a box:
+// once, the search contracted up to three times the boxes it was given,
+// two proofs beside each box. What the judge and the proofs are asked in
+// all is at most the budget, and is what the budget and the search count.
+TEST(RangeSearch, TheProofsOfGuessesAreCountedInTheBudget) {
+    const Interval feasible(2, 3);
+    for (const bool own_proof : {false, true})
+        for (const long boxes : {1L, 5L, 17L, 100L, 1000L}) {
+            std::atomic<long> asked{0};
+            rigorous::SearchEngine engine;
+            // Boxes outside rejected, inside proven, the others left whole:
+            // the search bisects its way toward 2 and 3.
+            engine.judge = [&](std::vector<Interval>& b) {
+                ++asked;
+                if (std::any_of(b.begin(), b.end(), [&](const Interval& x) { return x.hi < 2 || x.lo > 3; }))
+                    return rigorous::Judged::rejected;
+                const auto within = [&](const Interval& x) { return IsSubset(x, feasible); };
+                return std::all_of(b.begin(), b.end(), within) ? rigorous::Judged::inside
+                                                               : rigorous::Judged::undetermined;
+            };
+            engine.guess = [&](const std::vector<Interval>& b, std::size_t i, bool maximum) {
+                std::vector<double> v;
+                for (const Interval& x : b) v.push_back(Midpoint(x));
+                v[i] = maximum ? b[i].hi : b[i].lo;
+                return v;
+            };
+            if (own_proof)
+                engine.proven = [&](const std::vector<double>& v) {
+                    ++asked;
+                    return std::all_of(v.begin(), v.end(), [&](double x) { return Contains(x, feasible); });
+                };
+            Budget budget;
+            budget.max_boxes = boxes;
+            const rigorous::SearchedRanges s = rigorous::SearchRanges({Interval(0, 10), Interval(0, 10)}, engine,
+                                                                      {1e-9, 1e-9}, budget, 3);
+            const std::string what = std::to_string(boxes) + " boxes, " + (own_proof ? "proofs" : "judged proofs");
+            EXPECT_LE(asked.load(), boxes) << what;
+            EXPECT_EQ(s.contractions, asked.load()) << what;
+            EXPECT_EQ(budget.BoxesContracted(), asked.load()) << what;
+            for (std::size_t i = 0; i < 2; ++i) {
+                EXPECT_LE(s.ranges[i].min.lo, 2) << what;
+                EXPECT_GE(s.ranges[i].min.hi, 2) << what;
+                EXPECT_LE(s.ranges[i].max.lo, 3) << what;
+                EXPECT_GE(s.ranges[i].max.hi, 3) << what;
+            }
+        }
+}
+
 // A model's search proves a vector by its windows' witness times: a vector
 // on the ring a² + b² = 1.01 explains the measurements, its middle does not.
 TEST(RangeSearch, AModelsProofOfAVectorIsTheMeasurementsOwn) {
