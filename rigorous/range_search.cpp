@@ -188,14 +188,26 @@ struct Search {
                 waiting.pop();
                 if (++contractions % 256 == 0) tick();
             }
+            // Each proof is a contraction, counted like a box. Where the
+            // budget has room for all the batch may ask, they are made as each
+            // box is examined; else after, in the order taken, as many as it
+            // leaves room for. Either way the same are made.
+            const long most = static_cast<long>(batch.size()) * (engine.guess ? 2 : 1);
+            const bool room = budget.max_boxes <= 0 || budget.max_boxes - budget.BoxesContracted() >= most;
             examined.resize(batch.size());
-            helpers.ForEach(batch.size(), [&](std::size_t n) { examined[n] = Examine(std::move(batch[n])); });
-            // Each proof is a contraction, counted like a box, in the order
-            // taken: those the budget leaves no room for are not made.
+            helpers.ForEach(batch.size(), [&](std::size_t n) {
+                examined[n] = Examine(std::move(batch[n]));
+                if (room) Prove(examined[n]);
+            });
             std::size_t proving = 0;
             for (Examined& e : examined) {
+                if (room) {
+                    budget.Reserve(static_cast<long>(e.guesses.size()));
+                    contractions += static_cast<long>(e.guesses.size());
+                    continue;
+                }
                 std::size_t kept = 0;
-                while (kept < e.guesses.size() && !(spent = spent || starved || budget.Spent())) ++kept, ++contractions;
+                while (kept < e.guesses.size() && !(spent = spent || budget.Spent())) ++kept, ++contractions;
                 e.guesses.resize(kept);
                 proving += kept > 0;
             }
