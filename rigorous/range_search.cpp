@@ -53,6 +53,7 @@ struct Search {
     bool maximum;
     double width;
     Budget& budget;  // its own share
+    bool starved;    // its share is no box at all
     std::atomic<long>& contractions;
     const std::function<void()>& tick;  // every 256 contractions of all searches
     Helpers& helpers;
@@ -98,31 +99,34 @@ struct Search {
         return true;
     }
 
-    // [outer, inner] in keys, and how it ended.
     // What the engine says of one box taken from the queue: its verdict,
-    // the box as contracted, and where undetermined, the vectors of the
-    // guesses proven to explain the measurements and where to split.
+    // the box as contracted, and where undetermined, the vectors to prove
+    // (the engine's guess where it has one, and the middle), those proven to
+    // explain the measurements and where to split.
     struct Examined {
         Box box;
         Judged verdict = Judged::undetermined;
-        std::vector<std::vector<double>> proven;
+        std::vector<std::vector<double>> guesses, proven;
         std::size_t split = 0;
     };
 
     Examined Examine(Box b) const {
-        Examined e{std::move(b), Judged::undetermined, {}, 0};
+        Examined e{std::move(b), Judged::undetermined, {}, {}, 0};
         e.verdict = engine.judge(e.box);
         if (e.verdict != Judged::undetermined) return e;
-        // The engine's guess where it has one, and the middle.
-        for (const std::vector<double>& v : {engine.guess ? engine.guess(e.box, i, maximum) : std::vector<double>{},
-                                             Middle(e.box)}) {
-            if (v.empty() || !Within(v)) continue;
-            ++contractions;
+        if (engine.guess) e.guesses.push_back(engine.guess(e.box, i, maximum));
+        e.guesses.push_back(Middle(e.box));
+        std::erase_if(e.guesses, [&](const std::vector<double>& v) { return v.empty() || !Within(v); });
+        e.split = SplitAlong(e.box);
+        return e;
+    }
+
+    // The guesses the budget leaves of a box examined, proven.
+    void Prove(Examined& e) const {
+        for (const std::vector<double>& v : e.guesses) {
             Box p = Point(v);
             if (engine.proven ? engine.proven(v) : engine.judge(p) == Judged::inside) e.proven.push_back(v);
         }
-        e.split = SplitAlong(e.box);
-        return e;
     }
 
     // [outer, inner] in keys, and how it ended. Boxes are taken from the
@@ -179,13 +183,35 @@ struct Search {
                     waiting.pop();
                     continue;
                 }
-                if ((spent = budget.Spent())) break;
+                if ((spent = starved || budget.Spent())) break;
                 batch.push_back(waiting.top().second);
                 waiting.pop();
                 if (++contractions % 256 == 0) tick();
             }
+            // Each proof is a contraction, counted like a box. Where the
+            // budget has room for all the batch may ask, they are made as each
+            // box is examined; else after, in the order taken, as many as it
+            // leaves room for. Either way the same are made.
+            const long most = static_cast<long>(batch.size()) * (engine.guess ? 2 : 1);
+            const bool room = budget.max_boxes <= 0 || budget.max_boxes - budget.BoxesContracted() >= most;
             examined.resize(batch.size());
-            helpers.ForEach(batch.size(), [&](std::size_t n) { examined[n] = Examine(std::move(batch[n])); });
+            helpers.ForEach(batch.size(), [&](std::size_t n) {
+                examined[n] = Examine(std::move(batch[n]));
+                if (room) Prove(examined[n]);
+            });
+            std::size_t proving = 0;
+            for (Examined& e : examined) {
+                if (room) {
+                    budget.Reserve(static_cast<long>(e.guesses.size()));
+                    contractions += static_cast<long>(e.guesses.size());
+                    continue;
+                }
+                std::size_t kept = 0;
+                while (kept < e.guesses.size() && !(spent = spent || budget.Spent())) ++kept, ++contractions;
+                e.guesses.resize(kept);
+                proving += kept > 0;
+            }
+            if (proving > 0) helpers.ForEach(examined.size(), [&](std::size_t n) { Prove(examined[n]); });
             for (Examined& e : examined) {
                 Box& b = e.box;
                 if (e.verdict == Judged::rejected || !(Key(b) < inner)) continue;
@@ -274,10 +300,17 @@ SearchedRanges SearchRanges(const std::vector<Interval>& initial, const SearchEn
     result.max_ends.resize(n);
     result.widths = widths;
     budget.Start();
-    // Each search has an equal share of the boxes, and the same deadline.
+    // Each search has an equal share of the boxes, as equal as they divide
+    // (the first ones one more, and none at all where there are fewer boxes
+    // than searches), and the same deadline.
+    const long searches = static_cast<long>(2 * n);
     std::vector<Budget> shares;
-    for (std::size_t s = 0; s < 2 * n; ++s)
-        shares.push_back(budget.Rest(budget.max_boxes > 0 ? std::max(1L, budget.max_boxes / static_cast<long>(2 * n)) : 0));
+    std::vector<char> starved;
+    for (long s = 0; s < searches; ++s) {
+        const long boxes = budget.max_boxes / searches + (s < budget.max_boxes % searches ? 1 : 0);
+        shares.push_back(budget.Rest(budget.max_boxes > 0 ? std::max(1L, boxes) : 0));
+        starved.push_back(budget.max_boxes > 0 && boxes == 0);
+    }
     for (Budget& share : shares) share.Start();
     std::atomic<long> contractions{0};
     std::atomic<int> done{0};
@@ -296,7 +329,9 @@ SearchedRanges SearchRanges(const std::vector<Interval>& initial, const SearchEn
         for (std::size_t s; (s = next++) < 2 * n;) {
             const std::size_t i = s / 2;
             const bool maximum = s % 2 == 1;
-            const auto [keys, end] = Search{initial, engine, i, maximum, widths[i], shares[s], contractions, tick, helpers}.Run();
+            const Search search{
+                initial, engine, i, maximum, widths[i], shares[s], starved[s] != 0, contractions, tick, helpers};
+            const auto [keys, end] = search.Run();
             if (maximum) {
                 result.ranges[i].max = Bracket{-keys.hi, -keys.lo};
                 result.max_ends[i] = end;

@@ -76,7 +76,8 @@ inline constexpr std::size_t max_waiting_boxes = 1 << 17;
 
 // Searches every extreme of the initial box's parameters until its bracket
 // is at most `widths[i]` wide, within `budget` (its boxes are contractions,
-// shared equally between the searches, its time the same for all), on
+// the proofs of guesses among them, shared equally between the searches,
+// its time the same for all), on
 // `threads` threads: the 2·n searches run side by side, each in the same
 // order whatever the threads.
 // `progress`, when given, hears now and then how many contractions were

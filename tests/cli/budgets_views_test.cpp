@@ -87,6 +87,28 @@ TEST_F(SiviaCli, RangesOnlySearchesWithoutPaving) {
     EXPECT_EQ(text.err.count("wide, not 1e-09: the budget was spent"), 4) << text.err.toStdString();
 }
 
+// --ranges-only --max-boxes N contracts at most N boxes in all, the proofs
+// of its guesses among them, however few the boxes against the searches:
+// it once told 1951 contractions for 1000, and 8 for 1.
+TEST_F(SiviaCli, RangesOnlyContractsNoMoreThanItsBudget) {
+    const QStringList engines[] = {
+        {"--rigorous"},
+        {"--model", "a*exp(-k*t) + c", "--param", "a=0,30", "--param", "k=0.01,2", "--param", "c=-5,5", "--data",
+         QString(SIVIA_SOURCE_DIR) + "/docs/decay.csv"},
+    };
+    for (const QStringList& engine : engines)
+        for (const int boxes : {1, 3, 50, 400}) {
+            const Result r = RunCli(engine + QStringList{"--out", Out(), "--ranges-only", "--json", "--range-width",
+                                                         "1e-9", "--max-boxes", QString::number(boxes)});
+            const std::string what = engine.join(' ').toStdString() + ", " + std::to_string(boxes) + " boxes";
+            EXPECT_EQ(r.status, 3) << what << ": " << r.err.toStdString();
+            const QJsonObject root = QJsonDocument::fromJson(r.out).object();
+            ASSERT_TRUE(root["contractions"].isDouble()) << what;
+            EXPECT_LE(root["contractions"].toInt(), boxes) << what;
+            EXPECT_GE(root["contractions"].toInt(), 1) << what;
+        }
+}
+
 // --ranges narrows the paving's brackets on what the paving left of the
 // budget: where that ends before a bracket is as narrow as the refinement
 // asks (a sixteenth of the precision), the run ends with exit 3 and names

@@ -82,6 +82,22 @@ status=$?
 contracted=$(sed -n 's/.*"contractions": \([0-9]*\).*/\1/p' budget.json | head -1)
 grep -q '"stopped_by": "max-boxes"' budget.json || fail "budget: not stopped by max-boxes"
 [ "${contracted:-0}" -le 3000 ] && [ "${contracted:-0}" -ge 2500 ] || fail "budget: $contracted boxes contracted for 3000"
+# However few the boxes and however many threads a rank runs, the paving
+# told contracts no more over the ranks than the budget: a budget of one
+# box, of fewer boxes than ranks and threads, and of a few hundred.
+for case in "2 1 1" "4 3 1" "4 3 7" "4 2 400"; do
+  read -r ranks threads boxes <<<"$case"
+  out="budget-$ranks-$threads-$boxes"
+  timeout 60 mpirun -n "$ranks" "$cli" --mpi --rigorous --epsilon 0.0001 --max-boxes "$boxes" --presses 1 \
+    --threads "$threads" --json --out "$out" >"$out.json" 2>"$out.err"
+  status=$?
+  [ "$status" -eq 3 ] || { fail "$out: status $status for a spent budget"; cat "$out.err"; }
+  grep -q '"stopped_by": "max-boxes"' "$out.json" || fail "$out: not stopped by max-boxes"
+  contracted=$(sed -n 's/.*"contractions": \([0-9]*\).*/\1/p' "$out.json" | head -1)
+  [ "${contracted:-0}" -ge 1 ] && [ "${contracted:-0}" -le "$boxes" ] ||
+    fail "$out: ${contracted:-no} boxes contracted for $boxes on $ranks ranks of $threads threads"
+done
+echo "budgets: no more contracted than asked"
 
 # A long paving, ended from outside: every process gone within 3 s, a
 # failure status, nothing written.

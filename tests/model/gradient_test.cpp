@@ -234,4 +234,161 @@ TEST(ModelRelaxation, OuterRowsHoldTheVectorsThatMeetAndInnerRowsHoldOnlyThose) 
     EXPECT_GT(inner, 50);
 }
 
+// Σ a_k·q_k - b + shift, exactly: where the row lies from the vector.
+void RowAt(const rigorous::LinearRow& row, const std::vector<double>& q, double shift, Real& out) {
+    Real term;
+    mpfr_set_d(out.v, shift, MPFR_RNDN);
+    mpfr_sub_d(out.v, out.v, row.b, MPFR_RNDN);
+    for (std::size_t k = 0; k < q.size(); ++k) {
+        mpfr_set_d(term.v, row.a[k], MPFR_RNDN);
+        mpfr_mul_d(term.v, term.v, q[k], MPFR_RNDN);
+        mpfr_add(out.v, out.v, term.v, MPFR_RNDN);
+    }
+}
+
+// The planes themselves, whatever the measurement: measured only from
+// above, Y = (-inf, v], the rows are the lower planes, a·q - b + v, and
+// each lies under the exact model at every vector of the box and every
+// time of the window, its corners and ends included; measured only from
+// below, Y = [v, +inf), they are the upper planes, v - a·q + b, over it.
+TEST(ModelRelaxation, EachPlaneLiesOnItsSideOfTheModelOverTheBoxAndTheWindow) {
+    Draw draw;
+    model::RelaxationScratch scratch;
+    std::deque<Dual> exact;
+    Real plane, value;
+    int checked = 0;
+    for (const std::string& text : Expressions()) {
+        const Program program = Compiled(text);
+        for (int trial = 0; trial < 150; ++trial) {
+            const std::vector<Interval> p = {draw.Box(), draw.Box()};
+            const Interval window(draw.Uniform(0, 1), draw.Uniform(1, 3));
+            // The level: the model at a vector and time of the box, so that
+            // the planes cross the box and are not left out as redundant.
+            if (!ExactTangent(program, {draw.In(p[0]), draw.In(p[1])}, draw.In(window), exact)) continue;
+            const double v = mpfr_get_d(exact[static_cast<std::size_t>(program.result)].value.v, MPFR_RNDN);
+            for (const bool lower : {true, false}) {
+                std::vector<rigorous::LinearRow> rows;
+                const Interval measured = lower ? Interval(-rigorous::infinity, v) : Interval(v, rigorous::infinity);
+                model::AppendRelaxation(program, p, window, measured, rows, scratch);
+                for (const rigorous::LinearRow& row : rows)
+                    for (int k = 0; k < 12; ++k) {
+                        // The box's corners and the window's ends first.
+                        const std::vector<double> q =
+                            k < 4 ? std::vector<double>{k % 2 ? p[0].hi : p[0].lo, k / 2 ? p[1].hi : p[1].lo}
+                                  : std::vector<double>{draw.In(p[0]), draw.In(p[1])};
+                        const double t = k < 2 ? (k ? window.hi : window.lo) : draw.In(window);
+                        if (!ExactTangent(program, q, t, exact)) continue;
+                        mpfr_set(value.v, exact[static_cast<std::size_t>(program.result)].value.v, MPFR_RNDN);
+                        RowAt(row, q, v, plane);
+                        if (!lower)
+                            mpfr_neg(plane.v, plane.v, MPFR_RNDN), mpfr_add_d(plane.v, plane.v, 2 * v, MPFR_RNDN);
+                        const int side = mpfr_cmp(plane.v, value.v);
+                        EXPECT_TRUE(lower ? side <= 0 : side >= 0)
+                            << text << (lower ? ": lower" : ": upper") << " plane at (" << q[0] << ", " << q[1]
+                            << ") and t = " << t << " is on the wrong side of the model";
+                        ++checked;
+                    }
+            }
+        }
+    }
+    EXPECT_GT(checked, 5000);
+}
+
+// a·b over a in [1, 2], b in [3, 4], measured in [5, 6]: its gradient over
+// the box is ([3, 4], [1, 2]), so through the lower corner (1, 3), where the
+// model is 3, its planes are 3a + b - 3 below and 4a + 2b - 7 above, and
+// through the upper corner (2, 4), where it is 8, 4a + 2b - 8 below and
+// 3a + b - 2 above: the rows keep the lower planes under 6 and the upper
+// ones over 5. Rounded outward, each row is the one worked by hand made
+// looser, at every vector of the box (at its corners: the rows are
+// linear), by no more than a few roundings.
+TEST(ModelRelaxation, TheRowsOfAProductAreTheOnesWorkedByHand) {
+    const Program program = Compiled("a*b");
+    const std::vector<Interval> box = {Interval(1, 2), Interval(3, 4)};
+    model::RelaxationScratch scratch;
+    std::vector<rigorous::LinearRow> rows;
+    model::AppendRelaxation(program, box, Interval(0, 1), Interval(5, 6), rows, scratch);
+    const std::vector<rigorous::LinearRow> hand = {{{3, 1}, 9}, {{-4, -2}, -12}, {{4, 2}, 14}, {{-3, -1}, -7}};
+    ASSERT_EQ(rows.size(), hand.size());
+    Real given, worked;
+    for (std::size_t r = 0; r < hand.size(); ++r)
+        for (const double a : {box[0].lo, box[0].hi})
+            for (const double b : {box[1].lo, box[1].hi}) {
+                RowAt(rows[r], {a, b}, 0, given);
+                RowAt(hand[r], {a, b}, 0, worked);
+                EXPECT_LE(mpfr_cmp(given.v, worked.v), 0) << "row " << r << " at (" << a << ", " << b << ")";
+                mpfr_sub(given.v, worked.v, given.v, MPFR_RNDN);
+                EXPECT_LT(mpfr_get_d(given.v, MPFR_RNDN), 1e-13) << "row " << r << " at (" << a << ", " << b << ")";
+            }
+    // Measured so widely that the whole box meets each row: none is given.
+    rows.clear();
+    model::AppendRelaxation(program, box, Interval(0, 1), Interval(-100, 100), rows, scratch);
+    EXPECT_TRUE(rows.empty());
+}
+
+// The times of a window an inner guess is proven at: its 17 evenly spaced
+// ones, ends included.
+std::vector<double> WitnessTimes(const MeasurementRow& m) {
+    std::vector<double> times;
+    for (int k = 0; k <= 16; ++k) times.push_back(k == 16 ? m.t2 : m.t1 + (m.t2 - m.t1) * k / 16);
+    return times;
+}
+
+// A guess at an extreme is the optimum of the inner rows, which lies on
+// several of them at once, and the solver takes a vector as meeting a row
+// when it misses it by less than its tolerance: with the rows' bounds
+// drawn in well beyond that, the vector it gives meets every measurement,
+// at one of the times it is proven at, in the exact model. Measurements
+// made at a vector of a random box, some at one time, some over a window,
+// their outputs wide or narrower than the solver's tolerance (where no
+// vector should be guessed at all); models linear in their parameters,
+// where the rows are the model itself, and curved ones.
+TEST(ModelInnerRows, AGuessMeetsEveryMeasurementInTheExactModel) {
+    Draw draw;
+    model::RelaxationScratch scratch;
+    std::deque<Dual> exact;
+    const std::vector<std::string> texts = {"a + b*t", "a*t - b", "(a + 2*b)*t + a", "20*exp(-a*t) - 8*exp(-b*t)",
+                                            "a*b - a/(b*b + t + 1)"};
+    int guesses = 0;
+    for (const std::string& text : texts) {
+        const Program program = Compiled(text);
+        for (int trial = 0; trial < 120; ++trial) {
+            const std::vector<Interval> p = {draw.Box(), draw.Box()};
+            const std::vector<double> q = {draw.In(p[0]), draw.In(p[1])};
+            std::vector<MeasurementRow> rows;
+            bool defined = true;
+            for (int r = 0; r < 4 && defined; ++r) {
+                const double t1 = draw.Uniform(0, 3), t2 = trial % 2 ? t1 : t1 + draw.Uniform(0, 0.5);
+                const double at = draw.In(Interval(t1, t2));
+                defined = ExactTangent(program, q, at, exact);
+                const double y = mpfr_get_d(exact[static_cast<std::size_t>(program.result)].value.v, MPFR_RNDN);
+                const double spread =
+                    (1 + std::fabs(y)) * (trial % 3 == 0 ? draw.Uniform(1e-12, 1e-8) : draw.Uniform(1e-4, 1e-1));
+                rows.push_back({t1, t2, y - spread, y + spread});
+            }
+            if (!defined) continue;
+            for (std::size_t i = 0; i < 2; ++i)
+                for (const bool maximum : {false, true}) {
+                    const std::vector<double> v = model::InnerExtreme(program, rows, p, i, maximum, scratch);
+                    if (v.empty()) continue;
+                    ++guesses;
+                    ASSERT_EQ(v.size(), 2u);
+                    EXPECT_TRUE(Contains(v[0], p[0]) && Contains(v[1], p[1])) << text;
+                    for (const MeasurementRow& m : rows) {
+                        bool met = false;
+                        for (const double t : WitnessTimes(m))
+                            met = met || (ExactTangent(program, v, t, exact) &&
+                                          Holds(Interval(m.y1, m.y2),
+                                                exact[static_cast<std::size_t>(program.result)].value));
+                        EXPECT_TRUE(met) << text << ": the guess (" << v[0] << ", " << v[1] << ") at the "
+                                         << (maximum ? "maximum" : "minimum") << " of " << "ab"[i]
+                                         << " misses the measurement in [" << m.y1 << ", " << m.y2 << "] over ["
+                                         << m.t1 << ", " << m.t2 << "]";
+                    }
+                }
+        }
+    }
+    EXPECT_GT(guesses, 100);
+}
+
 }  // namespace

@@ -274,6 +274,143 @@ TEST(RangeSearch, AGuessCountsOnlyOnceProven) {
     EXPECT_EQ(s.max_ends[0], RangeEnd::width);
 }
 
+// The outer side of a bracket is held by the small boxes set aside too: a
+// box narrower than half the width asked waits beside the queue, and its
+// bound toward the extreme still counts until it is contracted again.
+// Here the judge narrows [0, 10] at once to the feasible [2, 3], a box
+// small at the widths asked, set aside while its middle gives the inner
+// side 2.5: the brackets must still reach 2 and 3. So must the brackets of
+// the linear models, at widths that park their small boxes, and whatever
+// their budget: the outer side at or beyond the exact extreme.
+TEST(RangeSearch, SmallBoxesSetAsideStillHoldTheOuterSide) {
+    const Interval feasible(2, 3);
+    rigorous::SearchEngine engine;
+    engine.judge = [&](std::vector<Interval>& b) {
+        b[0] = rigorous::Intersection(b[0], feasible);
+        return IsEmpty(b[0]) ? rigorous::Judged::rejected : rigorous::Judged::undetermined;
+    };
+    engine.proven = [&](const std::vector<double>& v) { return Contains(v[0], feasible); };
+    for (const double width : {2.0, 4.0, 9.0}) {
+        Budget budget;
+        const rigorous::SearchedRanges s = rigorous::SearchRanges({Interval(0, 10)}, engine, {width}, budget, 1);
+        EXPECT_LE(s.ranges[0].min.lo, 2) << "width " << width;
+        EXPECT_GE(s.ranges[0].min.hi, 2) << "width " << width;
+        EXPECT_LE(s.ranges[0].max.lo, 3) << "width " << width;
+        EXPECT_GE(s.ranges[0].max.hi, 3) << "width " << width;
+        EXPECT_EQ(s.min_ends[0], RangeEnd::width) << "width " << width;
+    }
+    for (const LinearCase& c : LinearCases()) {
+        const auto exact = PolytopeExtremes(c);
+        for (const double width : {1.0, 3.0, 6.0, 12.0})
+            for (const long boxes : {0L, 12L, 40L}) {
+                PavingRequest request = LinearRequest(c);
+                request.max_boxes = boxes;
+                Budget budget = BudgetOf(request, nullptr);
+                const rigorous::SearchedRanges s = SearchRanges(request, width, budget);
+                for (std::size_t i = 0; i < c.names.size(); ++i) {
+                    const std::string what = std::string(c.text) + ": " + c.names[i] + " at width " +
+                                             std::to_string(width) + ", " + std::to_string(boxes) + " boxes";
+                    EXPECT_LE(s.ranges[i].min.lo, exact[i].first) << what;
+                    EXPECT_GE(s.ranges[i].max.hi, exact[i].second) << what;
+                }
+            }
+    }
+}
+
+// A budget of N boxes is shared between the 2·n searches, and no more than
+// N boxes are contracted in all, nor counted, even with fewer boxes than
+// searches (where every search once took a box of its own, 2·n of them
+// for a budget of 1); the brackets still hold the extremes, those of the
+// searches left without a box being the initial box's bounds and the
+// whole line beyond. The judge narrows [0, 10]^n to the feasible [2, 3]^n,
+// at a width no search reaches within its share.
+TEST(RangeSearch, ABudgetOfFewerBoxesThanSearchesIsNotOverspent) {
+    for (const std::size_t n : {1u, 2u, 3u}) {
+        std::vector<long> budgets;
+        for (long boxes = 1; boxes <= static_cast<long>(2 * n) + 3; ++boxes) budgets.push_back(boxes);
+        budgets.push_back(static_cast<long>(10 * n) + 3);
+        for (const long boxes : budgets) {
+            const Interval feasible(2, 3);
+            std::atomic<long> judged{0};
+            rigorous::SearchEngine engine;
+            engine.judge = [&](std::vector<Interval>& b) {
+                ++judged;
+                for (Interval& x : b)
+                    if (IsEmpty(x = rigorous::Intersection(x, feasible))) return rigorous::Judged::rejected;
+                return rigorous::Judged::undetermined;
+            };
+            engine.proven = [&](const std::vector<double>& v) {
+                return std::all_of(v.begin(), v.end(), [&](double x) { return Contains(x, feasible); });
+            };
+            Budget budget;
+            budget.max_boxes = boxes;
+            const rigorous::SearchedRanges s = rigorous::SearchRanges(
+                std::vector<Interval>(n, Interval(0, 10)), engine, std::vector<double>(n, 1e-9), budget, 2);
+            const std::string what = std::to_string(n) + " parameters, " + std::to_string(boxes) + " boxes";
+            EXPECT_LE(judged.load(), boxes) << what;
+            EXPECT_LE(budget.BoxesContracted(), boxes) << what;
+            EXPECT_EQ(budget.Reason(), StopReason::max_boxes) << what;
+            for (std::size_t i = 0; i < n; ++i) {
+                EXPECT_LE(s.ranges[i].min.lo, 2) << what;
+                EXPECT_GE(s.ranges[i].min.hi, 2) << what;
+                EXPECT_LE(s.ranges[i].max.lo, 3) << what;
+                EXPECT_GE(s.ranges[i].max.hi, 3) << what;
+                EXPECT_EQ(s.min_ends[i], RangeEnd::budget) << what;
+                EXPECT_EQ(s.max_ends[i], RangeEnd::budget) << what;
+            }
+        }
+    }
+}
+
+// A guess proven is a contraction too (of the box of one vector, where the
+// engine has no proof of its own), and counts in the budget like a box:
+// once, the search contracted up to three times the boxes it was given,
+// two proofs beside each box. What the judge and the proofs are asked in
+// all is at most the budget, and is what the budget and the search count.
+TEST(RangeSearch, TheProofsOfGuessesAreCountedInTheBudget) {
+    const Interval feasible(2, 3);
+    for (const bool own_proof : {false, true})
+        for (const long boxes : {1L, 5L, 17L, 100L, 1000L}) {
+            std::atomic<long> asked{0};
+            rigorous::SearchEngine engine;
+            // Boxes outside rejected, inside proven, the others left whole:
+            // the search bisects its way toward 2 and 3.
+            engine.judge = [&](std::vector<Interval>& b) {
+                ++asked;
+                if (std::any_of(b.begin(), b.end(), [&](const Interval& x) { return x.hi < 2 || x.lo > 3; }))
+                    return rigorous::Judged::rejected;
+                const auto within = [&](const Interval& x) { return IsSubset(x, feasible); };
+                return std::all_of(b.begin(), b.end(), within) ? rigorous::Judged::inside
+                                                               : rigorous::Judged::undetermined;
+            };
+            engine.guess = [&](const std::vector<Interval>& b, std::size_t i, bool maximum) {
+                std::vector<double> v;
+                for (const Interval& x : b) v.push_back(Midpoint(x));
+                v[i] = maximum ? b[i].hi : b[i].lo;
+                return v;
+            };
+            if (own_proof)
+                engine.proven = [&](const std::vector<double>& v) {
+                    ++asked;
+                    return std::all_of(v.begin(), v.end(), [&](double x) { return Contains(x, feasible); });
+                };
+            Budget budget;
+            budget.max_boxes = boxes;
+            const rigorous::SearchedRanges s = rigorous::SearchRanges({Interval(0, 10), Interval(0, 10)}, engine,
+                                                                      {1e-9, 1e-9}, budget, 3);
+            const std::string what = std::to_string(boxes) + " boxes, " + (own_proof ? "proofs" : "judged proofs");
+            EXPECT_LE(asked.load(), boxes) << what;
+            EXPECT_EQ(s.contractions, asked.load()) << what;
+            EXPECT_EQ(budget.BoxesContracted(), asked.load()) << what;
+            for (std::size_t i = 0; i < 2; ++i) {
+                EXPECT_LE(s.ranges[i].min.lo, 2) << what;
+                EXPECT_GE(s.ranges[i].min.hi, 2) << what;
+                EXPECT_LE(s.ranges[i].max.lo, 3) << what;
+                EXPECT_GE(s.ranges[i].max.hi, 3) << what;
+            }
+        }
+}
+
 // A model's search proves a vector by its windows' witness times: a vector
 // on the ring a² + b² = 1.01 explains the measurements, its middle does not.
 TEST(RangeSearch, AModelsProofOfAVectorIsTheMeasurementsOwn) {

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "paving/counts.h"
 #include "model/model_paver.h"
 #include "rigorous/measurement_passes.h"
 #include "rigorous/paver.h"
+#include "rigorous/proven_engine.h"
 
 namespace {
 
@@ -125,6 +127,85 @@ TEST(PavingRules, TimePiecesCoverTheWindowToExactlyItsUpperEnd) {
             EXPECT_EQ(t.lo, lo);
             EXPECT_EQ(t.hi, hi);
         }
+}
+
+
+// A model of one parameter and one row that counts the pieces each pass
+// revises the row's window in. Each revision keeps the lower half of the
+// parameter, so that every pass moves it; over the whole window the
+// outputs spread by `spread`·w^`power` more than at the window's middle
+// (w the parameter's width), which is what sets a window's pieces.
+class PiecesProbe : public rigorous::ProvenModel {
+public:
+    PiecesProbe(bool adaptive, double spread, int power) : adaptive_(adaptive), spread_(spread), power_(power) {}
+
+    std::size_t ParameterCount() const override { return 1; }
+    std::size_t KeptCount(int) const override { return 0; }
+    bool Revise(rigorous::State& s, Interval&, Interval&, rigorous::ModelScratch&) const override {
+        if (!passes.empty()) ++passes.back();
+        s[0].hi = s[0].lo + Width(s[0]) / 2;
+        return true;
+    }
+    Interval Enclose(const rigorous::State& s, const Interval& t, rigorous::ModelScratch&) const override {
+        const double w = Width(s[0]);
+        return Interval(0, w + Width(t) * spread_ * std::pow(w, power_));
+    }
+    bool PassesOverMetRows() const override { return true; }
+    bool AdaptivePieces() const override { return adaptive_; }
+
+    mutable std::vector<int> passes;  // the revisions of each pass
+
+private:
+    bool adaptive_;
+    double spread_;
+    int power_;
+};
+
+struct PassCounter : PavingObserver {
+    const PiecesProbe& probe;
+    explicit PassCounter(const PiecesProbe& p) : probe(p) {}
+    void Pass(const box&, int) override { probe.passes.push_back(0); }
+};
+
+// With adaptive pieces a window takes as many pieces as its own spread of
+// outputs needs, about a twentieth of the box's each, at most the pieces
+// asked; the box only narrows, so within a contraction a window's count
+// only grows: where the box's narrowing asks fewer (the spread falls
+// faster than the box), the window keeps what it took; where it asks more,
+// it takes them, up to the most. A new contraction starts again from what
+// its own box needs. Without adaptive pieces every pass takes them all.
+TEST(PavingRules, AWindowsPiecesNeverShrinkWithinAContraction) {
+    struct Case {
+        const char* what;
+        bool adaptive;
+        double spread;
+        int power;
+        double width;  // of the initial box
+        int asked, first, last;
+    };
+    const Case cases[] = {
+        {"the spread falls faster than the box", true, 0.39, 2, 1, 16, 8, 8},
+        {"the same from a narrower box", true, 0.39, 2, 0.25, 16, 2, 2},
+        {"the spread falls slower than the box", true, 0.039, 0, 1, 16, 1, 16},
+        {"more wanted than asked", true, 10, 2, 1, 16, 16, 16},
+        {"one piece asked", true, 10, 2, 1, 1, 1, 1},
+        {"every piece without adaptive ones", false, 0.39, 2, 1, 16, 16, 16},
+    };
+    const MeasurementRow rows[] = {{0, 1, 5, 6}};
+    for (const Case& c : cases) {
+        const PiecesProbe probe(c.adaptive, c.spread, c.power);
+        PassCounter counter(probe);
+        std::vector<Interval> p = {Interval(0, c.width)}, times, outputs;
+        rigorous::ContractOptions options;
+        options.time_pieces = c.asked;
+        ASSERT_TRUE(rigorous::Contract(probe, rows, p, times, outputs, &counter, options)) << c.what;
+        const std::vector<int>& passes = probe.passes;
+        ASSERT_GT(passes.size(), 5u) << c.what;
+        EXPECT_EQ(passes.front(), c.first) << c.what;
+        EXPECT_EQ(passes.back(), c.last) << c.what;
+        for (std::size_t k = 1; k < passes.size(); ++k)
+            EXPECT_GE(passes[k], passes[k - 1]) << c.what << ": pass " << k + 1 << " of " << passes.size();
+    }
 }
 
 }  // namespace
