@@ -409,13 +409,9 @@ Quarter Reduce(double magnitude) {
     return {static_cast<int>(kd) & 3, r.hi, r.lo};
 }
 
-// sin r (cosine false) or cos r for |r| <= pi/4·(1 + 2^-32).
-double Kernel(double r_hi, double r_lo, bool cosine) {
-    bool flip = false;
-    if (r_hi < 0) {
-        r_hi = -r_hi, r_lo = -r_lo;
-        flip = !cosine;
-    }
+// sin r (cosine false) or cos r for 0 <= r_hi, |r| <= pi/4·(1 + 2^-32):
+// the pair hi + rest whose one rounding is the kernel's value.
+Pair KernelPair(double r_hi, double r_lo, bool cosine) {
     const int i = static_cast<int>(Nearest(r_hi * 64));
     const double d_hi = r_hi - i * (1.0 / 64);
     const double d = d_hi + r_lo;
@@ -424,20 +420,29 @@ double Kernel(double r_hi, double r_lo, bool cosine) {
     const double cos_rest = d2 * (-0.5 + d2 * (1.0 / 24 + d2 * (-1.0 / 720)));
     const double* row = sincos_table[i];
     const double s_hi = row[0], s_lo = row[1], c_hi = row[2], c_lo = row[3];
-    double v;
     if (!cosine) {
         const Pair p = TwoProduct(c_hi, d_hi);
         const Pair s = TwoSum(s_hi, p.hi);
         const double rest =
             ((((((s.lo + p.lo) + s_lo) + c_hi * r_lo) + c_lo * d_hi) + s_hi * cos_rest) + c_hi * sin_rest);
-        v = s.hi + rest;
-    } else {
-        const Pair p = TwoProduct(s_hi, d_hi);
-        const Pair s = TwoSum(c_hi, -p.hi);
-        const double rest =
-            ((((((s.lo - p.lo) + c_lo) - s_hi * r_lo) - s_lo * d_hi) + c_hi * cos_rest) - s_hi * sin_rest);
-        v = s.hi + rest;
+        return {s.hi, rest};
     }
+    const Pair p = TwoProduct(s_hi, d_hi);
+    const Pair s = TwoSum(c_hi, -p.hi);
+    const double rest =
+        ((((((s.lo - p.lo) + c_lo) - s_hi * r_lo) - s_lo * d_hi) + c_hi * cos_rest) - s_hi * sin_rest);
+    return {s.hi, rest};
+}
+
+// sin r (cosine false) or cos r for |r| <= pi/4·(1 + 2^-32).
+double Kernel(double r_hi, double r_lo, bool cosine) {
+    bool flip = false;
+    if (r_hi < 0) {
+        r_hi = -r_hi, r_lo = -r_lo;
+        flip = !cosine;
+    }
+    const Pair pair = KernelPair(r_hi, r_lo, cosine);
+    const double v = pair.hi + pair.lo;
     return flip ? -v : v;
 }
 
@@ -465,6 +470,51 @@ double Cos(double x) {
     const double magnitude = x < 0 ? -x : x;
     if (magnitude < 0x1p-27) return 1;  // 1 - cos x below 2^-55
     return OfMagnitude(magnitude, true);
+}
+
+// ---------------------------------------------------------------------------
+// Tan
+//
+// |x| < 2^-27: x (tan x within |x|^3/3·(1 + 2^-50) < |x|·2^-55.5 of it:
+// under 0.17 ulp, no rounding being done).
+// Otherwise |x| = k·pi/2 + r as for Sin and Cos, and tan|x| = tan r for an
+// even k, -cot r = -cos r / sin r for an odd one: a quotient of sin|r| and
+// cos r, its sign that of r (times -1 for an odd k). The kernel's pairs
+// before their one rounding: sin|r| within 2^-65.3 of it where i > 0 (sin
+// |r| > 2^-7.01: a relative 2^-58.2) and within a relative 2^-66.9 where
+// i = 0; cos r within 2^-65.3 of cos r > 0.70, a relative 2^-64.7. Each
+// is made a normalised pair by an exact sum (its rest is under 2^-8 of
+// its first part). Their quotient N/D in pairs (q = N_hi/D_hi, the
+// residual N_hi - q·D_hi exact in two parts, N_lo and q·D_lo rounded into
+// it, over D_hi) is within a relative 2^-100 of N/D, which is within
+// (2^-58.2 + 2^-64.7)(1 + 2^-57) < 2^-58.18 of the quotient at the
+// reduced r. r itself is within a relative 2^-73 of |x| - k·pi/2, which
+// moves tan r or cot r relatively by at most 2|dr|/|sin 2r| <= (pi/2)·
+// 2^-73 (2|r| <= pi/2, where 2|r|/sin 2|r| <= pi/2): D < 2^-58.1, at most
+// 1/2 + 2^53·2^-58.1 < 0.53 ulp. |r| > 2^-60.9: |tan x| lies between 2^-62
+// and 2^61, never subnormal nor beyond the doubles.
+//
+// Tan(±0) = ±0.
+// ---------------------------------------------------------------------------
+
+double Tan(double x) {
+    if (!(x - x == 0)) return nan;  // at ±inf and NaN
+    const double magnitude = x < 0 ? -x : x;
+    if (magnitude < 0x1p-27) return x;
+    const Quarter q = Reduce(magnitude);
+    const bool r_negative = q.r_hi < 0;
+    const double r_hi = r_negative ? -q.r_hi : q.r_hi, r_lo = r_negative ? -q.r_lo : q.r_lo;
+    const Pair s = KernelPair(r_hi, r_lo, false), c = KernelPair(r_hi, r_lo, true);
+    const bool odd = (q.k & 1) != 0;
+    const Pair n = FastTwoSum(odd ? c.hi : s.hi, odd ? c.lo : s.lo);
+    const Pair d = FastTwoSum(odd ? s.hi : c.hi, odd ? s.lo : c.lo);
+    const double quotient = n.hi / d.hi;
+    const Pair back = TwoProduct(quotient, d.hi);
+    const double rest = ((((n.hi - back.hi) - back.lo) + n.lo) - quotient * d.lo) / d.hi;
+    const double v = quotient + rest;
+    // tan|x| = ±v: minus for a negative r, and again for an odd k.
+    const bool minus = r_negative != odd;
+    return (x < 0) != minus ? -v : v;
 }
 
 // ---------------------------------------------------------------------------
@@ -506,18 +556,9 @@ double AtanRest(double t, bool short_series) {
             t2 * (1.0 / 5 + t2 * (-1.0 / 7 + t2 * (1.0 / 9 + t2 * (-1.0 / 11 + t2 * (1.0 / 13 + t2 * (-1.0 / 15)))))));
 }
 
-double AtanOfMagnitude(double x) {
-    if (x < 0x1p-27) return x;
-    if (x < 0.0625) return x + AtanRest(x, false);
-    if (x >= 16) {
-        const double y = 1 / x;
-        const Pair p = x < 0x1p53 ? TwoProduct(y, x) : Pair{1, 0};
-        // Beyond 2^53, y's rounding error is below 2^-106 (and x·2^27 could
-        // overflow in the product).
-        const double y_lo = x < 0x1p53 ? ((1 - p.hi) - p.lo) / x : 0;
-        const Pair s = TwoSum(pio2_hi, -y);
-        return s.hi + (((s.lo + pio2_lo) - y_lo) - AtanRest(y, false));
-    }
+// atan x for 1/16 <= x < 16 as the pair hi + rest whose one rounding is
+// Atan's value: atan c + atan((x - c)/(1 + x·c)).
+Pair AtanOfPiece(double x) {
     const std::uint64_t bits = BitsOf(x);
     const int e = ExponentField(bits) - 1023;  // -4 to 3
     const int i = (e + 4) * 8 + static_cast<int>((bits >> 49) & 7);
@@ -533,7 +574,23 @@ double AtanOfMagnitude(double x) {
     const Pair back = TwoProduct(t_hi, d.hi);
     const double t_lo = (((n - back.hi) - back.lo) - t_hi * d.lo) / d.hi;
     const Pair s = TwoSum(row[1], t_hi);
-    return s.hi + (((s.lo + row[2]) + t_lo) + AtanRest(t_hi, true));
+    return {s.hi, ((s.lo + row[2]) + t_lo) + AtanRest(t_hi, true)};
+}
+
+double AtanOfMagnitude(double x) {
+    if (x < 0x1p-27) return x;
+    if (x < 0.0625) return x + AtanRest(x, false);
+    if (x >= 16) {
+        const double y = 1 / x;
+        const Pair p = x < 0x1p53 ? TwoProduct(y, x) : Pair{1, 0};
+        // Beyond 2^53, y's rounding error is below 2^-106 (and x·2^27 could
+        // overflow in the product).
+        const double y_lo = x < 0x1p53 ? ((1 - p.hi) - p.lo) / x : 0;
+        const Pair s = TwoSum(pio2_hi, -y);
+        return s.hi + (((s.lo + pio2_lo) - y_lo) - AtanRest(y, false));
+    }
+    const Pair p = AtanOfPiece(x);
+    return p.hi + p.lo;
 }
 
 }  // namespace
@@ -541,6 +598,96 @@ double AtanOfMagnitude(double x) {
 double Atan(double x) {
     if (x != x) return x;
     return x < 0 ? -AtanOfMagnitude(-x) : AtanOfMagnitude(x);
+}
+
+// ---------------------------------------------------------------------------
+// Atan2
+//
+// The zeros, the infinities and NaN as std::atan2. Otherwise, with u the
+// smaller of |x| and |y| and w the larger, t = u/w <= 1, and the angle in
+// [0, pi] is atan t (x > 0, |y| <= |x|), pi/2 - atan t (x > 0, |y| > |x|),
+// pi/2 + atan t (x < 0, |y| > |x|) or pi - atan t (x < 0, |y| <= |x|); its
+// sign is y's. Beside a sum A ± atan t the angle is at least pi/4 and atan
+// t at most pi/4.
+// t < 2^-60 (u·2^60 < w): atan t = t·(1 - d), 0 <= d < t^2/3 < 2^-121.
+// The first case is u/w rounded once (within half an ulp of t, and of
+// atan t but for 2^-121·atan t: 1/2 + 2^-68 ulp, below the normal range
+// too, where the quotient is rounded once to the subnormals); the others
+// are A_hi + (A_lo ± t), A = pi/2 or pi as a pair within 2^-107, t
+// rounded within 2^-113 and the sum within 2^-106: a relative D < 2^-104.
+// Otherwise u and w scaled by one power of 2 to w in [1, 2) (exact: the
+// scaled u is at least 2^-60), and t = q + l with q = u/w rounded, in
+// [2^-62, 1], and l the residual u - q·w (exact in two parts) over w,
+// rounded: within 2^-106·t. atan t as a normalised pair a: below 1/16,
+// q + (AtanRest(q) + l/(1 + q^2)), Atan's series (within q·2^-59.3 with
+// its truncation) with the derivative's term for l (its own error and the
+// second-order term below q·2^-103) and one more rounding, within
+// q·2^-62.5: within q·2^-59.14 of atan t >= q·(1 - 2^-9.5), a relative
+// 2^-59.13; from 1/16 on Atan's pieces with the term for l added into
+// their rest (2^-65.8 + 2^-69.5 beside atan t > 2^-4.01: 2^-61.7). Then
+// the pair's sum rounded once (first case) or A ± a in pairs (A_hi ± a_hi
+// exact in two parts, the rest, under 2^-51, rounded twice within 2^-103):
+// D < 2^-59.1 in every case, at most 1/2 + 2^53·2^-59.1 < 0.52 ulp.
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// atan(q + l) for q in [2^-62, 1] and |l| <= 2^-53·q, as a normalised pair.
+Pair AtanPair(double q, double l) {
+    const double correction = l / (1 + q * q);
+    if (q < 0.0625) return FastTwoSum(q, AtanRest(q, false) + correction);
+    const Pair p = AtanOfPiece(q);
+    return FastTwoSum(p.hi, p.lo + correction);
+}
+
+// The angle in [0, pi] of (±ax, ay) for ax, ay finite and positive, the
+// minus sign when `left`.
+double AngleOfMagnitudes(double ay, double ax, bool left) {
+    const bool steep = ay > ax;
+    double u = steep ? ax : ay, w = steep ? ay : ax;
+    // The angle is A + atan t, or A - atan t when `minus`.
+    const double a_hi = steep ? pio2_hi : left ? 2 * pio2_hi : 0;
+    const double a_lo = steep ? pio2_lo : left ? 2 * pio2_lo : 0;
+    const bool minus = steep != left;
+    if (!(u * 0x1p60 >= w)) {
+        const double t = u / w;
+        if (a_hi == 0) return t;
+        return a_hi + (a_lo + (minus ? -t : t));
+    }
+    std::uint64_t bits = BitsOf(w);
+    if (ExponentField(bits) == 0) {  // w subnormal, and u too
+        u *= 0x1p54, w *= 0x1p54;
+        bits = BitsOf(w);
+    }
+    int e = ExponentField(bits) - 1023;
+    if (e == 1023) {
+        u *= 0.5, w *= 0.5;
+        e = 1022;
+    }
+    const double scale = PowerOfTwo(-e);
+    u *= scale, w *= scale;
+    const double q = u / w;
+    const Pair back = TwoProduct(q, w);
+    const double l = ((u - back.hi) - back.lo) / w;
+    const Pair a = AtanPair(q, l);
+    if (a_hi == 0) return a.hi + a.lo;
+    const Pair s = TwoSum(a_hi, minus ? -a.hi : a.hi);
+    return s.hi + ((s.lo + a_lo) + (minus ? -a.lo : a.lo));
+}
+
+}  // namespace
+
+double Atan2(double y, double x) {
+    if (x != x || y != y) return x + y;
+    const bool negative = (BitsOf(y) >> 63) != 0, left = (BitsOf(x) >> 63) != 0;
+    const double ay = negative ? -y : y, ax = left ? -x : x;
+    double v;
+    if (ay == 0) v = left ? 2 * pio2_hi : 0;
+    else if (ax == 0) v = pio2_hi;
+    else if (ay == infinity) v = ax == infinity ? AngleOfMagnitudes(1, 1, left) : pio2_hi;
+    else if (ax == infinity) v = left ? 2 * pio2_hi : 0;
+    else v = AngleOfMagnitudes(ay, ax, left);
+    return negative ? -v : v;
 }
 
 // ---------------------------------------------------------------------------

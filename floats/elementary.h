@@ -38,6 +38,19 @@ constexpr double atan_ulps = 0.52;
 double Tanh(double x);
 constexpr double tanh_ulps = 0.52;
 
+// tan x for every finite x, from the same reduction and kernel as sin
+// and cos: no double is near enough a pole for tan to overflow (|tan x| <
+// 2^61); NaN at ±inf; Tan(±0) = ±0.
+double Tan(double x);
+constexpr double tan_ulps = 0.53;
+
+// The angle of the point (x, y) from the positive x axis, in [-pi, pi]
+// rounded: as std::atan2 is at the zeros and infinities (atan2(±0, +0) =
+// ±0, atan2(±0, -0) = ±pi, ±pi/4 and ±3pi/4 when both are infinite), NaN
+// when either is.
+double Atan2(double y, double x);
+constexpr double atan2_ulps = 0.52;
+
 // x^n for a whole n, as std::pow(x, n) is at the zeros, infinities and
 // NaN (x^0 = 1 for every x).
 double Pown(double x, int n);

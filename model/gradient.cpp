@@ -41,6 +41,29 @@ Partials PartialsOf(const Node& n, const Interval& a, const Interval& b, const I
         case Op::tanh: return {one - Power(z, 2), {}};
         // Lipschitz with slope 1: where a holds 0 the slope is somewhere in [-1, 1].
         case Op::abs: return {a.lo >= 0 ? one : a.hi <= 0 ? Interval(-1.0) : Interval(-1.0, 1.0), {}};
+        // 1 + tan^2, and not smooth where a pole may lie (z is then unbounded).
+        case Op::tan: return {one + Power(z, 2), {}, Finite(z)};
+        // atan2(y, x): dz = (x·dy - y·dx)/(x^2 + y^2); not smooth over a box
+        // that holds the origin or crosses the negative x axis, where the
+        // angle jumps.
+        case Op::atan2: {
+            const bool origin = Contains(0, a) && Contains(0, b);
+            const bool crosses = b.lo < 0 && a.lo < 0 && a.hi >= 0;
+            const Interval r2 = Power(a, 2) + Power(b, 2);
+            return {b / r2, -(a / r2), !origin && !crosses};
+        }
+        // Lipschitz: along any segment the slope is a's or b's, whichever is
+        // the least (greatest) there, so in [0, 1]·a's + [0, 1]·b's.
+        case Op::min:
+            if (a.hi <= b.lo) return {one, Interval(0.0)};
+            if (b.hi <= a.lo) return {Interval(0.0), one};
+            return {Interval(0, 1), Interval(0, 1)};
+        case Op::max:
+            if (a.lo >= b.hi) return {one, Interval(0.0)};
+            if (b.lo >= a.hi) return {Interval(0.0), one};
+            return {Interval(0, 1), Interval(0, 1)};
+        // z = a^b: dz = b·z/a·da + z·ln a·db, smooth where a > 0 throughout.
+        case Op::powr: return {b * (z / a), z * rigorous::Log(a), a.lo > 0};
         case Op::constant:
         case Op::parameter:
         case Op::time: break;

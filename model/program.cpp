@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <optional>
 
@@ -18,11 +18,14 @@ namespace {
 struct Function {
     const char* name;
     Op op;
+    int arguments = 1;
 };
 
+// Those of one argument, then those of two; in this order in messages.
 constexpr Function functions[] = {
-    {"sqrt", Op::sqrt}, {"exp", Op::exp}, {"log", Op::log}, {"sin", Op::sin},
-    {"cos", Op::cos},   {"atan", Op::atan}, {"tanh", Op::tanh}, {"abs", Op::abs},
+    {"sqrt", Op::sqrt}, {"exp", Op::exp},   {"log", Op::log},        {"sin", Op::sin},    {"cos", Op::cos},
+    {"tan", Op::tan},   {"atan", Op::atan}, {"tanh", Op::tanh},      {"abs", Op::abs},    {"atan2", Op::atan2, 2},
+    {"min", Op::min, 2}, {"max", Op::max, 2},
 };
 
 constexpr int max_exponent = 1000;
@@ -59,11 +62,13 @@ bool IdentifierPart(char c) { return std::isalnum(static_cast<unsigned char>(c))
 
 // Recursive descent over the text, each node added once: a node equal to
 // one already there is that one.
-//   sum     := product (('+' | '-') product)*
-//   product := unary (('*' | '/') unary)*
-//   unary   := '-' unary | power
-//   power   := primary ('^' '-'? digits)?
-//   primary := number | name | function '(' sum ')' | '(' sum ')'
+//   sum      := product (('+' | '-') product)*
+//   product  := unary (('*' | '/') unary)*
+//   unary    := '-' unary | power
+//   power    := primary ('^' (whole | exponent))?, and no '^' after it
+//   whole    := '('? '-'? number ')'?, a whole number: Op::pow
+//   exponent := '-' exponent | primary: Op::powr
+//   primary  := number | name | function '(' sum (',' sum)* ')' | '(' sum ')'
 class Compiler {
 public:
     Compiler(const std::string& text, const std::vector<std::string>& parameters, Program& program,
@@ -173,27 +178,70 @@ private:
         if (base < 0 || !Accept('^')) return base;
         Skip();
         const int column = Column();
-        // A whole number, signed or not, in parentheses or not: p^-2, p^(-2).
+        int power;
+        if (const std::optional<double> whole = WholeExponent()) {
+            if (std::fabs(*whole) > max_exponent)
+                return FailNode(column, "a whole exponent of ^ is from -1000 to 1000");
+            Node node{Op::pow, base};
+            node.exponent = static_cast<int>(*whole);
+            power = Add(node);
+        } else {
+            const int exponent = Exponent();
+            if (exponent < 0) return -1;
+            power = Add({Op::powr, base, exponent});
+        }
+        if (power >= 0 && Accept('^')) return FailNode(Column() - 1, "a ^ after a ^: write (a^b)^c or a^(b^c)");
+        return power;
+    }
+
+    // A whole number written as the exponent, signed or not, in
+    // parentheses or not (p^2, p^-2, p^(-2), p^2.0, p^0x10): its value,
+    // the position past it. Anything else leaves the position as it was.
+    std::optional<double> WholeExponent() {
+        const std::size_t start = pos_;
         const bool parenthesised = Accept('(');
         Skip();
         const bool negative = pos_ < text_.size() && text_[pos_] == '-';
-        if (negative) ++pos_;
-        const std::size_t start = pos_;
-        while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) ++pos_;
-        int exponent = 0;
-        const auto [end, ec] = std::from_chars(text_.data() + start, text_.data() + pos_, exponent);
-        if (start == pos_ || ec != std::errc() || exponent > max_exponent ||
-            (pos_ < text_.size() && (text_[pos_] == '.' || IdentifierPart(text_[pos_]))) ||
-            (parenthesised && !Accept(')')))
-            return FailNode(column, "the exponent of ^ is a whole number from -1000 to 1000");
-        static_cast<void>(end);
-        Node node{Op::pow, base};
-        node.exponent = negative ? -exponent : exponent;
-        return Add(node);
+        if (negative) {
+            ++pos_;
+            Skip();
+        }
+        double value = 0;
+        int column = 0;
+        std::string message;
+        const bool number = pos_ < text_.size() &&
+                            (std::isdigit(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '.') &&
+                            ReadNumber(value, column, message);
+        if (number && (!parenthesised || Accept(')')) && value == std::floor(value)) return negative ? -value : value;
+        pos_ = start;
+        return std::nullopt;
+    }
+
+    // Any other exponent: a primary, minus signs before it.
+    int Exponent() {
+        if (Accept('-')) {
+            if (!Deeper()) return -1;
+            const int operand = Exponent();
+            --depth_;
+            return operand < 0 ? -1 : Add({Op::neg, operand});
+        }
+        return Primary();
     }
 
     int Number() {
-        const int column = Column();
+        double value = 0;
+        int column = 0;
+        std::string message;
+        if (!ReadNumber(value, column, message)) return FailNode(column, message);
+        Node node{Op::constant};
+        node.value = value;
+        return Add(node);
+    }
+
+    // The number at the position, read without adding it: true with its
+    // value and the position past it; false with where and why it is not one.
+    bool ReadNumber(double& value, int& column, std::string& message) {
+        column = Column();
         const std::size_t start = pos_;
         const bool hex = text_.compare(pos_, 2, "0x") == 0 || text_.compare(pos_, 2, "0X") == 0;
         if (hex) pos_ += 2;
@@ -206,16 +254,18 @@ private:
         }
         const char* first = text_.data() + start + (hex ? 2 : 0);
         const char* last = text_.data() + pos_;
-        double value = 0;
         const std::string_view digits(first, static_cast<std::size_t>(last - first));
         const bool read = hex ? floats::ReadHexDigits(digits, value) : floats::ReadDecimal(digits, value);
-        if (!read || first == last || !std::isfinite(value))
-            return FailNode(column, "'" + text_.substr(start, pos_ - start) + "' is not a number");
-        if (pos_ < text_.size() && IdentifierPart(text_[pos_]))
-            return FailNode(Column(), "a number runs into a name: put an operator between them");
-        Node node{Op::constant};
-        node.value = value;
-        return Add(node);
+        if (!read || first == last || !std::isfinite(value)) {
+            message = "'" + text_.substr(start, pos_ - start) + "' is not a number";
+            return false;
+        }
+        if (pos_ < text_.size() && IdentifierPart(text_[pos_])) {
+            column = Column();
+            message = "a number runs into a name: put an operator between them";
+            return false;
+        }
+        return true;
     }
 
     std::string Known() const {
@@ -259,13 +309,32 @@ private:
             }
         for (const Function& f : functions) {
             if (name != f.name) continue;
-            if (!Accept('(')) return FailNode(Column(), "'" + name + "' takes its argument in parentheses");
+            if (!Accept('('))
+                return FailNode(Column(), "'" + name + "' takes its argument" + (f.arguments > 1 ? "s" : "") +
+                                              " in parentheses");
             if (!Deeper()) return -1;
-            const int argument = Sum();
+            // The arguments, separated by commas; where the first one too many begins.
+            int arguments[2] = {-1, -1};
+            int given = 0, surplus = 0;
+            while (true) {
+                const int argument = Sum();
+                if (argument < 0) return -1;
+                if (given < 2) arguments[given] = argument;
+                ++given;
+                Skip();
+                const int comma = Column();
+                if (!Accept(',')) break;
+                if (given == f.arguments) surplus = comma;
+            }
             --depth_;
-            if (argument < 0) return -1;
-            if (!Accept(')')) return FailNode(Column(), "a ')' is missing here");
-            return Add({f.op, argument});
+            const int close = Column();
+            if (!Accept(')')) return FailNode(close, "a ')' is missing here");
+            if (given != f.arguments) {
+                const std::string takes = "'" + name + "' takes " + std::to_string(f.arguments) + " argument" +
+                                          (f.arguments > 1 ? "s" : "") + ", not " + std::to_string(given);
+                return FailNode(given > f.arguments ? surplus : close, takes);
+            }
+            return Add({f.op, arguments[0], f.arguments > 1 ? arguments[1] : -1});
         }
         return FailNode(column, "unknown name '" + name + "' (known: " + Known() + ")");
     }
@@ -349,6 +418,16 @@ double Evaluate(const Program& program, const std::vector<double>& parameters, d
             case Op::atan: v[i] = floats::Atan(a); break;
             case Op::tanh: v[i] = floats::Tanh(a); break;
             case Op::abs: v[i] = std::fabs(a); break;
+            case Op::tan: v[i] = floats::Tan(a); break;
+            // The angle of the real point: 0 is one number whatever its
+            // sign, so that atan2(0, x < 0) is pi.
+            case Op::atan2: v[i] = floats::Atan2(a + 0.0, b + 0.0); break;
+            case Op::min: v[i] = std::isnan(a) || std::isnan(b) ? a + b : std::min(a, b); break;
+            case Op::max: v[i] = std::isnan(a) || std::isnan(b) ? a + b : std::max(a, b); break;
+            // e^(b·ln a), defined for a > 0.
+            case Op::powr:
+                v[i] = a > 0 ? floats::Exp(b * floats::Log(a)) : std::numeric_limits<double>::quiet_NaN();
+                break;
         }
     }
     return program.result >= 0 ? v[static_cast<std::size_t>(program.result)] : 0;

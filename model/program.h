@@ -29,6 +29,11 @@ enum class Op : std::uint8_t {
     atan,
     tanh,
     abs,
+    tan,
+    atan2,  // atan2(a, b): the angle of the point (b, a), in (-pi, pi]
+    min,
+    max,
+    powr,  // a ^ b for any b: e^(b·ln a), defined for a > 0
 };
 
 struct Node {
@@ -81,8 +86,12 @@ struct CompileError {
 };
 
 // Compiles `text`, an expression in the parameters, t, decimal and hex
-// numbers, pi, + - * / ^ (a whole exponent), unary minus, parentheses and
-// sqrt exp log sin cos atan tanh abs. False with `error` set.
+// numbers, pi, + - * / ^, unary minus, parentheses, sqrt exp log sin cos
+// tan atan tanh abs of one argument and atan2(y, x) min max of two. A
+// whole number written as the exponent (a^2, a^-3, a^(2.0)) is Op::pow,
+// any a's whole power; any other exponent (a^1.5, a^b, a^(1/2)) is
+// Op::powr, defined for a > 0. a^b^c is refused: it is written
+// (a^b)^c or a^(b^c). False with `error` set.
 bool Compile(const std::string& text, const std::vector<std::string>& parameters, Program& program,
              CompileError& error);
 

@@ -214,16 +214,14 @@ Interval IncreasingPreimage(const Interval& z, double (*inverse)(double, bool), 
     return Interval(lo, hi);
 }
 
-// Narrows x to what sin or cos can take into z, from both ends: a piece at
-// an end whose proven enclosure misses z is cut off, the search halving
-// toward the end `depth` times. Only what the forward enclosure proves out
-// of reach goes, so it is sound whatever the rounding; it stops at a
-// width of x's over 2^depth.
-Interval PeriodicPreimage(const Interval& x, const Interval& z, bool cosine) {
-    constexpr int depth = 24;
-    const auto misses = [&](double from, double to) {
-        return IsEmpty(Intersection(Periodic(Interval(from, to), cosine), z));
-    };
+// Narrows x to what an operation (sin, cos, tan, an operand of atan2) can
+// take into z, from both ends: a piece at an end whose proven enclosure
+// misses z (`misses(from, to)`) is cut off, the search halving toward the
+// end `depth` times. Only what the forward enclosure proves out of reach
+// goes, so it is sound whatever the rounding; it stops at a width of x's
+// over 2^depth, and cuts nothing from an infinite end.
+template <class Misses>
+Interval CutEnds(const Interval& x, const Misses& misses, int depth) {
     if (IsEmpty(x) || misses(x.lo, x.hi)) return Empty();
     double lo = x.lo, hi = x.hi;
     for (double top = hi, i = 0; i < depth && lo < top; ++i) {
@@ -239,6 +237,100 @@ Interval PeriodicPreimage(const Interval& x, const Interval& z, bool cosine) {
         else bottom = mid;
     }
     return Interval(lo, hi);
+}
+
+Interval PeriodicPreimage(const Interval& x, const Interval& z, bool cosine) {
+    const auto misses = [&](double from, double to) {
+        return IsEmpty(Intersection(Periodic(Interval(from, to), cosine), z));
+    };
+    return CutEnds(x, misses, 24);
+}
+
+// tan over x: the end values widened two doubles where no pole pi/2 + k·pi
+// may lie in x (judged as sin's extrema are, pi bounded both ways); the
+// whole line where one may, or where x is too wide or too far out to tell.
+Interval TanOver(const Interval& x) {
+    if (IsEmpty(x)) return Empty();
+    if (!(x.hi - x.lo < 3) || std::fabs(x.lo) > max_reduced || std::fabs(x.hi) > max_reduced) return Entire();
+    const Extrema poles = MayHold(x.lo, x.hi, 1);
+    if (poles.even || poles.odd) return Entire();
+    return Interval(Down2(floats::Tan(x.lo)), Up2(floats::Tan(x.hi)));
+}
+
+// Bounds of pi/2: the nearest double is below it.
+constexpr double half_pi_lo = 1.5707963267948966;
+constexpr double half_pi_hi = 1.5707963267948968;
+
+// atan2 at the point (x, y) of a box's corner, bounded below (up false) or
+// above: 0 is one number whatever its sign, on the x axis the angle is 0
+// or pi exactly, elsewhere Atan2 within an ulp, two doubles out. Not at the
+// origin.
+double Atan2Bound(double y, double x, bool up) {
+    y += 0.0;
+    x += 0.0;
+    if (y == 0) return x > 0 ? 0 : up ? pi_hi : pi_lo;
+    const double v = floats::Atan2(y, x);
+    return up ? std::min(pi_hi, Up2(v)) : std::max(-pi_hi, Down2(v));
+}
+
+// The angles of the points of the box y × x but the origin, in (-pi, pi].
+// Over a box that holds the origin, those of the quadrants and half axes
+// it reaches about it (a box holds the segment from the origin to each of
+// its points); over one that crosses the negative x axis, where the angle
+// jumps from near -pi to pi, [-pi, pi]. Elsewhere the angle is continuous
+// over the box, and monotone in each coordinate (its slope in y has x's
+// sign, in x that of -y), so that its least and greatest values lie at
+// the corners those signs pick: by the half-plane of x the box is in, or,
+// where x takes both signs, that of y. None of those corners has two
+// infinite coordinates; a corner with one is the limit along its edge.
+Interval Atan2Over(const Interval& y, const Interval& x) {
+    if (IsEmpty(y) || IsEmpty(x)) return Empty();
+    const bool y_neg = y.lo < 0, y_pos = y.hi > 0, x_neg = x.lo < 0, x_pos = x.hi > 0;
+    if (Contains(0, y) && Contains(0, x)) {
+        if (!y_neg && !y_pos && !x_neg && !x_pos) return Empty();  // the origin alone: no angle
+        // The least: -pi (third quadrant), -pi/2 (the negative y axis),
+        // 0 (the positive x axis), pi/2 (the positive y axis), else pi
+        // (the negative x axis alone); the greatest likewise.
+        const double lo = x_neg && y_neg ? -pi_hi : y_neg ? -half_pi_hi : x_pos ? 0 : y_pos ? half_pi_lo : pi_lo;
+        const double hi = x_neg ? pi_hi : y_pos ? half_pi_hi : x_pos ? 0 : -half_pi_lo;
+        return Interval(lo, hi);
+    }
+    if (x_neg && y_neg && y.hi >= 0) return Interval(-pi_hi, pi_hi);
+    // The corners (y, x) of the least and the greatest angle.
+    double least_y, least_x, most_y, most_x;
+    if (!x_neg) {  // x >= 0: increasing in y
+        least_y = y.lo, least_x = y.lo >= 0 ? x.hi : x.lo;
+        most_y = y.hi, most_x = y.hi >= 0 ? x.lo : x.hi;
+    } else if (!x_pos) {  // x <= 0: decreasing in y
+        least_y = y.hi, least_x = y.hi >= 0 ? x.hi : x.lo;
+        most_y = y.lo, most_x = y.lo >= 0 ? x.lo : x.hi;
+    } else if (y.lo > 0) {  // x of both signs above the x axis: decreasing in x
+        least_y = y.lo, least_x = x.hi;
+        most_y = y.lo, most_x = x.lo;
+    } else {  // and below it: increasing in x
+        least_y = y.hi, least_x = x.lo;
+        most_y = y.hi, most_x = x.hi;
+    }
+    return Interval(Atan2Bound(least_y, least_x, false), Atan2Bound(most_y, most_x, true));
+}
+
+// a^b = e^(b·ln a) over the a > 0 of a: empty where a has none. The
+// product's convention 0·inf = 0 is the set's: b = 0 gives 0 whatever the
+// finite ln a, and ln a is finite for every a > 0.
+Interval PowrOver(const Interval& a, const Interval& b) {
+    if (IsEmpty(a) || IsEmpty(b) || !(a.hi > 0)) return Empty();
+    return rigorous::Exp(b * rigorous::Log(a));
+}
+
+// min or max: exact, no rounding.
+Interval MinOver(const Interval& a, const Interval& b) {
+    if (IsEmpty(a) || IsEmpty(b)) return Empty();
+    return Interval(std::min(a.lo, b.lo), std::min(a.hi, b.hi));
+}
+
+Interval MaxOver(const Interval& a, const Interval& b) {
+    if (IsEmpty(a) || IsEmpty(b)) return Empty();
+    return Interval(std::max(a.lo, b.lo), std::max(a.hi, b.hi));
 }
 
 }  // namespace
@@ -285,6 +377,11 @@ Interval Forward(const Node& node, const Interval& a, const Interval& b) {
         case Op::tanh: return Increasing(a, floats::Tanh, 1.0);
         case Op::sin: return Periodic(a, false);
         case Op::cos: return Periodic(a, true);
+        case Op::tan: return TanOver(a);
+        case Op::atan2: return Atan2Over(a, b);
+        case Op::min: return MinOver(a, b);
+        case Op::max: return MaxOver(a, b);
+        case Op::powr: return PowrOver(a, b);
     }
     return Entire();
 }
@@ -294,6 +391,91 @@ namespace {
 bool Narrowed(Interval& a, const Interval& to) {
     a = Intersection(a, to);
     return !IsEmpty(a);
+}
+
+// atan2's operands narrowed to the signs the angles allow (y >= 0 for
+// angles in [0, pi], y <= 0 in [-pi, 0]; x >= 0 within [-pi/2, pi/2], x
+// <= 0 beyond), then by y = x·tan θ where tan is bounded over z (no pole:
+// x is then not 0) and x = y·cot θ where cot is (y is then not 0), twice
+// round; where neither is, each cut from its ends, the other as narrowed,
+// where the forward enclosure proves the angles out of z's reach. A fixed
+// operand is narrowed only to narrow the other with.
+bool Atan2Backward(const Interval& z, Interval& y, Interval& x, bool y_fixed, bool x_fixed) {
+    constexpr int depth = 24;
+    if (IsEmpty(z)) return false;
+    Interval ny = y, nx = x;
+    if (z.lo >= 0) ny = Intersection(ny, nonnegative);
+    if (z.hi <= 0) ny = Intersection(ny, Interval(-infinity, 0));
+    if (-half_pi_lo <= z.lo && z.hi <= half_pi_lo) nx = Intersection(nx, nonnegative);
+    if (z.lo >= half_pi_hi || z.hi <= -half_pi_hi) nx = Intersection(nx, Interval(-infinity, 0));
+    const auto misses = [&z](const Interval& over_y, const Interval& over_x) {
+        return IsEmpty(Intersection(Atan2Over(over_y, over_x), z));
+    };
+    if (IsEmpty(ny) || IsEmpty(nx) || misses(ny, nx)) return false;
+    const auto bounded = [](const Interval& v) { return std::isfinite(v.lo) && std::isfinite(v.hi); };
+    const Interval tan_z = TanOver(z), cot_z = TanOver(Interval(half_pi_lo, half_pi_hi) - z);
+    const bool by_tan = bounded(tan_z), by_cot = bounded(cot_z);
+    for (int round = 0; round < 2 && (by_tan || by_cot); ++round) {
+        if (by_tan) {
+            ny = Intersection(ny, nx * tan_z);
+            nx = Intersection(nx, rigorous::Factor(ny, tan_z));
+        }
+        if (by_cot) {
+            nx = Intersection(nx, ny * cot_z);
+            ny = Intersection(ny, rigorous::Factor(nx, cot_z));
+        }
+        if (IsEmpty(ny) || IsEmpty(nx)) return false;
+    }
+    if (!by_tan && !by_cot) {
+        if (!y_fixed) {
+            ny = CutEnds(ny, [&](double from, double to) { return misses(Interval(from, to), nx); }, depth);
+            if (IsEmpty(ny)) return false;
+        }
+        if (!x_fixed) {
+            nx = CutEnds(nx, [&](double from, double to) { return misses(ny, Interval(from, to)); }, depth);
+            if (IsEmpty(nx)) return false;
+        }
+    }
+    if (!y_fixed) y = ny;
+    if (!x_fixed) x = nx;
+    return true;
+}
+
+// z = min(a, b) (or max): both are at least z.lo (at most z.hi), and one
+// of them is at most z.hi (at least z.lo): the other, where one is wholly
+// beyond. An operand that is fixed is left as it is.
+bool MinMaxBackward(const Interval& z, Interval& a, Interval& b, bool a_fixed, bool b_fixed, bool maximum) {
+    if (IsEmpty(z)) return false;
+    const Interval bound = maximum ? Interval(-infinity, z.hi) : Interval(z.lo, infinity);
+    const Interval other = maximum ? Interval(z.lo, infinity) : Interval(-infinity, z.hi);
+    Interval na = Intersection(a, bound), nb = Intersection(b, bound);
+    if (IsEmpty(na) || IsEmpty(nb)) return false;
+    const auto beyond = [&](const Interval& v) { return maximum ? v.hi < z.lo : v.lo > z.hi; };
+    if (beyond(nb)) na = Intersection(na, other);
+    if (beyond(na)) nb = Intersection(nb, other);
+    if (IsEmpty(na) || IsEmpty(nb)) return false;
+    if (!a_fixed) a = na;
+    if (!b_fixed) b = nb;
+    return true;
+}
+
+// z = a^b = e^(b·ln a) with a > 0 and so z > 0: ln z = b·ln a, so that
+// b is a factor of ln z by ln a, and ln a one of ln z by b.
+bool PowrBackward(const Interval& z, Interval& a, Interval& b, bool a_fixed, bool b_fixed) {
+    const Interval positive = Intersection(a, nonnegative);
+    if (IsEmpty(positive) || !(positive.hi > 0)) return false;
+    const Interval log_z = rigorous::Log(z);
+    if (IsEmpty(log_z)) return false;
+    Interval log_a = rigorous::Log(positive);
+    const Interval nb = Intersection(b, rigorous::Factor(log_z, log_a));
+    if (IsEmpty(nb)) return false;
+    log_a = Intersection(log_a, rigorous::Factor(log_z, nb));
+    if (IsEmpty(log_a)) return false;
+    const Interval na = Intersection(positive, rigorous::Exp(log_a));
+    if (IsEmpty(na)) return false;
+    if (!a_fixed) a = na;
+    if (!b_fixed) b = nb;
+    return true;
 }
 
 }  // namespace
@@ -336,6 +518,16 @@ bool Backward(const Node& node, const Interval& z, Interval& a, Interval& b, boo
         case Op::cos: return Narrowed(a, PeriodicPreimage(a, z, true));
         case Op::atan: return Narrowed(a, IncreasingPreimage(z, TanBound, 1.5707963267948968, 1.57));
         case Op::tanh: return Narrowed(a, IncreasingPreimage(z, AtanhBound, 1.0, 1.0));
+        case Op::tan: {
+            const auto misses = [&z](double from, double to) {
+                return IsEmpty(Intersection(TanOver(Interval(from, to)), z));
+            };
+            return Narrowed(a, CutEnds(a, misses, 24));
+        }
+        case Op::atan2: return Atan2Backward(z, a, b, a_fixed, b_fixed);
+        case Op::min: return MinMaxBackward(z, a, b, a_fixed, b_fixed, false);
+        case Op::max: return MinMaxBackward(z, a, b, a_fixed, b_fixed, true);
+        case Op::powr: return PowrBackward(z, a, b, a_fixed, b_fixed);
     }
     return true;
 }

@@ -20,9 +20,15 @@ Interval Forward(const Node& node, const Interval& a, const Interval& b);
 bool Backward(const Node& node, const Interval& z, Interval& a, Interval& b, bool a_fixed = false,
               bool b_fixed = false);
 
-// atan and tanh narrow backward by their inverses, rounded outward; sin and
-// cos by cutting off, from each end, what their proven forward enclosure
-// shows out of reach.
+// atan and tanh narrow backward by their inverses, rounded outward; sin,
+// cos and tan by cutting off, from each end, what their proven forward
+// enclosure shows out of reach, and atan2 so each operand in turn. tan
+// over an interval that may hold a pole is the whole line; atan2 is the
+// angle in (-pi, pi] of the real point (0 having no sign), the whole
+// [-pi, pi] over a box that crosses the negative x axis, that of the
+// quadrants a box reaches about the origin when it holds it, and nothing
+// at the origin alone. min and max are exact. a^b for any b (Op::powr) is
+// e^(b·ln a) over the a > 0 of a, and narrows by ln z = b·ln a.
 //
 // x^n for a whole n, rounded outward; x^0 is 1, and a negative n divides.
 Interval Power(const Interval& x, int n);

@@ -380,6 +380,105 @@ TEST(Elementary, NoDoubleIsNearerAMultipleOfPiOverTwoThanTheProofSays) {
     EXPECT_LT(least, 4.7e-19);
 }
 
+// tan: within its bound at the points of every kind, and near the
+// multiples of pi/2, its zeros and poles, where every bit of the reduced
+// argument counts.
+TEST(Elementary, TanIsWithinItsBoundInUlpsAndNearItsZerosAndPoles) {
+    const Function tan = {"tan", floats::Tan, mpfr_tan, floats::tan_ulps, -20, 20};
+    HoldToBound(tan, Points(tan, 300000));
+    Real half_pi, v;
+    mpfr_const_pi(half_pi.v, MPFR_RNDN);
+    mpfr_div_2ui(half_pi.v, half_pi.v, 1, MPFR_RNDN);
+    std::vector<double> points{6381956970095103.0 * 0x1p797};
+    for (long k = 1; k <= 100000; ++k) {
+        mpfr_mul_si(v.v, half_pi.v, k, MPFR_RNDN);
+        const double nearest = mpfr_get_d(v.v, MPFR_RNDN);
+        points.push_back(nearest);
+        points.push_back(std::nextafter(nearest, inf));
+        points.push_back(std::nextafter(nearest, -inf));
+    }
+    std::mt19937_64 random(37);
+    std::uniform_real_distribution<double> exponent(0, 1023);
+    for (int i = 0; i < 50000; ++i) {
+        mpfr_set_d(v.v, std::exp2(exponent(random)), MPFR_RNDN);
+        mpfr_div(v.v, v.v, half_pi.v, MPFR_RNDN);
+        mpfr_round(v.v, v.v);
+        mpfr_mul(v.v, v.v, half_pi.v, MPFR_RNDN);
+        points.push_back(mpfr_get_d(v.v, MPFR_RNDN));
+    }
+    HoldToBound(tan, points);
+    for (double x : points) ASSERT_LT(std::fabs(floats::Tan(x)), 0x1p61) << std::hexfloat << x;
+}
+
+// atan2 at pairs of every kind: random bits, magnitudes of every binade
+// and every ratio, ratios about 1 (where the angle's formula changes) and
+// about 2^-60 (where the quotient alone is taken), the subnormals and the
+// largest doubles, in the four quadrants; within its bound, the exact
+// angle within two doubles each side.
+TEST(Elementary, Atan2IsWithinItsBoundInUlps) {
+    std::mt19937_64 random(41);
+    std::uniform_real_distribution<double> exponent(-1074, 1024), unit(-1, 1), ratio(-70, 70);
+    const auto sign = [&](double v) { return random() % 2 ? -v : v; };
+    double worst = 0;
+    int checked = 0;
+    for (int i = 0; i < 400000; ++i) {
+        double y, x;
+        switch (i % 6) {
+            case 0: y = DoubleOf(random()), x = DoubleOf(random()); break;
+            case 1: y = sign(std::exp2(exponent(random))), x = sign(std::exp2(exponent(random))); break;
+            case 2: x = sign(std::exp2(exponent(random) / 2)), y = sign(std::fabs(x) * std::exp2(ratio(random))); break;
+            case 3: x = sign(std::exp2(exponent(random))), y = sign(std::fabs(x) * (1 + unit(random) * 0x1p-20)); break;
+            case 4: x = sign(std::exp2(exponent(random))), y = sign(std::fabs(x) * std::exp2(unit(random) - 60)); break;
+            default: y = unit(random) * 4, x = unit(random) * 4; break;
+        }
+        if (i % 50 == 0) y = sign(tiny * static_cast<double>(random() % 5 + 1));
+        if (i % 50 == 1) x = sign(largest / static_cast<double>(random() % 4 + 1));
+        if (std::isnan(x) || std::isnan(y) || std::isinf(x) || std::isinf(y)) continue;
+        Real ey, ex, exact;
+        mpfr_set_d(ey.v, y, MPFR_RNDN);
+        mpfr_set_d(ex.v, x, MPFR_RNDN);
+        mpfr_atan2(exact.v, ey.v, ex.v, MPFR_RNDN);
+        const double got = floats::Atan2(y, x);
+        const double off = UlpsOff(got, exact);
+        ASSERT_LE(off, Subnormal(exact) ? 0.8 : floats::atan2_ulps)
+            << "atan2(" << std::hexfloat << y << ", " << x << ") = " << got;
+        const double below = std::nextafter(std::nextafter(got, -inf), -inf);
+        const double above = std::nextafter(std::nextafter(got, inf), inf);
+        ASSERT_TRUE(mpfr_cmp_d(exact.v, below) >= 0 && mpfr_cmp_d(exact.v, above) <= 0)
+            << "atan2(" << std::hexfloat << y << ", " << x << ")";
+        if (!Subnormal(exact)) worst = std::max(worst, off);
+        ++checked;
+    }
+    EXPECT_GT(checked, 300000);
+    EXPECT_GT(worst, 0.49);
+}
+
+// At the zeros and infinities, atan2 is std::atan2, signs of zero and all.
+TEST(Elementary, Atan2AtTheZerosAndInfinitiesIsTheCLibrarys) {
+    const double values[] = {0.0, -0.0, tiny, -tiny, 1, -1, 3.5, -3.5, largest, -largest, inf, -inf};
+    for (double y : values)
+        for (double x : values) {
+            const double got = floats::Atan2(y, x), expected = std::atan2(y, x);
+            const bool special = y == 0 || x == 0 || std::isinf(y) || std::isinf(x);
+            if (special) {
+                EXPECT_EQ(got, expected) << "atan2(" << y << ", " << x << ")";
+                EXPECT_EQ(std::signbit(got), std::signbit(expected)) << "atan2(" << y << ", " << x << ")";
+            } else {
+                EXPECT_NEAR(got, expected, 4e-16 * std::fabs(expected) + 1e-320) << "atan2(" << y << ", " << x << ")";
+            }
+        }
+    EXPECT_TRUE(std::isnan(floats::Atan2(std::nan(""), 1)));
+    EXPECT_TRUE(std::isnan(floats::Atan2(1, std::nan(""))));
+    EXPECT_EQ(floats::Atan2(1, 1), 0.7853981633974483);
+    EXPECT_EQ(floats::Atan2(1, -1), 2.356194490192345);
+    EXPECT_EQ(floats::Atan2(-1, -1), -2.356194490192345);
+    EXPECT_EQ(floats::Tan(0), 0);
+    EXPECT_TRUE(std::signbit(floats::Tan(-0.0)));
+    EXPECT_EQ(floats::Tan(tiny), tiny);
+    EXPECT_EQ(floats::Tan(0.7853981633974483), 0.9999999999999999);
+    for (double x : {inf, -inf, std::nan("")}) EXPECT_TRUE(std::isnan(floats::Tan(x))) << x;
+}
+
 // The bits are the source's, on every platform: a digest of each
 // function's results at 100,000 points, recorded here. A change to the
 // functions' arithmetic shows as a change here (and in the proven bounds
@@ -406,6 +505,22 @@ TEST(Elementary, TheBitsAreTheRecordedOnes) {
     EXPECT_EQ(digest(floats::Atan), 16400158724813444242u) << "atan";
     EXPECT_EQ(digest(floats::Tanh), 4540339377092066096u) << "tanh";
     EXPECT_EQ(digest(pown), 17335916770330454828u) << "pown";
+}
+
+// The same for tan, and atan2 at pairs of those points.
+TEST(Elementary, TheBitsOfTanAndAtan2AreTheRecordedOnes) {
+    std::mt19937_64 random(99);
+    std::uniform_real_distribution<double> u(-30, 30);
+    std::vector<double> points;
+    for (int i = 0; i < 100000; ++i) points.push_back(i % 2 ? u(random) : DoubleOf(random()));
+    std::uint64_t tan = 1469598103934665603ull, atan2 = tan;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const double t = floats::Tan(points[i]), a = floats::Atan2(points[i], points[(i * 7 + 3) % points.size()]);
+        tan = (tan ^ (std::isnan(t) ? 1 : BitsOf(t))) * 1099511628211ull;
+        atan2 = (atan2 ^ (std::isnan(a) ? 1 : BitsOf(a))) * 1099511628211ull;
+    }
+    EXPECT_EQ(tan, 12437817446645643922u) << "tan";
+    EXPECT_EQ(atan2, 6379327809398114415u) << "atan2";
 }
 
 }  // namespace

@@ -100,6 +100,38 @@ bool ExactTangent(const Program& program, const std::vector<double>& p, double t
                 if (mpfr_zero_p(x)) return false;
                 mpfr_abs(z.value.v, x, MPFR_RNDN), mpfr_set_si(f.v, mpfr_sgn(x), MPFR_RNDN);
                 break;
+            case Op::tan:
+                mpfr_tan(z.value.v, x, MPFR_RNDN);
+                mpfr_sqr(f.v, z.value.v, MPFR_RNDN), mpfr_add_ui(f.v, f.v, 1, MPFR_RNDN);
+                break;
+            case Op::atan2: {
+                // atan2(y, x), y the first operand: not differentiable at the
+                // origin nor on the negative x axis, where the angle jumps.
+                const mpfr_srcptr w = b->value.v;
+                if (mpfr_zero_p(x) && mpfr_sgn(w) <= 0) return false;
+                mpfr_atan2(z.value.v, x, w, MPFR_RNDN);
+                Real r2;
+                mpfr_sqr(r2.v, x, MPFR_RNDN), mpfr_sqr(f.v, w, MPFR_RNDN), mpfr_add(r2.v, r2.v, f.v, MPFR_RNDN);
+                mpfr_div(f.v, w, r2.v, MPFR_RNDN);
+                mpfr_div(g.v, x, r2.v, MPFR_RNDN), mpfr_neg(g.v, g.v, MPFR_RNDN);
+                break;
+            }
+            case Op::min:
+            case Op::max: {
+                const int order = mpfr_cmp(x, b->value.v);
+                if (order == 0) return false;
+                const bool first = (order < 0) == (n.op == Op::min);
+                mpfr_set(z.value.v, first ? x : b->value.v, MPFR_RNDN);
+                mpfr_set_ui(f.v, first ? 1 : 0, MPFR_RNDN), mpfr_set_ui(g.v, first ? 0 : 1, MPFR_RNDN);
+                break;
+            }
+            case Op::powr:
+                // a^b for a > 0: b·a^b/a and a^b·ln a.
+                if (mpfr_sgn(x) <= 0) return false;
+                mpfr_pow(z.value.v, x, b->value.v, MPFR_RNDN);
+                mpfr_div(f.v, z.value.v, x, MPFR_RNDN), mpfr_mul(f.v, f.v, b->value.v, MPFR_RNDN);
+                mpfr_log(g.v, x, MPFR_RNDN), mpfr_mul(g.v, g.v, z.value.v, MPFR_RNDN);
+                break;
             default: return false;
         }
         Real term;
@@ -126,6 +158,10 @@ const std::vector<std::string>& Expressions() {
     static const std::vector<std::string> texts = {
         "20*exp(-a*t) - 8*exp(-b*t)", "a*b - a/(b*b + t + 1)", "(a - b)^3 + a^-2*t", "sqrt(a*a + b*b + 1)*t",
         "log(a*a + 1) - b*t",         "sin(a*t) + cos(b + t)",  "atan(a - b*t)*tanh(a*b)", "abs(a - b) + -a",
+        // tan, atan2 (in the right half-plane and in the upper left
+        // quadrant), min and max, and powers of any exponent.
+        "tan(a*t/8) + b", "atan2(a*t - b, a + 3)", "atan2(b + 3, a - 3*t)*t", "min(a, b)*t + max(a*b, t)",
+        "(a*a + 1)^b + (b + 3)^0.5*t", "t^a - 2^(b*t)",
     };
     return texts;
 }
@@ -173,10 +209,16 @@ TEST(ModelGradient, HoldsTheExactValueAndDerivativesOverTheBox) {
 // so rather than give a slope that would not hold.
 TEST(ModelGradient, NotSmoothWhereARootALogarithmOrADivisorReachesZero) {
     model::TangentScratch scratch;
-    for (const char* text : {"sqrt(a)", "log(a)", "b/a", "a^-1"})
+    for (const char* text : {"sqrt(a)", "log(a)", "b/a", "a^-1", "a^0.5", "a^b", "tan(a*2)", "atan2(a, b - 2)",
+                             "atan2(a, b - 1)"})
         EXPECT_FALSE(model::TangentOver(Compiled(text), {Interval(-1, 1), Interval(1)}, Interval(0), scratch).smooth)
             << text;
     EXPECT_TRUE(model::TangentOver(Compiled("abs(a)"), {Interval(-1, 1), Interval(1)}, Interval(0), scratch).smooth);
+    // Lipschitz, with slopes in [0, 1] where either operand may be the
+    // extreme one; atan2 along the negative x axis from above.
+    for (const char* text : {"min(a, b)", "max(a, b)", "atan2(a + 1, b - 2)", "atan2(a + 1, b)"})
+        EXPECT_TRUE(model::TangentOver(Compiled(text), {Interval(-1, 1), Interval(1)}, Interval(0), scratch).smooth)
+            << text;
 }
 
 // a·q ≤ b at the vector, exactly.

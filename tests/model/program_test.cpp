@@ -80,12 +80,12 @@ TEST(ModelProgram, BadTextSaysWhereAndWhy) {
         {"", 1, "an expression is expected"},
         {"   ", 1, "an expression is expected"},
         {"p1 +", 5, "ends too soon"},
-        {"q*t", 1, "unknown name 'q' (known: p1, p2, t, pi, sqrt, exp, log, sin, cos, atan, tanh, abs)"},
+        {"q*t", 1, "unknown name 'q' (known: p1, p2, t, pi, sqrt, exp, log, sin, cos, tan, atan, tanh, abs, atan2, min, max)"},
         {"exp p1", 5, "'exp' takes its argument in parentheses"},
         {"(p1 + t", 8, "a ')' is missing here"},
         {"sin(t", 6, "a ')' is missing here"},
-        {"p1^1.5", 4, "the exponent of ^ is a whole number"},
-        {"p1^p2", 4, "the exponent of ^ is a whole number"},
+        {"p1^1001", 4, "a whole exponent of ^ is from -1000 to 1000"},
+        {"p1^p2^t", 6, "a ^ after a ^: write (a^b)^c or a^(b^c)"},
         {"p1 $ t", 4, "unexpected '$' after the end of the expression"},
         {"2p1", 2, "a number runs into a name"},
         {"1e999", 1, "'1e999' is not a number"},
@@ -102,7 +102,7 @@ TEST(ModelProgram, BadTextSaysWhereAndWhy) {
     Program program;
     ASSERT_FALSE(Compile("p1 + q", p12, program, error));
     EXPECT_EQ(model::Describe("p1 + q", error),
-              "column 6: unknown name 'q' (known: p1, p2, t, pi, sqrt, exp, log, sin, cos, atan, tanh, abs)\n"
+              "column 6: unknown name 'q' (known: p1, p2, t, pi, sqrt, exp, log, sin, cos, tan, atan, tanh, abs, atan2, min, max)\n"
               "  p1 + q\n"
               "       ^");
 }
@@ -192,12 +192,117 @@ TEST(ModelProgram, AnExponentMayBeParenthesised) {
     for (const char* text : {"p1^(-2)", "p1^-2", "p1 ^ ( -2 )"})
         EXPECT_DOUBLE_EQ(Evaluate(Compiled(text), {2, 0}, 0), 0.25) << text;
     EXPECT_DOUBLE_EQ(Evaluate(Compiled("p1^(3)"), {2, 0}, 0), 8);
-    for (const char* text : {"p1^(-2", "p1^(p2)", "p1^(1.5)", "p1^()"}) {
+    // Any other exponent is one too, in parentheses or not.
+    EXPECT_DOUBLE_EQ(Evaluate(Compiled("p1^(p2)"), {2, 5}, 0), 32);
+    EXPECT_DOUBLE_EQ(Evaluate(Compiled("p1^(1.5)"), {4, 0}, 0), 8);
+    const struct {
+        const char* text;
+        int column;
+        const char* says;
+    } rows[] = {{"p1^(-2", 7, "a ')' is missing here"}, {"p1^()", 5, "unexpected ')'"}, {"p1^", 4, "ends too soon"}};
+    for (const auto& row : rows) {
         Program program;
         CompileError error;
-        EXPECT_FALSE(Compile(text, p12, program, error)) << text;
-        EXPECT_NE(error.message.find("the exponent of ^ is a whole number"), std::string::npos) << text;
+        EXPECT_FALSE(Compile(row.text, p12, program, error)) << row.text;
+        EXPECT_EQ(error.column, row.column) << row.text << ": " << error.message;
+        EXPECT_NE(error.message.find(row.says), std::string::npos) << row.text << ": " << error.message;
     }
+}
+
+// tan, atan2(y, x), min, max and a^b for any b: their values, their
+// nodes, and a whole exponent still the whole power it was, node for node.
+TEST(ModelProgram, TanAtan2MinMaxAndAnyExponent) {
+    const struct {
+        const char* text;
+        double value;  // at p1 = 2, p2 = 5, t = 3
+    } rows[] = {
+        {"tan(p1)", floats::Tan(2)},
+        {"atan2(p1, p2)", floats::Atan2(2, 5)},
+        {"atan2(-p1, -p2)", floats::Atan2(-2, -5)},
+        {"atan2(0, -p1)", floats::Atan2(0, -1)},  // pi
+        {"atan2(-0*p1, -p1)", floats::Atan2(0, -1)},  // 0 has no sign: pi too
+        {"min(p1, p2) + max(p1, t)", 2 + 3},
+        {"min(max(p1, t), p2)", 3},
+        {"p1^p2", floats::Exp(5 * floats::Log(2))},
+        {"p1^0.5 * t", floats::Exp(0.5 * floats::Log(2)) * 3},
+        {"p2^-p1", floats::Exp(-2 * floats::Log(5))},
+        {"2^t", floats::Exp(3 * floats::Log(2))},
+        {"p1^(1/2)", floats::Exp((1.0 / 2) * floats::Log(2))},
+        {"-p1^1.5", -floats::Exp(1.5 * floats::Log(2))},
+        {"(p1^2)^t", floats::Exp(3 * floats::Log(4))},
+        {"p1^(p2^2)", floats::Exp(25 * floats::Log(2))},
+        {"atan2 ( p1 , p2 )", floats::Atan2(2, 5)},
+    };
+    for (const auto& row : rows) EXPECT_EQ(Evaluate(Compiled(row.text), {2, 5}, 3), row.value) << row.text;
+    // Outside a > 0 the power of any exponent has no value; a whole one has.
+    EXPECT_TRUE(std::isnan(Evaluate(Compiled("p1^p2"), {-2, 2}, 0)));
+    EXPECT_TRUE(std::isnan(Evaluate(Compiled("p1^0.5"), {0, 2}, 0)));
+    EXPECT_EQ(Evaluate(Compiled("p1^2"), {-2, 0}, 0), 4);
+    EXPECT_EQ(Evaluate(Compiled("p1^2.0"), {-2, 0}, 0), 4);
+
+    // A whole number written as the exponent, however written, is the whole
+    // power: one node, as before; any other exponent a node of its own.
+    const Program whole = Compiled("p1^-2");
+    ASSERT_EQ(whole.nodes.size(), 2u);
+    EXPECT_EQ(whole.nodes[1].op, model::Op::pow);
+    EXPECT_EQ(whole.nodes[1].exponent, -2);
+    for (const char* text : {"p1^(-2)", "p1 ^ - 2", "p1^-2.0", "p1^(-2e0)", "p1^-0x2"})
+        EXPECT_EQ(Compiled(text).nodes, whole.nodes) << text;
+    EXPECT_EQ(Compiled("p1^0x10").nodes[1].exponent, 16);
+    const Program any = Compiled("p1^2.5");
+    ASSERT_EQ(any.nodes.size(), 3u);
+    EXPECT_EQ(any.nodes[2].op, model::Op::powr);
+    EXPECT_EQ(any.nodes[2].a, 0);
+    EXPECT_EQ(any.nodes[2].b, 1);
+    EXPECT_EQ(any.nodes[1].value, 2.5);
+    const Program angle = Compiled("atan2(p2, p1)");
+    ASSERT_EQ(angle.nodes.size(), 3u);
+    EXPECT_EQ(angle.nodes[2].op, model::Op::atan2);
+    EXPECT_EQ(angle.nodes[angle.nodes[2].a].index, 1) << "the first argument is y";
+    EXPECT_EQ(angle.nodes[angle.nodes[2].b].index, 0);
+    EXPECT_NE(Compiled("min(p1, p2)").nodes, Compiled("min(p2, p1)").nodes) << "operands in another order";
+    EXPECT_EQ(Compiled("max(p1, p2) + max(p1, p2)").nodes.size(), 4u);
+}
+
+// The new syntax's mistakes say where, with the caret under the column.
+TEST(ModelProgram, ArgumentsAndExponentsThatAreWrongSayWhere) {
+    const struct {
+        const char* text;
+        const char* described;
+    } rows[] = {
+        {"atan2(p1)", "column 9: 'atan2' takes 2 arguments, not 1\n  atan2(p1)\n          ^"},
+        {"sin(p1, p2)", "column 7: 'sin' takes 1 argument, not 2\n  sin(p1, p2)\n        ^"},
+        {"min(p1, p2, t, 1)", "column 11: 'min' takes 2 arguments, not 4\n  min(p1, p2, t, 1)\n            ^"},
+        {"max p1", "column 5: 'max' takes its arguments in parentheses\n  max p1\n      ^"},
+        {"tan p1", "column 5: 'tan' takes its argument in parentheses\n  tan p1\n      ^"},
+        {"atan2(p1, )", "column 11: unexpected ')'\n  atan2(p1, )\n            ^"},
+        {"atan2(p1 p2)", "column 10: a ')' is missing here\n  atan2(p1 p2)\n           ^"},
+        {"p1^2^3", "column 5: a ^ after a ^: write (a^b)^c or a^(b^c)\n  p1^2^3\n      ^"},
+        {"p1^-1e4", "column 4: a whole exponent of ^ is from -1000 to 1000\n  p1^-1e4\n     ^"},
+        {"p1^2x", "column 5: a number runs into a name: put an operator between them\n  p1^2x\n      ^"},
+        {"p1^q", "column 4: unknown name 'q' (known: p1, p2, t, pi, sqrt, exp, log, sin, cos, tan, atan, tanh, abs, "
+                 "atan2, min, max)\n  p1^q\n     ^"},
+    };
+    for (const auto& row : rows) {
+        Program program;
+        CompileError error;
+        ASSERT_FALSE(Compile(row.text, p12, program, error)) << row.text;
+        EXPECT_EQ(model::Describe(row.text, error), row.described) << row.text;
+    }
+    // The new functions are names of their own, not parameters.
+    for (const char* name : {"tan", "atan2", "min", "max"}) {
+        Program program;
+        CompileError error;
+        EXPECT_FALSE(Compile("1", {name}, program, error)) << name;
+        EXPECT_EQ(error.message, std::string("'") + name + "' is a function, not a parameter");
+    }
+    // Minus signs before an exponent nest, and are refused past the limit.
+    std::string deep = "p1^";
+    for (int i = 0; i < 300; ++i) deep += "-";
+    Program program;
+    CompileError error;
+    ASSERT_FALSE(Compile(deep + "p2", p12, program, error));
+    EXPECT_NE(error.message.find("nested more than 256 deep"), std::string::npos) << error.message;
 }
 
 // The caret line shows whole characters, and escapes control bytes and

@@ -52,6 +52,10 @@ const requests = [
     ['tanh', 'a*(1 - tanh(k*t)) + c', ['a=0,30', 'k=0,1', 'c=-5,5'], '0.02'],
     ['whole powers', 'a*(1 + k*t)^-3 + c + 0*t^2', ['a=0,30', 'k=0,1', 'c=-5,5'], '0.01'],
     ['abs', 'a*exp(-abs(k)*t) + c', ['a=0,30', 'k=-1,1', 'c=-5,5'], '0.02'],
+    ['tan', 'a*exp(-k*t) + c + tan(k*t/40)', ['a=0,30', 'k=0,1', 'c=-5,5'], '0.02'],
+    ['atan2', 'a*exp(-k*t) + 2*atan2(c, 2 - k)', ['a=0,30', 'k=0,1', 'c=-5,5'], '0.02'],
+    ['min and max', 'max(a*exp(-k*t), 0) + min(c, 3)', ['a=0,30', 'k=0,1', 'c=-5,5'], '0.02'],
+    ['powers of any exponent', 'a*(2^(-k*t))^1.5 + c', ['a=0,30', 'k=0,1', 'c=-5,5'], '0.02'],
   ].map(([name, model, params, epsilon]) => [`a model with ${name}`,
     ['--model', model, ...params.flatMap((p) => ['--param', p]), '--data', join(docs, 'decay.csv'), '--epsilon', epsilon]]),
 ];
