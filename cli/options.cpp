@@ -190,8 +190,6 @@ QString ReadPrecisionAndBudget(const QCommandLineParser& parser, const Options& 
     return {};
 }
 
-// A model of one's own: its text, its parameters, the two plotted and its
-// time pieces; without a model, --param names p1 or p2.
 // The lines of --model-file that hold a relation, each with its origin.
 QString ReadModelFile(const QString& path, CliOptions& o) {
     constexpr std::streamsize max_bytes = 1 << 20;
@@ -202,23 +200,17 @@ QString ReadModelFile(const QString& path, CliOptions& o) {
     if (file.bad()) return "--model-file " + path + ": cannot be read";
     text.resize(static_cast<std::size_t>(file.gcount()));
     if (text.size() > static_cast<std::size_t>(max_bytes)) return "--model-file " + path + ": more than 1 MiB";
-    int line = 0;
-    std::size_t from = 0;
-    while (from < text.size()) {
-        std::size_t to = text.find('\n', from);
-        if (to == std::string::npos) to = text.size();
-        ++line;
-        const std::string relation = text.substr(from, to - from);
-        if (!model::RelationLines(relation).empty()) {
-            o.model_texts.push_back(relation);
-            o.model_origins.push_back(path.toStdString() + ":" + std::to_string(line));
-        }
-        from = to + 1;
+    const std::vector<model::RelationLine> lines = model::RelationLines(text);
+    for (const model::RelationLine& line : lines) {
+        o.model_texts.push_back(line.text);
+        o.model_origins.push_back(path.toStdString() + ":" + std::to_string(line.number));
     }
-    if (o.model_texts.empty()) return "--model-file " + path + ": no relation in it";
+    if (lines.empty()) return "--model-file " + path + ": no relation in it";
     return {};
 }
 
+// A model of one's own: its text, its parameters, the two plotted and its
+// time pieces; without a model, --param names p1 or p2.
 QString ReadModel(const QCommandLineParser& parser, const Options& x, CliOptions& o) {
     const QStringList models = parser.values(x.model_option);
     const bool own = !models.isEmpty() || parser.isSet(x.model_file_option);
@@ -229,8 +221,8 @@ QString ReadModel(const QCommandLineParser& parser, const Options& x, CliOptions
         if (const std::optional<std::string> empty = EmptyModel(text)) return QString::fromStdString(*empty);
         const std::string origin = models.size() > 1 ? "--model " + std::to_string(i + 1) : "--model";
         // A text of several lines is several relations.
-        for (const std::string& line : model::RelationLines(text)) {
-            o.model_texts.push_back(line);
+        for (const model::RelationLine& line : model::RelationLines(text)) {
+            o.model_texts.push_back(line.text);
             o.model_origins.push_back(origin);
         }
     }

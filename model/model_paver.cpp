@@ -164,20 +164,28 @@ rigorous::HullVerdict ProgramModel::Relax(rigorous::State& v, const std::vector<
 
 // A constraint's program is of the parameters alone: its time is never
 // read, and it keeps nothing beside them.
+namespace {
+
+// The parameters of a state, without the slots kept beside them.
+Parameters& ParametersOf(const rigorous::State& s, std::size_t n, rigorous::ModelScratch& scratch) {
+    scratch.parameters.assign(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(n));
+    return scratch.parameters;
+}
+
+}  // namespace
+
 bool ProgramModel::ReviseConstraint(rigorous::State& s, std::size_t c, rigorous::ModelScratch& scratch) const {
     const Constraint& constraint = (*constraints_)[c];
-    const std::size_t n = constraint.program.parameters.size();
-    Parameters p(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(n));
+    Parameters& p = ParametersOf(s, constraint.program.parameters.size(), scratch);
     Interval t(0);
     if (!model::Revise(constraint.program, p, t, Interval(constraint.lo, constraint.hi), scratch.values)) return false;
     std::copy(p.begin(), p.end(), s.begin());
     return true;
 }
 
-bool ProgramModel::ConstraintHolds(const rigorous::State& p, std::size_t c, rigorous::ModelScratch& scratch) const {
+bool ProgramModel::ConstraintHolds(const rigorous::State& s, std::size_t c, rigorous::ModelScratch& scratch) const {
     const Constraint& constraint = (*constraints_)[c];
-    const std::size_t n = constraint.program.parameters.size();
-    const Interval g = ModelOver(constraint.program, Parameters(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(n)),
+    const Interval g = ModelOver(constraint.program, ParametersOf(s, constraint.program.parameters.size(), scratch),
                                  Interval(0), scratch.values);
     return !IsEmpty(g) && IsSubset(g, Interval(constraint.lo, constraint.hi));
 }

@@ -106,16 +106,16 @@ bool CompileSide(const std::string& side, std::size_t from, const std::vector<st
 
 }  // namespace
 
-std::vector<std::string> RelationLines(const std::string& text) {
-    std::vector<std::string> lines;
+std::vector<RelationLine> RelationLines(const std::string& text) {
+    std::vector<RelationLine> lines;
     std::size_t from = 0;
-    while (from <= text.size()) {
+    for (int number = 1; from <= text.size(); ++number) {
         std::size_t to = text.find('\n', from);
         if (to == std::string::npos) to = text.size();
         std::string line = text.substr(from, to - from);
-        const std::size_t hash = line.find('#');
-        const std::string kept = hash == std::string::npos ? line : line.substr(0, hash);
-        if (std::any_of(kept.begin(), kept.end(), [](char c) { return !Blank(c); })) lines.push_back(line);
+        const std::string kept = line.substr(0, line.find('#'));
+        if (std::any_of(kept.begin(), kept.end(), [](char c) { return !Blank(c); }))
+            lines.push_back({number, std::move(line)});
         from = to + 1;
     }
     return lines;

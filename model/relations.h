@@ -40,7 +40,13 @@ struct RelationError {
 bool CompileRelations(const std::vector<std::string>& texts, const std::vector<std::string>& parameters,
                       Relations& relations, RelationError& error);
 
-// The texts of a model: its lines, blank ones and `#` comments left out.
-std::vector<std::string> RelationLines(const std::string& text);
+// The lines of a model that hold a relation, blank ones and `#` comments
+// left out, each with its number (from 1).
+struct RelationLine {
+    int number;
+    std::string text;
+    friend bool operator==(const RelationLine&, const RelationLine&) = default;
+};
+std::vector<RelationLine> RelationLines(const std::string& text);
 
 }  // namespace model

@@ -23,6 +23,7 @@ using State = std::vector<Interval>;
 // allocates: one a thread.
 struct ModelScratch {
     std::vector<Interval> values;
+    std::vector<Interval> parameters;  // the state's parameters alone
 };
 
 class ProvenModel {

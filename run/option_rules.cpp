@@ -66,5 +66,7 @@ std::variant<CompiledModel, std::string> CompileRelations(const std::vector<std:
 
 std::variant<CompiledModel, std::string> CompileModelText(const std::string& text,
                                                           const std::vector<std::string>& names) {
-    return CompileRelations(model::RelationLines(text), {}, names);
+    std::vector<std::string> texts;
+    for (const model::RelationLine& line : model::RelationLines(text)) texts.push_back(line.text);
+    return CompileRelations(texts, {}, names);
 }

@@ -979,6 +979,14 @@ TEST_F(SiviaCli, AModelOfOneOwnHoldsItsGeneratingParameters) {
          [](const Vector& p, long double t) {
              return p[0] * std::sin(p[1] * t) + std::atan(t) - std::tanh(p[0] * t / 10);
          }},
+        // A range and a bearing in one output, with atan2 and a power of a
+        // non-integer exponent, and a power law.
+        {"((a - t)^2 + b^2)^0.5 + 5*atan2(b, a - t)", {"a=0,10", "b=0.5,5"}, {6, 2},
+         [](const Vector& p, long double t) {
+             return std::sqrt((p[0] - t) * (p[0] - t) + p[1] * p[1]) + 5 * std::atan2(p[1], p[0] - t);
+         }},
+        {"a*(1 + t)^b", {"a=0,10", "b=0,2"}, {3, 0.7},
+         [](const Vector& p, long double t) { return p[0] * std::pow(1 + t, p[1]); }},
     };
     for (const Case& c : cases) {
         const QString data = SimulatedFrom(
@@ -1016,76 +1024,6 @@ TEST_F(SiviaCli, AModelOfOneOwnHoldsItsGeneratingParameters) {
             if (f.size() == 4 && f[0] != "t_lo") rows.push_back({f[0].toDouble(), f[2].toDouble(), f[3].toDouble()});
         }
         std::mt19937_64 rng(13);
-        int found = 0;
-        for (int trial = 0; trial < 4000; ++trial) {
-            Vector v;
-            for (int i = 0; i < p.size(); ++i) {
-                const double lo = Bound(p[i].toObject(), "inf"), hi = Bound(p[i].toObject(), "sup");
-                std::uniform_real_distribution<double> u(lo - (hi - lo) / 2, hi + (hi - lo) / 2);
-                v.push_back(u(rng));
-            }
-            bool consistent = true;
-            for (const auto& [t, lo, hi] : rows) {
-                const long double y = c.y(v, t);
-                consistent = consistent && lo + 1e-9 <= y && y <= hi - 1e-9;
-            }
-            if (!consistent) continue;
-            ++found;
-            EXPECT_TRUE(covered(v)) << c.model << ": a consistent vector outside the paving";
-        }
-        EXPECT_GT(found, 20) << c.model;
-    }
-}
-
-// A range and a bearing in one output, with atan2 and a power of a
-// non-integer exponent, and a power law: the paving holds the generating
-// parameters and every vector that explains the data by a clear margin.
-TEST_F(SiviaCli, AModelWithAtan2AndAnyExponentHoldsItsGeneratingParameters) {
-    using Vector = std::vector<long double>;
-    struct Case {
-        const char* model;
-        QStringList params;
-        Vector truth;
-        std::function<long double(const Vector&, long double)> y;
-    };
-    const Case cases[] = {
-        {"((a - t)^2 + b^2)^0.5 + 5*atan2(b, a - t)", {"a=0,10", "b=0.5,5"}, {6, 2},
-         [](const Vector& p, long double t) {
-             return std::sqrt((p[0] - t) * (p[0] - t) + p[1] * p[1]) + 5 * std::atan2(p[1], p[0] - t);
-         }},
-        {"a*(1 + t)^b", {"a=0,10", "b=0,2"}, {3, 0.7},
-         [](const Vector& p, long double t) { return p[0] * std::pow(1 + t, p[1]); }},
-    };
-    for (const Case& c : cases) {
-        const QString data = SimulatedFrom(
-            dir.filePath("own.csv"), [&](double t) { return static_cast<double>(c.y(c.truth, t)); }, 25, 12);
-        QStringList arguments = {"--out", Out(), "--data", data, "--model", c.model, "--epsilon", "0.05", "--presses",
-                                 "1", "--json", "--max-boxes", "200000"};
-        for (const QString& p : c.params) arguments << "--param" << p;
-        const Result r = RunCli(arguments);
-        ASSERT_EQ(r.status, 0) << c.model << ": " << r.err.toStdString();
-        const QJsonObject press = QJsonDocument::fromJson(r.out).object()["presses"].toArray()[0].toObject();
-        const QJsonArray p = press["P"].toObject()["components"].toArray();
-        ASSERT_EQ(p.size(), static_cast<qsizetype>(c.truth.size())) << c.model;
-        const QJsonArray boxes = press["boxes"].toArray();
-        ASSERT_FALSE(boxes.isEmpty()) << c.model;
-        const auto covered = [&](const Vector& v) {
-            for (const QJsonValue& b : boxes) {
-                const QJsonArray comps = b.toObject()["components"].toArray();
-                bool in = true;
-                for (std::size_t i = 0; i < v.size(); ++i)
-                    in = in && Bound(comps[i].toObject(), "inf") <= v[i] && v[i] <= Bound(comps[i].toObject(), "sup");
-                if (in) return true;
-            }
-            return false;
-        };
-        EXPECT_TRUE(covered(c.truth)) << c.model << ": the generating parameters";
-        std::vector<std::array<long double, 3>> rows;  // t, y_lo, y_hi
-        for (const QByteArray& line : Read(data).split('\n')) {
-            const QList<QByteArray> f = line.split(',');
-            if (f.size() == 4 && f[0] != "t_lo") rows.push_back({f[0].toDouble(), f[2].toDouble(), f[3].toDouble()});
-        }
-        std::mt19937_64 rng(17);
         int found = 0;
         for (int trial = 0; trial < 4000; ++trial) {
             Vector v;

@@ -90,6 +90,9 @@ TEST(ModelProgram, BadTextSaysWhereAndWhy) {
         {"2p1", 2, "a number runs into a name"},
         {"1e999", 1, "'1e999' is not a number"},
         {"p1 * * t", 6, "unexpected '*'"},
+        {"p1^(-2", 7, "a ')' is missing here"},
+        {"p1^()", 5, "unexpected ')'"},
+        {"p1^", 4, "ends too soon"},
     };
     for (const auto& row : rows) {
         Program program;
@@ -195,18 +198,6 @@ TEST(ModelProgram, AnExponentMayBeParenthesised) {
     // Any other exponent is one too, in parentheses or not.
     EXPECT_DOUBLE_EQ(Evaluate(Compiled("p1^(p2)"), {2, 5}, 0), 32);
     EXPECT_DOUBLE_EQ(Evaluate(Compiled("p1^(1.5)"), {4, 0}, 0), 8);
-    const struct {
-        const char* text;
-        int column;
-        const char* says;
-    } rows[] = {{"p1^(-2", 7, "a ')' is missing here"}, {"p1^()", 5, "unexpected ')'"}, {"p1^", 4, "ends too soon"}};
-    for (const auto& row : rows) {
-        Program program;
-        CompileError error;
-        EXPECT_FALSE(Compile(row.text, p12, program, error)) << row.text;
-        EXPECT_EQ(error.column, row.column) << row.text << ": " << error.message;
-        EXPECT_NE(error.message.find(row.says), std::string::npos) << row.text << ": " << error.message;
-    }
 }
 
 // tan, atan2(y, x), min, max and a^b for any b: their values, their

@@ -406,17 +406,19 @@ bool ExactValue(const model::Program& program, double p1, double p2, double t, R
     return true;
 }
 
-// Random small programs enclose their exact value at random points, and
-// over small boxes around them.
-TEST(ProvenOps, RandomExpressionsEncloseTheirExactValue) {
-    std::mt19937_64 rng(41);
+// Random small programs, drawn by `draw`, enclose their exact value at
+// random points and over small boxes around them; with `contract`, a
+// contraction toward the exact value keeps the point.
+void CheckRandomExpressions(std::string (*draw)(std::mt19937_64&, int), std::uint64_t seed, int trials,
+                            bool contract) {
+    std::mt19937_64 rng(seed);
     std::uniform_real_distribution<double> p(-2, 2), time(0, 3);
     int checked = 0;
-    for (int trial = 0; trial < 3000; ++trial) {
-        const std::string text = RandomExpression(rng, 3);
+    for (int trial = 0; trial < trials; ++trial) {
+        const std::string text = draw(rng, 3);
         model::Program program;
         model::CompileError error;
-        ASSERT_TRUE(model::Compile(text, {"p1", "p2"}, program, error)) << text;
+        ASSERT_TRUE(model::Compile(text, {"p1", "p2"}, program, error)) << text << ": " << error.message;
         const double p1 = p(rng), p2 = p(rng), t = time(rng);
         Real exact;
         if (!ExactValue(program, p1, p2, t, exact)) continue;
@@ -426,9 +428,20 @@ TEST(ProvenOps, RandomExpressionsEncloseTheirExactValue) {
             << text << " at p1 = " << p1 << ", p2 = " << p2 << ", t = " << t;
         const model::Parameters around = {Interval(p1 - 0.01, p1 + 0.01), Interval(p2 - 0.01, p2 + 0.01)};
         EXPECT_TRUE(Holds(model::ModelOver(program, around, Interval(t - 0.01, t + 0.01), values), exact)) << text;
+        if (!contract) continue;
+        const double near = mpfr_get_d(exact.v, MPFR_RNDN);
+        if (!std::isfinite(near)) continue;
+        model::Parameters box = around;
+        Interval window(t - 0.01, t + 0.01);
+        ASSERT_TRUE(model::Revise(program, box, window, Interval(Down2(near), Up2(near)), values)) << text;
+        EXPECT_TRUE(Contains(p1, box[0]) && Contains(p2, box[1]) && Contains(t, window)) << text;
     }
     EXPECT_GT(checked, 1500);
 }
+
+// Random small programs enclose their exact value at random points, and
+// over small boxes around them.
+TEST(ProvenOps, RandomExpressionsEncloseTheirExactValue) { CheckRandomExpressions(RandomExpression, 41, 3000, false); }
 
 // A random sum of two or three exponential terms, c·exp(u) with u a
 // coefficient times t or any expression, and maybe a term without one.
@@ -849,34 +862,10 @@ std::string RandomNewExpression(std::mt19937_64& rng, int depth) {
 }
 
 // Random small programs with them enclose their exact value at random
-// points, and over small boxes around them.
+// points, and over small boxes around them; a contraction toward it keeps
+// the point.
 TEST(ProvenOps, RandomExpressionsWithTheNewOperationsEncloseTheirExactValue) {
-    std::mt19937_64 rng(71);
-    std::uniform_real_distribution<double> p(-2, 2), time(0, 3);
-    int checked = 0;
-    for (int trial = 0; trial < 4000; ++trial) {
-        const std::string text = RandomNewExpression(rng, 3);
-        model::Program program;
-        model::CompileError error;
-        ASSERT_TRUE(model::Compile(text, {"p1", "p2"}, program, error)) << text << ": " << error.message;
-        const double p1 = p(rng), p2 = p(rng), t = time(rng);
-        Real exact;
-        if (!ExactValue(program, p1, p2, t, exact)) continue;
-        ++checked;
-        std::vector<Interval> values;
-        EXPECT_TRUE(Holds(model::ModelOver(program, {Interval(p1), Interval(p2)}, t, values), exact))
-            << text << " at p1 = " << p1 << ", p2 = " << p2 << ", t = " << t;
-        const model::Parameters around = {Interval(p1 - 0.01, p1 + 0.01), Interval(p2 - 0.01, p2 + 0.01)};
-        EXPECT_TRUE(Holds(model::ModelOver(program, around, Interval(t - 0.01, t + 0.01), values), exact)) << text;
-        // And a contraction toward the exact value keeps the point.
-        const double near = mpfr_get_d(exact.v, MPFR_RNDN);
-        if (!std::isfinite(near)) continue;
-        model::Parameters box = around;
-        Interval window(t - 0.01, t + 0.01);
-        ASSERT_TRUE(model::Revise(program, box, window, Interval(Down2(near), Up2(near)), values)) << text;
-        EXPECT_TRUE(Contains(p1, box[0]) && Contains(p2, box[1]) && Contains(t, window)) << text;
-    }
-    EXPECT_GT(checked, 1500);
+    CheckRandomExpressions(RandomNewExpression, 71, 4000, true);
 }
 
 // Outside a function's domain the forward step is empty and the backward

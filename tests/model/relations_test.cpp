@@ -117,7 +117,7 @@ TEST(Relations, OutputsAreToldFromConstraints) {
     EXPECT_EQ(alone.output, nullptr);
     EXPECT_EQ(alone.constraints.size(), 1u);
     EXPECT_EQ(model::RelationLines("a*t\n\n  # none\nk <= a # why\n"),
-              (std::vector<std::string>{"a*t", "k <= a # why"}));
+              (std::vector<model::RelationLine>{{1, "a*t"}, {4, "k <= a # why"}}));
 }
 
 TEST(Relations, AWrongRelationIsToldAtItsColumn) {
