@@ -10,7 +10,7 @@ PavingRequest RequestOf(const CliOptions& o, const DataSet* data, const Compiled
     r.arithmetic = o.rigorous ? Arithmetic::proven : Arithmetic::estimated;
     r.epsilon = o.epsilon;
     r.initial = {rigorous::Interval(o.p1_lo, o.p1_hi), rigorous::Interval(o.p2_lo, o.p2_hi)};
-    if (model.program != nullptr || model.constraints != nullptr) {
+    if (model.relations != nullptr || model.program != nullptr || model.constraints != nullptr) {
         r.arithmetic = Arithmetic::proven;
         r.program = model.program;
         r.constraints = model.constraints;

@@ -18,6 +18,7 @@
 
 #include "app/unit1.h"
 #include "cli/cli_request.h"
+#include "io/quantity_csv.h"
 #include "cli/messages.h"
 #include "cli/mpi_ranks.h"
 #include "cli/options.h"
@@ -145,10 +146,14 @@ int RunPresses(const CliOptions& o, const PavingRequest& request, DataSet* data,
         records.push_back(record);
     }
     if (status == 0 && o.json) {
-        DocumentHead head{o.epsilon, o.rigorous, std::nullopt, {}, std::pair{o.width, o.height}, {}};
+        DocumentHead head{o.epsilon, o.rigorous, std::nullopt, {}, std::pair{o.width, o.height}, {}, {}, {}};
         if (!o.model.isEmpty()) head.model = o.model.toStdString(), head.names = ParameterNames(o);
         if (HasConstraints(request))
             for (const model::Constraint& c : *request.constraints) head.constraints.push_back(c.text);
+        if (const model::QuantityModel* q = request.quantities.get()) {
+            head.inputs = q->inputs;
+            for (const model::Output& output : q->outputs) head.outputs.push_back(output.name);
+        }
         JsonValue document = PressesDocument(head, records);
         if (o.split_parts > 0) {
             JsonValue& split = document["split"];
@@ -235,30 +240,53 @@ int Execute(const ParsedCommandLine& parsed, const MergedParts* merged, MpiRanks
     if (const QString clash = FirstClash(FilesOf(o, merged)); !clash.isEmpty()) return Fail(clash, 2);
     if (!o.write_data.isEmpty()) return WriteBuiltInData(o.write_data);
     std::optional<DataSet> data;
+    // With a model of one's own the data are a table of named quantities;
+    // the built-in model reads today's four columns.
+    std::optional<QuantityTable> table;
     if (!o.data.isEmpty()) {
         std::vector<MeasurementRow> rows;
         std::string error;
-        if (!ReadMeasurements(o.data.toStdString(), rows, error, &StopRequested())) {
+        const bool read = o.model.isEmpty()
+                              ? ReadMeasurements(o.data.toStdString(), rows, error, &StopRequested())
+                              : ReadQuantities(o.data.toStdString(), table.emplace(), error, &StopRequested());
+        if (!read) {
             if (StopRequested()) return 128 + CaughtSignal();
             return Fail(QString::fromStdString(error), 2);
         }
-        data.emplace(std::move(rows));
+        if (table && IsTimeAndOutput(*table)) {
+            rows = RowsOf(*table);
+            table.reset();
+        }
+        if (!table) data.emplace(std::move(rows));
     }
     CompiledModel compiled;
+    std::shared_ptr<const model::QuantityModel> quantities;
     if (!o.model.isEmpty()) {
-        auto relations = CompileRelations(o.model_texts, o.model_origins, ParameterNames(o));
+        if (table)
+            if (const std::optional<std::string> clash = ParameterClash(*table, o.data.toStdString(), ParameterNames(o)))
+                return Fail(QString::fromStdString(*clash), 2);
+        auto relations = table ? CompileRelations(o.model_texts, o.model_origins, ParameterNames(o), *table)
+                               : CompileRelations(o.model_texts, o.model_origins, ParameterNames(o));
         if (const std::string* error = std::get_if<std::string>(&relations)) return Fail(QString::fromStdString(*error), 2);
         compiled = std::get<CompiledModel>(std::move(relations));
+        if (table) {
+            if (const std::optional<std::string> wrong =
+                    UseTable(*table, o.data.toStdString(), compiled, ParameterNames(o), quantities))
+                return Fail(QString::fromStdString(*wrong), 2);
+            compiled.program = nullptr;
+            data.emplace(quantities != nullptr ? quantities->rows.rows : std::vector<MeasurementRow>{});
+        }
         // Constraints alone are a set of their own: without data, no rows.
-        if (compiled.program == nullptr && !data) data.emplace(std::vector<MeasurementRow>{});
+        if (compiled.program == nullptr && quantities == nullptr && !data) data.emplace(std::vector<MeasurementRow>{});
     }
     if (merged != nullptr && merged->Digest() != MeasurementsDigest(data ? data->Rows() : BuiltInMeasurements()))
         return Fail("merge: the measurements read now are not those the parts paved", 2);
-    const PavingRequest request =
+    PavingRequest request =
         RequestOf(o, data ? &*data : nullptr, compiled, ranks != nullptr ? ranks->ThreadsEach() : CoresHere());
+    request.quantities = quantities;
     if (const std::optional<std::string> wrong = Validate(request)) return Fail(QString::fromStdString(*wrong), 2);
     if (ranks != nullptr) {
-        ranks->Share(request, o.model.toStdString(), o.threads);
+        ranks->Share(request, o.model.toStdString(), o.threads, table ? &*table : nullptr);
         if (const QString warning = ranks->ThreadsWarning(o.threads); o.threads > 0 && !warning.isEmpty())
             PrintLine(stderr, "sivia-cli: warning: " + warning);
     }

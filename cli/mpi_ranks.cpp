@@ -78,11 +78,44 @@ std::string UnpackText(std::string_view& at) {
     return text;
 }
 
+// A table of quantities: its names, how each is given, its bounds.
+void PackTable(depth_first::Packed& out, const QuantityTable* table) {
+    depth_first::Pack(out, table != nullptr);
+    if (table == nullptr) return;
+    depth_first::Pack(out, table->names.size());
+    for (std::size_t q = 0; q < table->names.size(); ++q) {
+        PackText(out, table->names[q]);
+        depth_first::Pack(out, static_cast<bool>(table->exact[q]));
+    }
+    depth_first::Pack(out, table->lo);
+    depth_first::Pack(out, table->hi);
+    depth_first::Pack(out, table->lines);
+}
+
+std::optional<QuantityTable> UnpackTable(std::string_view& at) {
+    bool given = false;
+    depth_first::Unpack(at, given);
+    if (!given) return std::nullopt;
+    QuantityTable table;
+    std::size_t n = 0;
+    depth_first::Unpack(at, n);
+    for (std::size_t q = 0; q < n; ++q) {
+        table.names.push_back(UnpackText(at));
+        bool exact = false;
+        depth_first::Unpack(at, exact);
+        table.exact.push_back(exact);
+    }
+    depth_first::Unpack(at, table.lo);
+    depth_first::Unpack(at, table.hi);
+    depth_first::Unpack(at, table.lines);
+    return table;
+}
+
 }  // namespace
 
 // Every field a paving depends on, the model as its text: rank 0's
 // request whole, whatever the other ranks' command lines say.
-void MpiRanks::Share(const PavingRequest& r, const std::string& model, int threads) {
+void MpiRanks::Share(const PavingRequest& r, const std::string& model, int threads, const QuantityTable* table) {
     using depth_first::Pack;
     depth_first::Packed out;
     Pack(out, r.arithmetic);
@@ -92,6 +125,7 @@ void MpiRanks::Share(const PavingRequest& r, const std::string& model, int threa
     Pack(out, r.initial);
     Pack(out, r.rows);
     PackText(out, model);
+    PackTable(out, table);
     Pack(out, r.outliers);
     Pack(out, r.time_pieces);
     Pack(out, threads);
@@ -118,6 +152,7 @@ int MpiRanks::Serve() {
     Unpack(at, r.initial);
     Unpack(at, r.rows);
     const std::string model = UnpackText(at);
+    const std::optional<QuantityTable> table = UnpackTable(at);
     Unpack(at, r.outliers);
     Unpack(at, r.time_pieces);
     int threads = 0;
@@ -129,12 +164,16 @@ int MpiRanks::Serve() {
     Unpack(at, r.part);
     std::optional<std::string> wrong;
     if (!model.empty()) {
-        auto compiled = CompileModelText(model, r.names);
+        auto compiled = CompileModelText(model, r.names, table ? &*table : nullptr);
         if (const std::string* error = std::get_if<std::string>(&compiled)) {
             wrong = *error;
         } else {
             r.program = std::get<CompiledModel>(compiled).program;
             r.constraints = std::get<CompiledModel>(compiled).constraints;
+            if (table) {
+                r.program = nullptr;
+                wrong = UseTable(*table, "--data", std::get<CompiledModel>(compiled), r.names, r.quantities);
+            }
         }
     }
     // Rank 0 checked the same request. A rank that still finds it wrong

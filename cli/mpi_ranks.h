@@ -6,6 +6,7 @@
 
 #include "cli/options.h"
 #include "paving/across.h"
+#include "paving/quantities.h"
 #include "run/paving_request.h"
 
 namespace cluster {
@@ -47,8 +48,11 @@ public:
 
     // Rank 0: what the others pave, the whole request, with the text of
     // `model` that compiled into its program (each rank compiles it again)
-    // and the --threads asked (0: each rank's ThreadsEach()).
-    void Share(const PavingRequest& request, const std::string& model, int threads);
+    // and the --threads asked (0: each rank's ThreadsEach()); the table of
+    // named quantities the model is over, when it is (each rank makes its
+    // rows again).
+    void Share(const PavingRequest& request, const std::string& model, int threads,
+               const QuantityTable* table = nullptr);
 
     // The other ranks: paves rank 0's request along with it until it ends;
     // the exit status.

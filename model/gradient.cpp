@@ -66,7 +66,8 @@ Partials PartialsOf(const Node& n, const Interval& a, const Interval& b, const I
         case Op::powr: return {b * (z / a), z * rigorous::Log(a), a.lo > 0};
         case Op::constant:
         case Op::parameter:
-        case Op::time: break;
+        case Op::time:
+        case Op::input: break;
     }
     return {};
 }
@@ -84,8 +85,9 @@ Tangent TangentOver(const Program& program, const std::vector<Interval>& p, cons
     for (std::size_t i = 0; i < end; ++i) {
         const Node& n = program.nodes[i];
         Interval* slope = &scratch.slopes[i * d];
-        if (n.op == Op::constant || n.op == Op::time) {
-            scratch.values[i] = n.op == Op::time ? t : Interval(n.value);
+        if (n.op == Op::constant || n.op == Op::time || n.op == Op::input) {
+            // An input other than t is not known here: any value.
+            scratch.values[i] = n.op == Op::time ? t : n.op == Op::input ? rigorous::Entire() : Interval(n.value);
             continue;
         }
         if (n.op == Op::parameter) {

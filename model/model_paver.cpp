@@ -19,9 +19,10 @@ constexpr double creep = 1e-3;
 // boxes fewer pieces cost more passes and bisections than they save.
 constexpr std::size_t min_adaptive_parameters = 3;
 
-// The forward sweep over the nodes [from, to).
-void SetLeaves(const Program& program, const Parameters& p, const Interval& t, std::vector<Interval>& values,
-               std::size_t from, std::size_t to) {
+// The forward sweep over the nodes [from, to), the inputs other than t
+// from `inputs` (by number).
+void SetLeaves(const Program& program, const Parameters& p, const Interval& t, const Interval* inputs,
+               std::vector<Interval>& values, std::size_t from, std::size_t to) {
     values.resize(program.nodes.size());
     for (std::size_t i = from; i < to; ++i) {
         const Node& n = program.nodes[i];
@@ -29,6 +30,7 @@ void SetLeaves(const Program& program, const Parameters& p, const Interval& t, s
         const Interval& b = n.b >= 0 ? values[static_cast<std::size_t>(n.b)] : t;
         if (n.op == Op::parameter) values[i] = p[static_cast<std::size_t>(n.index)];
         else if (n.op == Op::time) values[i] = t;
+        else if (n.op == Op::input) values[i] = inputs != nullptr ? inputs[n.index] : rigorous::Entire();
         else values[i] = Forward(n, a, b);
         // A node of the parameters alone, kept by the contraction beside them.
         if (p.size() > program.parameters.size() && program.kept_slot[i] >= 0) {
@@ -46,11 +48,12 @@ bool Tame(const Interval& x) { return x.lo > -far && x.hi < far; }
 
 // The forward sweep over the written form and, where its value reaches
 // far, over the other forms too. True when it went over them.
-bool SweepForward(const Program& program, const Parameters& p, const Interval& t, std::vector<Interval>& values) {
+bool SweepForward(const Program& program, const Parameters& p, const Interval& t, const Interval* inputs,
+                  std::vector<Interval>& values) {
     const std::size_t written = WrittenNodes(program);
-    SetLeaves(program, p, t, values, 0, written);
+    SetLeaves(program, p, t, inputs, values, 0, written);
     if (written == program.nodes.size() || Tame(values[static_cast<std::size_t>(program.result)])) return false;
-    SetLeaves(program, p, t, values, written, program.nodes.size());
+    SetLeaves(program, p, t, inputs, values, written, program.nodes.size());
     return true;
 }
 
@@ -62,8 +65,9 @@ Interval ModelOver(const Program& program, const Parameters& p, double t, std::v
     return ModelOver(program, p, Interval(t), values);
 }
 
-Interval ModelOver(const Program& program, const Parameters& p, const Interval& t, std::vector<Interval>& values) {
-    const bool all = SweepForward(program, p, t, values);
+Interval ModelOver(const Program& program, const Parameters& p, const Interval& t, std::vector<Interval>& values,
+                   const Interval* inputs) {
+    const bool all = SweepForward(program, p, t, inputs, values);
     Interval y = values[static_cast<std::size_t>(program.result)];
     // Every form encloses y(t): so does what they share.
     if (all)
@@ -75,8 +79,9 @@ bool Same(const Interval& x, const Interval& y) { return x.lo == y.lo && x.hi ==
 
 // `y` comes in as the measured outputs and leaves as the predicted ones
 // within them.
-bool Revise(const Program& program, Parameters& p, Interval& t, const Interval& y, std::vector<Interval>& values) {
-    const bool all = SweepForward(program, p, t, values);
+bool Revise(const Program& program, Parameters& p, Interval& t, const Interval& y, std::vector<Interval>& values,
+            const Interval* inputs) {
+    const bool all = SweepForward(program, p, t, inputs, values);
     const std::size_t end = all ? program.nodes.size() : WrittenNodes(program);
     // Which nodes their users narrowed. A node still at its forward value
     // would give its operands back at least what they hold (every backward
@@ -115,6 +120,11 @@ bool Revise(const Program& program, Parameters& p, Interval& t, const Interval& 
             if (IsEmpty(t)) return false;
             continue;
         }
+        // An input other than t narrows within this revision alone.
+        if (n.op == Op::input) {
+            if (IsEmpty(values[k])) return false;
+            continue;
+        }
         Interval unused = rigorous::Entire();
         Interval& a = n.a >= 0 ? values[static_cast<std::size_t>(n.a)] : unused;
         Interval& b = n.b >= 0 ? values[static_cast<std::size_t>(n.b)] : unused;
@@ -133,21 +143,53 @@ bool Revise(const Program& program, Parameters& p, Interval& t, const Interval& 
     return true;
 }
 
+ProgramModel::ProgramModel(const std::vector<Output>& outputs, const OutputRows& rows,
+                           const std::vector<Constraint>& constraints)
+    : program_(outputs.empty() ? nullptr : outputs[0].program.get()), rows_(&rows), constraints_(&constraints) {
+    for (const Output& o : outputs) outputs_.push_back(o.program.get());
+}
+
+const Program& ProgramModel::OutputOf(std::size_t row) const {
+    return rows_ == nullptr ? *program_ : *outputs_[rows_->output[row]];
+}
+
+const Interval* ProgramModel::InputsOf(std::size_t row, rigorous::ProvenModel::Inputs inputs,
+                                      rigorous::ModelScratch& scratch) const {
+    if (rows_ == nullptr) return nullptr;
+    const Interval* whole = rows_->InputsOf(row);
+    if (whole == nullptr || inputs == Inputs::whole) return whole;
+    scratch.inputs.resize(rows_->input_count);
+    for (std::size_t i = 0; i < rows_->input_count; ++i) scratch.inputs[i] = Interval(Midpoint(whole[i]));
+    return scratch.inputs.data();
+}
+
 std::size_t ProgramModel::ParameterCount() const {
     return program_ != nullptr ? program_->parameters.size() : (*constraints_)[0].program.parameters.size();
 }
 
 std::size_t ProgramModel::KeptCount(int outliers) const {
-    return outliers > 0 || program_ == nullptr ? 0 : static_cast<std::size_t>(program_->kept_count);
+    // Each output's program keeps slots of its own: with several, none.
+    if (outliers > 0 || program_ == nullptr || outputs_.size() > 1) return 0;
+    return static_cast<std::size_t>(program_->kept_count);
 }
 
-bool ProgramModel::Revise(rigorous::State& s, Interval& t, Interval& y, rigorous::ModelScratch& scratch) const {
-    return model::Revise(*program_, s, t, y, scratch.values);
+bool ProgramModel::Revise(rigorous::State& s, std::size_t row, Interval& t, Interval& y,
+                          rigorous::ModelScratch& scratch) const {
+    return model::Revise(OutputOf(row), s, t, y, scratch.values, InputsOf(row, Inputs::whole, scratch));
 }
 
-Interval ProgramModel::Enclose(const rigorous::State& s, const Interval& t, rigorous::ModelScratch& scratch) const {
-    return ModelOver(*program_, s, t, scratch.values);
+Interval ProgramModel::Enclose(const rigorous::State& s, std::size_t row, const Interval& t,
+                               rigorous::ModelScratch& scratch, Inputs inputs) const {
+    return ModelOver(OutputOf(row), s, t, scratch.values, InputsOf(row, inputs, scratch));
 }
+
+bool ProgramModel::HasInputs() const { return rows_ != nullptr && rows_->input_count > 0; }
+
+std::size_t ProgramModel::MeasurementEnd(std::size_t row) const {
+    return rows_ == nullptr ? row + 1 : rows_->end[row];
+}
+
+std::size_t ProgramModel::WidestMeasurement() const { return rows_ == nullptr ? 1 : rows_->widest; }
 
 bool ProgramModel::AdaptivePieces() const {
     return program_ != nullptr && program_->parameters.size() >= min_adaptive_parameters;
@@ -157,7 +199,8 @@ double ProgramModel::Creep() const { return creep; }
 
 rigorous::HullVerdict ProgramModel::Relax(rigorous::State& v, const std::vector<Interval>& times,
                                           const std::vector<Interval>& outputs) const {
-    if (program_ == nullptr) return rigorous::HullVerdict::unchanged;
+    // The relaxations are of one output over t alone.
+    if (program_ == nullptr || rows_ != nullptr) return rigorous::HullVerdict::unchanged;
     thread_local RelaxationScratch scratch;
     return NarrowByRelaxation(*program_, v, times, outputs, scratch);
 }

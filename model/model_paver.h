@@ -8,6 +8,7 @@
 #include "paving/events.h"
 #include "paving/measurements.h"
 #include "model/program.h"
+#include "model/output_rows.h"
 #include "model/relations.h"
 #include "model/proven_ops.h"
 #include "rigorous/proven_engine.h"
@@ -23,12 +24,16 @@ using Parameters = std::vector<Interval>;  // one interval per parameter
 // One measurement's constraint y(p, t) in Y with t in T, by one forward and
 // one backward sweep over the program: narrows p and t to the values that
 // can meet it. False when none can. `values` is scratch, one a node.
-bool Revise(const Program& program, Parameters& p, Interval& t, const Interval& y, std::vector<Interval>& values);
+// `inputs`: the row's inputs other than t, by number (none when the
+// program reads none).
+bool Revise(const Program& program, Parameters& p, Interval& t, const Interval& y, std::vector<Interval>& values,
+            const Interval* inputs = nullptr);
 
 // The model over the whole box at the time t, or over all the times of an
 // interval, rounded outward.
 Interval ModelOver(const Program& program, const Parameters& p, double t, std::vector<Interval>& values);
-Interval ModelOver(const Program& program, const Parameters& p, const Interval& t, std::vector<Interval>& values);
+Interval ModelOver(const Program& program, const Parameters& p, const Interval& t, std::vector<Interval>& values,
+                   const Interval* inputs = nullptr);
 
 // Contracts p against every measurement to a fixed point, each time window
 // taken in pieces (as the built-in proven contractor does), and leaves in
@@ -72,11 +77,19 @@ public:
     // `output` may be null when there are constraints; both outlive the model.
     ProgramModel(const Program* output, const std::vector<Constraint>& constraints)
         : program_(output), constraints_(&constraints) {}
+    // Several outputs over named inputs, each row of `rows` a measured
+    // output (model/output_rows.h); all outlive the model.
+    ProgramModel(const std::vector<Output>& outputs, const OutputRows& rows, const std::vector<Constraint>& constraints);
 
     std::size_t ParameterCount() const override;
     std::size_t KeptCount(int outliers) const override;
-    bool Revise(rigorous::State& s, Interval& t, Interval& y, rigorous::ModelScratch& scratch) const override;
-    Interval Enclose(const rigorous::State& s, const Interval& t, rigorous::ModelScratch& scratch) const override;
+    bool Revise(rigorous::State& s, std::size_t row, Interval& t, Interval& y,
+                rigorous::ModelScratch& scratch) const override;
+    Interval Enclose(const rigorous::State& s, std::size_t row, const Interval& t, rigorous::ModelScratch& scratch,
+                     Inputs inputs) const override;
+    bool HasInputs() const override;
+    std::size_t MeasurementEnd(std::size_t row) const override;
+    std::size_t WidestMeasurement() const override;
     bool PassesOverMetRows() const override { return true; }
     bool AdaptivePieces() const override;
     double Creep() const override;
@@ -87,7 +100,12 @@ public:
     bool ConstraintHolds(const rigorous::State& p, std::size_t c, rigorous::ModelScratch& scratch) const override;
 
 private:
-    const Program* program_;
+    const Program& OutputOf(std::size_t row) const;
+    const Interval* InputsOf(std::size_t row, Inputs inputs, rigorous::ModelScratch& scratch) const;
+
+    const Program* program_;               // the first output's; null when there is none
+    std::vector<const Program*> outputs_;  // with rows_, by output
+    const OutputRows* rows_ = nullptr;     // null: every row is of program_ over t alone
     const std::vector<Constraint>* constraints_ = nullptr;
 };
 

@@ -71,9 +71,9 @@ bool IdentifierPart(char c) { return std::isalnum(static_cast<unsigned char>(c))
 //   primary  := number | name | function '(' sum (',' sum)* ')' | '(' sum ')'
 class Compiler {
 public:
-    Compiler(const std::string& text, const std::vector<std::string>& parameters, Program& program,
-             CompileError& error)
-        : text_(text), parameters_(parameters), program_(program), error_(error) {}
+    Compiler(const std::string& text, const std::vector<std::string>& parameters,
+             const std::vector<std::string>& inputs, Program& program, CompileError& error)
+        : text_(text), parameters_(parameters), inputs_(inputs), program_(program), error_(error) {}
 
     bool Run() {
         program_ = Program{};
@@ -81,6 +81,8 @@ public:
         program_.parameters = parameters_;
         for (const std::string& name : parameters_)
             if (!ValidParameterName(name)) return false;
+        for (const std::string& name : inputs_)
+            if (name != "t") program_.inputs.push_back(name);
         Skip();
         if (pos_ == text_.size()) return Fail(1, "an expression is expected");
         const int result = Sum();
@@ -271,7 +273,8 @@ private:
     std::string Known() const {
         std::string known;
         for (const std::string& p : parameters_) known += p + ", ";
-        known += "t, pi";
+        for (const std::string& input : inputs_) known += input + ", ";
+        known += "pi";
         for (const Function& f : functions) known += std::string(", ") + f.name;
         return known;
     }
@@ -295,7 +298,14 @@ private:
         const std::size_t start = pos_;
         while (pos_ < text_.size() && IdentifierPart(text_[pos_])) ++pos_;
         const std::string name = text_.substr(start, pos_ - start);
-        if (name == "t") return Add({Op::time});
+        for (std::size_t i = 0; i < inputs_.size(); ++i) {
+            if (name != inputs_[i]) continue;
+            if (name == "t") return Add({Op::time});
+            Node node{Op::input};
+            node.index = static_cast<int>(std::find(program_.inputs.begin(), program_.inputs.end(), name) -
+                                          program_.inputs.begin());
+            return Add(node);
+        }
         if (name == "pi") {
             Node node{Op::constant};
             node.value = std::numbers::pi;  // nearest double: the proven step widens it
@@ -341,6 +351,7 @@ private:
 
     const std::string& text_;
     const std::vector<std::string>& parameters_;
+    const std::vector<std::string>& inputs_;
     Program& program_;
     CompileError& error_;
     std::size_t pos_ = 0;
@@ -351,10 +362,20 @@ private:
 
 }  // namespace
 
+bool HasInputs(const Program& program) {
+    return std::any_of(program.nodes.begin(), program.nodes.end(), [](const Node& n) { return n.op == Op::input; });
+}
+
 bool Compile(const std::string& text, const std::vector<std::string>& parameters, Program& program,
              CompileError& error) {
-    if (!Compiler(text, parameters, program, error).Run()) return false;
-    if (!AddEquivalentForms(program)) {
+    static const std::vector<std::string> time{"t"};
+    return Compile(text, parameters, time, program, error);
+}
+
+bool Compile(const std::string& text, const std::vector<std::string>& parameters,
+             const std::vector<std::string>& inputs, Program& program, CompileError& error) {
+    if (!Compiler(text, parameters, inputs, program, error).Run()) return false;
+    if (!HasInputs(program) && !AddEquivalentForms(program)) {
         error = {0, "more than " + std::to_string(max_nodes) +
                         " operations with the forms that keep its sum of exponentials finite"};
         return false;
@@ -363,14 +384,15 @@ bool Compile(const std::string& text, const std::vector<std::string>& parameters
     for (std::size_t i = 0; i < program.nodes.size(); ++i) {
         const Node& n = program.nodes[i];
         const auto operand = [&](int k) { return k >= 0 && program.varies[static_cast<std::size_t>(k)] != 0; };
-        program.varies[i] = n.op == Op::parameter || n.op == Op::time || operand(n.a) || operand(n.b);
+        program.varies[i] =
+            n.op == Op::parameter || n.op == Op::time || n.op == Op::input || operand(n.a) || operand(n.b);
     }
     std::vector<std::uint8_t> has_t(program.nodes.size(), 0);
     program.kept_slot.assign(program.nodes.size(), -1);
     for (std::size_t i = 0; i < program.nodes.size(); ++i) {
         const Node& n = program.nodes[i];
         const auto operand = [&](int k) { return k >= 0 && has_t[static_cast<std::size_t>(k)] != 0; };
-        has_t[i] = n.op == Op::time || operand(n.a) || operand(n.b);
+        has_t[i] = n.op == Op::time || n.op == Op::input || operand(n.a) || operand(n.b);
         if (program.varies[i] != 0 && has_t[i] == 0 && n.op != Op::parameter) program.kept_slot[i] = program.kept_count++;
     }
     return true;
@@ -395,6 +417,11 @@ std::string Describe(const std::string& text, const CompileError& error) {
 }
 
 double Evaluate(const Program& program, const std::vector<double>& parameters, double t) {
+    return Evaluate(program, parameters, t, {});
+}
+
+double Evaluate(const Program& program, const std::vector<double>& parameters, double t,
+                const std::vector<double>& inputs) {
     std::vector<double> v(program.nodes.size());
     for (std::size_t i = 0; i < program.nodes.size(); ++i) {
         const Node& n = program.nodes[i];
@@ -404,6 +431,7 @@ double Evaluate(const Program& program, const std::vector<double>& parameters, d
             case Op::constant: v[i] = n.value; break;
             case Op::parameter: v[i] = parameters[static_cast<std::size_t>(n.index)]; break;
             case Op::time: v[i] = t; break;
+            case Op::input: v[i] = inputs.at(static_cast<std::size_t>(n.index)); break;
             case Op::add: v[i] = a + b; break;
             case Op::sub: v[i] = a - b; break;
             case Op::mul: v[i] = a * b; break;

@@ -34,6 +34,7 @@ enum class Op : std::uint8_t {
     min,
     max,
     powr,  // a ^ b for any b: e^(b·ln a), defined for a > 0
+    input, // the row's input number `index` (among Program::inputs), other than t
 };
 
 struct Node {
@@ -50,15 +51,16 @@ struct Node {
 struct Program {
     std::vector<Node> nodes;
     std::vector<std::string> parameters;  // by number
+    std::vector<std::string> inputs;      // the data's inputs other than t, by number
     int result = -1;                      // the node that is y(t)
-    std::vector<std::uint8_t> varies;     // by node: it depends on a parameter or t
+    std::vector<std::uint8_t> varies;     // by node: it depends on a parameter, t or an input
     // Forms exactly equal to the written one that stay finite where it
     // overflows (model/equivalent_forms.h): their roots, each y(t) too, and
     // how many nodes the written form has; theirs come after.
     std::vector<int> forms;
     std::size_t written = 0;
     // By node: its place among the nodes that depend on the parameters but
-    // not on t, -1 for the others. What a contraction narrows such a node to
+    // not on t nor another input, -1 for the others. What a contraction narrows such a node to
     // holds for the whole box, so it is kept from one measurement to the
     // next as the parameters are (the difference p1 - p2 of two rates, say).
     std::vector<int> kept_slot;
@@ -94,6 +96,14 @@ struct CompileError {
 // (a^b)^c or a^(b^c). False with `error` set.
 bool Compile(const std::string& text, const std::vector<std::string>& parameters, Program& program,
              CompileError& error);
+// The same over the named inputs of a row (`inputs`, t among them or not)
+// instead of t alone: t is Op::time, any other Op::input. A model with
+// inputs other than t has no other forms.
+bool Compile(const std::string& text, const std::vector<std::string>& parameters,
+             const std::vector<std::string>& inputs, Program& program, CompileError& error);
+
+// Whether the program reads an input other than t.
+bool HasInputs(const Program& program);
 
 // The error as the user sees it: the message with its column, then the
 // text with a caret under the column, each on a line of its own.
@@ -103,5 +113,8 @@ std::string Describe(const std::string& text, const CompileError& error);
 // the functions of floats/elementary.h, the same bits on every platform: a
 // reference for tests and a point evaluation.
 double Evaluate(const Program& program, const std::vector<double>& parameters, double t);
+// The same with the inputs other than t, by number.
+double Evaluate(const Program& program, const std::vector<double>& parameters, double t,
+                const std::vector<double>& inputs);
 
 }  // namespace model

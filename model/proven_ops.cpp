@@ -361,7 +361,8 @@ Interval Forward(const Node& node, const Interval& a, const Interval& b) {
     switch (node.op) {
         case Op::constant: return Interval(Down(node.value), Up(node.value));
         case Op::parameter:
-        case Op::time: return a;
+        case Op::time:
+        case Op::input: return a;
         case Op::add: return a + b;
         case Op::sub: return a - b;
         case Op::mul: return a * b;
@@ -484,7 +485,8 @@ bool Backward(const Node& node, const Interval& z, Interval& a, Interval& b, boo
     switch (node.op) {
         case Op::constant:
         case Op::parameter:
-        case Op::time: return !IsEmpty(z);
+        case Op::time:
+        case Op::input: return !IsEmpty(z);
         case Op::add: return (a_fixed || Narrowed(a, z - b)) && (b_fixed || Narrowed(b, z - a));
         case Op::sub: return (a_fixed || Narrowed(a, z + b)) && (b_fixed || Narrowed(b, a - z));
         case Op::mul:

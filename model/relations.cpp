@@ -85,8 +85,35 @@ std::size_t NameAt(const std::string& text, const std::string& name) {
     return std::string::npos;
 }
 
-bool UsesTime(const Program& program) {
-    return std::any_of(program.nodes.begin(), program.nodes.end(), [](const Node& n) { return n.op == Op::time; });
+bool UsesInput(const Program& program) {
+    return std::any_of(program.nodes.begin(), program.nodes.end(),
+                       [](const Node& n) { return n.op == Op::time || n.op == Op::input; });
+}
+
+// The first of the inputs that stands as a name in the side.
+std::size_t FirstInputAt(const std::string& side, const std::vector<std::string>& inputs, std::string& which) {
+    std::size_t first = std::string::npos;
+    for (const std::string& input : inputs)
+        if (const std::size_t at = NameAt(side, input); at < first) {
+            first = at;
+            which = input;
+        }
+    return first == std::string::npos ? 0 : first;
+}
+
+// The output a relation gives, by its text alone: NAME for NAME = EXPR
+// when NAME is a quantity, y for EXPR alone; empty for a constraint.
+std::string OutputNamed(const std::string& text, const std::vector<std::string>& parameters,
+                        const std::vector<std::string>& quantities) {
+    Split split;
+    CompileError ignored;
+    if (!SplitAtSign(text.substr(0, text.find('#')), split, ignored)) return {};
+    if (split.sign == Sign::none) return "y";
+    if (split.sign != Sign::equal) return {};
+    const std::string named = NameAlone(split.left);
+    const bool quantity = std::find(quantities.begin(), quantities.end(), named) != quantities.end();
+    const bool parameter = std::find(parameters.begin(), parameters.end(), named) != parameters.end();
+    return quantity && !parameter ? named : std::string();
 }
 
 std::string Listed(const std::vector<std::string>& names) {
@@ -98,8 +125,8 @@ std::string Listed(const std::vector<std::string>& names) {
 // One side compiled on its own, its errors at their column in the whole
 // relation.
 bool CompileSide(const std::string& side, std::size_t from, const std::vector<std::string>& parameters,
-                 Program& program, CompileError& error) {
-    if (Compile(side, parameters, program, error)) return true;
+                 const std::vector<std::string>& inputs, Program& program, CompileError& error) {
+    if (Compile(side, parameters, inputs, program, error)) return true;
     error.column += static_cast<int>(from);
     return false;
 }
@@ -121,33 +148,55 @@ std::vector<RelationLine> RelationLines(const std::string& text) {
     return lines;
 }
 
-bool CompileRelations(const std::vector<std::string>& texts, const std::vector<std::string>& parameters,
-                      Relations& relations, RelationError& error) {
+namespace {
+
+// `outputs`: those the data give, whatever the relations say (y of a
+// table of t and y).
+bool CompileOver(const std::vector<std::string>& texts, const std::vector<std::string>& parameters,
+                 const std::vector<std::string>& quantities, std::vector<std::string> outputs, Relations& relations,
+                 RelationError& error) {
     relations = {};
-    const std::vector<std::string> outputs{"y"}, inputs{"t"};
+    // A table of named quantities, rather than one whose output is y.
+    const bool named = outputs.empty();
+    // The outputs first: what is not one is an input that expressions read.
+    for (const std::string& text : texts) {
+        const std::string named = OutputNamed(text, parameters, quantities);
+        if (!named.empty() && named != "t" && std::find(quantities.begin(), quantities.end(), named) != quantities.end() &&
+            std::find(outputs.begin(), outputs.end(), named) == outputs.end())
+            outputs.push_back(named);
+    }
+    // Those the data hold, or y as the messages name it.
+    std::vector<std::string> named_outputs = outputs;
+    if (named_outputs.empty()) named_outputs.push_back("y");
+    for (const std::string& q : quantities)
+        if (std::find(outputs.begin(), outputs.end(), q) == outputs.end()) relations.inputs.push_back(q);
+    const std::vector<std::string>& inputs = relations.inputs;
     for (std::size_t r = 0; r < texts.size(); ++r) {
         error.relation = r;
         // A comment ends the line.
         const std::string text = texts[r].substr(0, texts[r].find('#'));
         Split split;
         if (!SplitAtSign(text, split, error.error)) return false;
-        const std::string named = split.sign == Sign::equal ? NameAlone(split.left) : std::string();
-        const bool parameter = std::find(parameters.begin(), parameters.end(), named) != parameters.end();
-        if (split.sign == Sign::none || (!named.empty() && !parameter && named != "pi")) {
-            // An output: y = EXPR, or EXPR alone.
-            const std::string output = split.sign == Sign::none ? outputs[0] : named;
-            const std::size_t at = split.sign == Sign::none ? 0 : NameAt(split.left, named);
+        const std::string alone = split.sign == Sign::equal ? NameAlone(split.left) : std::string();
+        const bool parameter = std::find(parameters.begin(), parameters.end(), alone) != parameters.end();
+        if (split.sign == Sign::none || (!alone.empty() && !parameter && alone != "pi")) {
+            // An output: NAME = EXPR, or EXPR alone (y).
+            const std::string output = split.sign == Sign::none ? "y" : alone;
+            const std::size_t at = split.sign == Sign::none ? 0 : NameAt(split.left, alone);
             if (std::find(inputs.begin(), inputs.end(), output) != inputs.end())
-                return Fail(error.error, at, output + " is an input of the data: an output (" + Listed(outputs) +
+                return Fail(error.error, at, output + " is an input of the data: an output (" + Listed(named_outputs) +
                                                  ") or a constraint of the parameters is expected");
             if (std::find(outputs.begin(), outputs.end(), output) == outputs.end())
-                return Fail(error.error, at, output + " is neither an output of the data (" + Listed(outputs) +
-                                                 ") nor a parameter (" + Listed(parameters) + ")");
-            if (relations.output != nullptr)
+                return Fail(error.error, at,
+                            output + (named ? " is neither a quantity of the data (" + Listed(quantities)
+                                            : " is neither an output of the data (" + Listed(named_outputs)) +
+                                ") nor a parameter (" + Listed(parameters) + ")");
+            if (std::any_of(relations.outputs.begin(), relations.outputs.end(),
+                            [&](const Output& o) { return o.name == output; }))
                 return Fail(error.error, at, output + " is given by an earlier relation");
             auto program = std::make_shared<Program>();
-            if (!CompileSide(split.right, split.right_from, parameters, *program, error.error)) return false;
-            relations.output = std::move(program);
+            if (!CompileSide(split.right, split.right_from, parameters, inputs, *program, error.error)) return false;
+            relations.outputs.push_back({output, std::move(program)});
             continue;
         }
         Constraint c;
@@ -155,19 +204,51 @@ bool CompileRelations(const std::vector<std::string>& texts, const std::vector<s
         const std::pair<const std::string*, std::size_t> sides[] = {{&split.left, 0},
                                                                    {&split.right, split.right_from}};
         for (const auto& [side, from] : sides) {
-            if (!CompileSide(*side, from, parameters, c.program, error.error)) return false;
-            if (UsesTime(c.program))
-                return Fail(error.error, from + NameAt(*side, inputs[0]),
-                            inputs[0] + " is an input of the data: a constraint is of the parameters alone");
+            if (!CompileSide(*side, from, parameters, inputs, c.program, error.error)) return false;
+            std::string which;
+            const std::size_t at = FirstInputAt(*side, inputs, which);
+            if (UsesInput(c.program))
+                return Fail(error.error, from + at,
+                            which + " is an input of the data: a constraint is of the parameters alone");
         }
         // The two sides as one difference; each compiled above, so is it.
-        if (!Compile("(" + split.left + ")-(" + split.right + ")", parameters, c.program, error.error)) return false;
+        if (!Compile("(" + split.left + ")-(" + split.right + ")", parameters, inputs, c.program, error.error))
+            return false;
         constexpr double infinity = std::numeric_limits<double>::infinity();
         c.lo = split.sign == Sign::at_most ? -infinity : 0;
         c.hi = split.sign == Sign::at_least ? infinity : 0;
         relations.constraints.push_back(std::move(c));
     }
     return true;
+}
+
+}  // namespace
+
+bool CompileRelations(const std::vector<std::string>& texts, const std::vector<std::string>& parameters,
+                      Relations& relations, RelationError& error) {
+    return CompileOver(texts, parameters, {"t", "y"}, {"y"}, relations, error);
+}
+
+bool CompileRelations(const std::vector<std::string>& texts, const std::vector<std::string>& parameters,
+                      const std::vector<std::string>& quantities, Relations& relations, RelationError& error) {
+    return CompileOver(texts, parameters, quantities, {}, relations, error);
+}
+
+std::vector<std::string> UnusedQuantities(const Relations& relations) {
+    std::vector<std::string> unused;
+    for (std::size_t i = 0; i < relations.inputs.size(); ++i) {
+        const std::string& name = relations.inputs[i];
+        if (name == "t") continue;
+        bool read = false;
+        for (const Output& o : relations.outputs) {
+            const auto number = std::find(o.program->inputs.begin(), o.program->inputs.end(), name);
+            const int index = static_cast<int>(number - o.program->inputs.begin());
+            read = read || std::any_of(o.program->nodes.begin(), o.program->nodes.end(),
+                                       [&](const Node& n) { return n.op == Op::input && n.index == index; });
+        }
+        if (!read) unused.push_back(name);
+    }
+    return unused;
 }
 
 }  // namespace model

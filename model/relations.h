@@ -22,9 +22,20 @@ struct Constraint {
     double lo = 0, hi = 0;
 };
 
+// An output: a quantity of the data that EXPR over the row's inputs must
+// reach.
+struct Output {
+    std::string name;
+    std::shared_ptr<const Program> program;
+};
+
 struct Relations {
-    std::shared_ptr<const Program> output;  // y(t); null when there is none
+    std::vector<Output> outputs;      // in the order written; none when there are only constraints
+    std::vector<std::string> inputs;  // the data's quantities that are not outputs, in the data's order
     std::vector<Constraint> constraints;
+
+    // The one output's program; null when there is none or several.
+    const Program* OnlyOutput() const { return outputs.size() == 1 ? outputs[0].program.get() : nullptr; }
 };
 
 // Where a relation is wrong: which one (from 0) and why, with its column.
@@ -33,12 +44,20 @@ struct RelationError {
     CompileError error;
 };
 
-// Compiles each text as a relation over the parameters, the data's inputs
-// (t) and the outputs that the data measure (y). False with `error` set: a
-// second relation sign, an output that is not the data's or is given twice,
-// a constraint that uses an input, or what the compiler finds in a side.
+// Compiles each text as a relation over the parameters and the data's
+// quantities (`quantities`; t and y when not given): those that a relation
+// `NAME = EXPR` gives are outputs (EXPR alone gives y), the others inputs
+// that the expressions read. False with `error` set: a second relation
+// sign, an output that is not the data's or is given twice, a constraint
+// that uses an input, or what the compiler finds in a side.
+bool CompileRelations(const std::vector<std::string>& texts, const std::vector<std::string>& parameters,
+                      const std::vector<std::string>& quantities, Relations& relations, RelationError& error);
 bool CompileRelations(const std::vector<std::string>& texts, const std::vector<std::string>& parameters,
                       Relations& relations, RelationError& error);
+
+// The quantities that no relation reads or gives, t left aside (a model
+// need not depend on the time): each a typo, or data the model forgets.
+std::vector<std::string> UnusedQuantities(const Relations& relations);
 
 // The lines of a model that hold a relation, blank ones and `#` comments
 // left out, each with its number (from 1).

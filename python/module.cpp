@@ -365,7 +365,7 @@ std::string Document(double epsilon, bool rigorous, std::optional<std::string> m
         listed.Append(AcceptedBoxJson(BoxOf(boxes.data() + b * dim * 2, marks.data() + b * dim, dim), inside.data()[b]));
     JsonValue entry = PressValue(press);
     entry["boxes"] = listed.Spliced();
-    DocumentHead head{epsilon, rigorous, std::nullopt, {}, std::nullopt, {}};
+    DocumentHead head{epsilon, rigorous, std::nullopt, {}, std::nullopt, {}, {}, {}};
     if (model) head.model = *model, head.names = names;
     std::string text;
     const bool written = WriteDocument(

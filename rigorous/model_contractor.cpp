@@ -91,7 +91,7 @@ public:
         return !IsEmpty(v[d]) && !IsEmpty(v[p1]) && !IsEmpty(v[p2]);
     }
 
-    bool Revise(State& s, Interval& t, Interval& y, ModelScratch&) const override {
+    bool Revise(State& s, std::size_t, Interval& t, Interval& y, ModelScratch&) const override {
         MeasurementWindow narrowed{t, Empty()};
         const bool kept = Narrow(s, narrowed, y) && Link(s);
         t = narrowed.t;
@@ -100,7 +100,7 @@ public:
     }
     bool PredictsOutputs() const override { return true; }
 
-    Interval Enclose(const State& s, const Interval& t, ModelScratch&) const override {
+    Interval Enclose(const State& s, std::size_t, const Interval& t, ModelScratch&, Inputs) const override {
         return Interval(20) * Exp(-(s[p1] * t)) - Interval(8) * Exp(-(s[p2] * t));
     }
 };

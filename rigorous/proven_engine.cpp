@@ -62,7 +62,7 @@ bool ReviseRow(const ProvenModel& model, std::size_t row, State& s, Interval& t,
     if (pieces > 1 && model.PassesOverMetRows()) {
         // A row that the model over the whole box and window already meets
         // narrows nothing: its pieces are not revised.
-        const Interval whole = model.Enclose(s, t, scratch.model);
+        const Interval whole = model.Enclose(s, row, t, scratch.model, ProvenModel::Inputs::whole);
         if (!IsEmpty(whole) && IsSubset(whole, measured)) {
             y = whole;
             return true;
@@ -72,7 +72,8 @@ bool ReviseRow(const ProvenModel& model, std::size_t row, State& s, Interval& t,
         if (model.AdaptivePieces()) {
             int& chosen = scratch.chosen[row];
             if (chosen < pieces) {
-                const Interval at = model.Enclose(s, Interval(Midpoint(t)), scratch.model);
+                const Interval at =
+                    model.Enclose(s, row, Interval(Midpoint(t)), scratch.model, ProvenModel::Inputs::whole);
                 const double wanted = std::ceil((Width(whole) - Width(at)) / (piece_share * Width(at)));
                 chosen = std::max(chosen, wanted < pieces ? std::max(1, static_cast<int>(wanted)) : pieces);
             }
@@ -80,7 +81,7 @@ bool ReviseRow(const ProvenModel& model, std::size_t row, State& s, Interval& t,
         }
     }
     return OverPieces(s, t, y, measured, pieces, scratch.joined, scratch.piece,
-                      [&](State& q, Interval& qt, Interval& qy) { return model.Revise(q, qt, qy, scratch.model); });
+                      [&](State& q, Interval& qt, Interval& qy) { return model.Revise(q, row, qt, qy, scratch.model); });
 }
 
 Interval Measured(const MeasurementRow& m) { return Interval(m.y1, m.y2); }
@@ -126,7 +127,9 @@ bool SubsetsPass(const ProvenModel& model, MeasurementRows rows, State& v, std::
 bool Contract(const ProvenModel& model, MeasurementRows rows, std::vector<Interval>& p, std::vector<Interval>& times,
               std::vector<Interval>& outputs, PavingObserver* observer, const ContractOptions& options) {
     const std::size_t count = rows.size();
-    const int outliers = options.outliers;
+    // A solution misses at most `options.outliers` measurements, so at most
+    // as many times the rows of the widest one.
+    const int outliers = options.outliers * static_cast<int>(model.WidestMeasurement());
     times.resize(count);
     outputs.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -179,20 +182,33 @@ bool ProvenInside(const ProvenModel& model, MeasurementRows rows, const std::vec
     ModelScratch scratch;
     for (std::size_t c = 0; c < model.ConstraintCount(); ++c)
         if (!model.ConstraintHolds(p, c, scratch)) return false;
+    // The other inputs all over their intervals first, then at their
+    // midpoints, where the model has them.
+    const ProvenModel::Inputs ways[] = {ProvenModel::Inputs::whole, ProvenModel::Inputs::midpoints};
+    const std::size_t way_count = model.HasInputs() ? 2 : 1;
     int missed = 0;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const MeasurementRow& m = rows[i];
+    for (std::size_t first = 0, end; first < rows.size(); first = end) {
+        // One measurement: its rows share the time window, and one time
+        // (and one value of each input) must meet them all.
+        end = std::min(rows.size(), std::max(first + 1, model.MeasurementEnd(first)));
+        const MeasurementRow& m = rows[first];
         double from = m.t1, to = m.t2;
-        if (times != nullptr && i < times->size() && !IsEmpty((*times)[i])) {
-            from = std::max(m.t1, (*times)[i].lo);
-            to = std::min(m.t2, (*times)[i].hi);
-        }
+        for (std::size_t i = first; i < end; ++i)
+            if (times != nullptr && i < times->size() && !IsEmpty((*times)[i])) {
+                from = std::max(from, (*times)[i].lo);
+                to = std::min(to, (*times)[i].hi);
+            }
         bool witnessed = false;
         for (int k = 0; k <= witness_pieces && !witnessed && from <= to; ++k) {
             const double t = k == witness_pieces ? to : from + (to - from) * k / witness_pieces;
             if (!(m.t1 <= t && t <= m.t2)) continue;
-            const Interval y = model.Enclose(p, Interval(t), scratch);
-            witnessed = !IsEmpty(y) && IsSubset(y, Measured(m));
+            for (std::size_t w = 0; w < way_count && !witnessed; ++w) {
+                witnessed = true;
+                for (std::size_t i = first; i < end && witnessed; ++i) {
+                    const Interval y = model.Enclose(p, i, Interval(t), scratch, ways[w]);
+                    witnessed = !IsEmpty(y) && IsSubset(y, Measured(rows[i]));
+                }
+            }
             if (to == from) break;
         }
         if (!witnessed && ++missed > outliers) return false;
@@ -261,7 +277,9 @@ struct Step {
 StopReason Pave(const ProvenModel& model, MeasurementRows rows, const std::vector<Interval>& initial, double epsilon,
                 PavingObserver& observer, const PaveOptions& options) {
     Step step{model, rows, options.outliers, options.time_pieces, {}};
-    if (PavedWayByWay(rows.size(), options.outliers)) step.ways = KeptTables(rows, options.outliers);
+    // Ways of leaving rows out are ways of leaving measurements out only
+    // when each measurement is one row.
+    if (model.WidestMeasurement() == 1 && PavedWayByWay(rows.size(), options.outliers)) step.ways = KeptTables(rows, options.outliers);
     return paving::Pave(step, initial, epsilon, observer, options.budget, step.ways.size(),
                         paving::Spread{options.threads, options.split, options.across});
 }

@@ -24,6 +24,7 @@ using State = std::vector<Interval>;
 struct ModelScratch {
     std::vector<Interval> values;
     std::vector<Interval> parameters;  // the state's parameters alone
+    std::vector<Interval> inputs;      // a row's inputs as a model takes them
 };
 
 class ProvenModel {
@@ -38,14 +39,28 @@ public:
     // is left empty.
     virtual bool Link(State&) const { return true; }
 
-    // One row from a time window t: narrows the state and t to what can
-    // still meet the measured outputs y, and leaves in y what it predicts
-    // within them when PredictsOutputs (else y is left as measured). False
-    // when nothing can.
-    virtual bool Revise(State& s, Interval& t, Interval& y, ModelScratch& scratch) const = 0;
+    // One row (numbered from 0 in the rows the engine is given) from a
+    // time window t: narrows the state and t to what can still meet the
+    // measured outputs y, and leaves in y what it predicts within them when
+    // PredictsOutputs (else y is left as measured). False when nothing can.
+    virtual bool Revise(State& s, std::size_t row, Interval& t, Interval& y, ModelScratch& scratch) const = 0;
     virtual bool PredictsOutputs() const { return false; }
-    // The outputs over the whole state at every time of t, rounded outward.
-    virtual Interval Enclose(const State& s, const Interval& t, ModelScratch& scratch) const = 0;
+    // The row's outputs over the whole state at every time of t, rounded
+    // outward; the row's other inputs all over their intervals, or each at
+    // its midpoint (one value for every vector: a witness of the inside).
+    enum class Inputs { whole, midpoints };
+    virtual Interval Enclose(const State& s, std::size_t row, const Interval& t, ModelScratch& scratch,
+                             Inputs inputs) const = 0;
+    // Whether a row has inputs other than its time window.
+    virtual bool HasInputs() const { return false; }
+
+    // A measurement of several outputs is as many rows, one after the
+    // other, that share its time window: the row after the last of the
+    // measurement that `row` belongs to, and the most rows one measurement
+    // makes. The inside proof needs one time that meets them all, and an
+    // outlier leaves all of them out.
+    virtual std::size_t MeasurementEnd(std::size_t row) const { return row + 1; }
+    virtual std::size_t WidestMeasurement() const { return 1; }
 
     // How the engine treats its rows: whether a row that the model over
     // the whole box and window already meets is passed over, and whether

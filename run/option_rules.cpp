@@ -1,5 +1,7 @@
 #include "run/option_rules.h"
 
+#include <algorithm>
+
 #include "io/number_text.h"
 #include "io/parameter_range.h"
 #include "paving/measurements.h"
@@ -46,27 +48,98 @@ std::variant<std::shared_ptr<const model::Program>, std::string> CompileModel(co
     return std::shared_ptr<const model::Program>(std::move(program));
 }
 
-std::variant<CompiledModel, std::string> CompileRelations(const std::vector<std::string>& texts,
-                                                          const std::vector<std::string>& origins,
-                                                          const std::vector<std::string>& names) {
-    model::Relations relations;
+namespace {
+
+std::variant<CompiledModel, std::string> Compiled(const std::vector<std::string>& texts,
+                                                  const std::vector<std::string>& origins,
+                                                  const std::vector<std::string>& names,
+                                                  const std::vector<std::string>* quantities) {
+    auto relations = std::make_shared<model::Relations>();
     model::RelationError error;
-    if (!model::CompileRelations(texts, names, relations, error)) {
+    const bool compiled = quantities == nullptr ? model::CompileRelations(texts, names, *relations, error)
+                                                : model::CompileRelations(texts, names, *quantities, *relations, error);
+    if (!compiled) {
         const std::size_t r = error.relation;
         return (r < origins.size() ? origins[r] : std::string("--model")) + ": " +
                model::Describe(texts[r], error.error);
     }
-    CompiledModel compiled;
-    compiled.program = std::move(relations.output);
-    if (!relations.constraints.empty())
-        compiled.constraints =
-            std::make_shared<const std::vector<model::Constraint>>(std::move(relations.constraints));
-    return compiled;
+    CompiledModel model;
+    if (const model::Program* only = relations->OnlyOutput(); only != nullptr && relations->outputs[0].name == "y")
+        model.program = relations->outputs[0].program;
+    if (!relations->constraints.empty())
+        model.constraints = std::shared_ptr<const std::vector<model::Constraint>>(relations, &relations->constraints);
+    model.relations = std::move(relations);
+    return model;
+}
+
+}  // namespace
+
+std::variant<CompiledModel, std::string> CompileRelations(const std::vector<std::string>& texts,
+                                                          const std::vector<std::string>& origins,
+                                                          const std::vector<std::string>& names) {
+    return Compiled(texts, origins, names, nullptr);
+}
+
+std::variant<CompiledModel, std::string> CompileRelations(const std::vector<std::string>& texts,
+                                                          const std::vector<std::string>& origins,
+                                                          const std::vector<std::string>& names,
+                                                          const QuantityTable& table) {
+    if (IsTimeAndOutput(table)) return Compiled(texts, origins, names, nullptr);
+    return Compiled(texts, origins, names, &table.names);
+}
+
+bool IsTimeAndOutput(const QuantityTable& table) {
+    const std::size_t t = table.Find("t"), y = table.Find("y");
+    if (table.names.size() != 2 || t >= 2 || y >= 2) return false;
+    for (std::size_t r = 0; r < table.RowCount(); ++r)
+        if (!table.Given(r, t) || !table.Given(r, y)) return false;
+    return true;
+}
+
+std::vector<MeasurementRow> RowsOf(const QuantityTable& table) {
+    const std::size_t t = table.Find("t"), y = table.Find("y");
+    std::vector<MeasurementRow> rows;
+    rows.reserve(table.RowCount());
+    for (std::size_t r = 0; r < table.RowCount(); ++r)
+        rows.push_back({table.lo[table.At(r, t)], table.hi[table.At(r, t)], table.lo[table.At(r, y)],
+                        table.hi[table.At(r, y)]});
+    return rows;
+}
+
+std::optional<std::string> ParameterClash(const QuantityTable& table, const std::string& name,
+                                          const std::vector<std::string>& parameters) {
+    for (const std::string& q : table.names)
+        if (std::find(parameters.begin(), parameters.end(), q) != parameters.end())
+            return name + ": " + q + " is both a quantity of the data and a parameter (--param " + q + ")";
+    return std::nullopt;
+}
+
+std::optional<std::string> UseTable(const QuantityTable& table, const std::string& name, const CompiledModel& model,
+                                    const std::vector<std::string>& parameters,
+                                    std::shared_ptr<const model::QuantityModel>& quantities) {
+    quantities = nullptr;
+    if (std::optional<std::string> clash = ParameterClash(table, name, parameters)) return clash;
+    const model::Relations& relations = *model.relations;
+    if (relations.outputs.empty()) return name + ": no relation gives an output of the data (NAME = EXPR)";
+    if (const std::vector<std::string> unused = model::UnusedQuantities(relations); !unused.empty()) {
+        std::string list;
+        for (const std::string& q : unused) list += (list.empty() ? "" : ", ") + q;
+        return name + ": no relation reads or gives " + list + (unused.size() > 1 ? " (typos?)" : " (a typo?)");
+    }
+    if (relations.outputs.empty()) return std::nullopt;
+    auto made = std::make_shared<model::QuantityModel>();
+    made->outputs = relations.outputs;
+    made->inputs = relations.inputs;
+    if (std::optional<std::string> wrong = model::RowsOfTable(table, relations, made->rows))
+        return name + ":" + *wrong;
+    quantities = std::move(made);
+    return std::nullopt;
 }
 
 std::variant<CompiledModel, std::string> CompileModelText(const std::string& text,
-                                                          const std::vector<std::string>& names) {
+                                                          const std::vector<std::string>& names,
+                                                          const QuantityTable* table) {
     std::vector<std::string> texts;
     for (const model::RelationLine& line : model::RelationLines(text)) texts.push_back(line.text);
-    return CompileRelations(texts, {}, names);
+    return table != nullptr ? CompileRelations(texts, {}, names, *table) : CompileRelations(texts, {}, names);
 }

@@ -6,7 +6,9 @@
 #include <variant>
 #include <vector>
 
+#include "model/output_rows.h"
 #include "model/program.h"
+#include "paving/quantities.h"
 #include "model/relations.h"
 #include "rigorous/interval.h"
 
@@ -35,6 +37,7 @@ std::variant<std::shared_ptr<const model::Program>, std::string> CompileModel(co
 struct CompiledModel {
     std::shared_ptr<const model::Program> program;
     std::shared_ptr<const std::vector<model::Constraint>> constraints;
+    std::shared_ptr<const model::Relations> relations;  // all of them
 };
 
 // The relations compiled over the parameters' names, or what is wrong with
@@ -43,9 +46,35 @@ struct CompiledModel {
 std::variant<CompiledModel, std::string> CompileRelations(const std::vector<std::string>& texts,
                                                           const std::vector<std::string>& origins,
                                                           const std::vector<std::string>& names);
+// The same over a table's quantities.
+std::variant<CompiledModel, std::string> CompileRelations(const std::vector<std::string>& texts,
+                                                          const std::vector<std::string>& origins,
+                                                          const std::vector<std::string>& names,
+                                                          const QuantityTable& table);
+
+// Whether a table is one of today's measurements: t and y alone, y on every
+// row. Its relations are then compiled as over the built-in table, and it
+// is read as MeasurementRow rows.
+bool IsTimeAndOutput(const QuantityTable& table);
+std::vector<MeasurementRow> RowsOf(const QuantityTable& table);
+
+// A quantity of the table that is also a parameter, in the words of
+// `name` (the data file); nothing when there is none.
+std::optional<std::string> ParameterClash(const QuantityTable& table, const std::string& name,
+                                          const std::vector<std::string>& parameters);
+
+// A table of named quantities and the relations over it as a request's
+// model: its outputs over the table's rows. What is wrong otherwise, in
+// the words of `name` (the data file): a quantity that is also a
+// parameter, one that no relation uses, a row that measures no output or
+// lacks an input that it reads.
+std::optional<std::string> UseTable(const QuantityTable& table, const std::string& name, const CompiledModel& model,
+                                    const std::vector<std::string>& parameters,
+                                    std::shared_ptr<const model::QuantityModel>& quantities);
 
 // A model carried as one text, its relations a line each (from one process
 // to another): compiled as CompileRelations does, each line named
 // "--model".
 std::variant<CompiledModel, std::string> CompileModelText(const std::string& text,
-                                                          const std::vector<std::string>& names);
+                                                          const std::vector<std::string>& names,
+                                                          const QuantityTable* table = nullptr);

@@ -54,8 +54,11 @@ struct ProvenModelOf {
 
     explicit ProvenModelOf(const PavingRequest& request)
         : time_pieces(HasOwnModel(request) ? request.time_pieces : model::default_time_pieces) {
-        if (HasOwnModel(request))
-            program.emplace(request.program.get(), HasConstraints(request) ? *request.constraints : none);
+        const std::vector<model::Constraint>& constraints = HasConstraints(request) ? *request.constraints : none;
+        if (request.quantities != nullptr)
+            program.emplace(request.quantities->outputs, request.quantities->rows, constraints);
+        else if (HasOwnModel(request))
+            program.emplace(request.program.get(), constraints);
     }
     static inline const std::vector<model::Constraint> none;
     const rigorous::ProvenModel& Get() const {
@@ -139,6 +142,8 @@ std::vector<std::size_t> MeasurementsNoVectorMeets(const PavingRequest& request,
     one.outliers = 0;
     for (std::size_t i = 0; i < request.rows.size() && i < at_most; ++i) {
         one.rows.assign(1, request.rows[i]);
+        if (request.quantities != nullptr)
+            one.quantities = std::make_shared<const model::QuantityModel>(model::RowAlone(*request.quantities, i));
         std::vector<rigorous::Interval> box = request.initial;
         if (JudgeOf(one)(box) == rigorous::Judged::rejected) unmet.push_back(i);
     }

@@ -99,6 +99,10 @@ JsonValue PavingDocument(const DocumentHead& head, std::vector<JsonValue> presse
         root["model"] = *head.model;
         root["parameters"] = NamesValue(head.names);
         if (!head.constraints.empty()) root["constraints"] = NamesValue(head.constraints);
+        if (!head.outputs.empty()) {
+            root["inputs"] = NamesValue(head.inputs);
+            root["outputs"] = NamesValue(head.outputs);
+        }
     }
     return root;
 }

@@ -53,6 +53,8 @@ struct DocumentHead {
     std::vector<std::string> names;
     std::optional<std::pair<int, int>> size;  // the pictures' size, when drawn
     std::vector<std::string> constraints;     // the model's, as written: "constraints" when any
+    // A model over named quantities: its "inputs" and "outputs", in order.
+    std::vector<std::string> inputs, outputs;
 };
 
 JsonValue PavingDocument(const DocumentHead& head, std::vector<JsonValue> presses);

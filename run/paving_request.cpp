@@ -33,7 +33,7 @@ std::optional<std::string> Validate(const PavingRequest& r) {
     if (!(std::isfinite(r.epsilon) && r.epsilon > 0))
         return "epsilon " + Number(r.epsilon) + ": a finite number greater than 0 is accepted";
     // Constraints alone describe a set of their own, with no measurements.
-    if (r.program == nullptr && HasConstraints(r)) {
+    if (r.program == nullptr && r.quantities == nullptr && HasConstraints(r)) {
         if (!r.rows.empty()) return "--data: no relation gives the data's output y (y = EXPR)";
     } else if (std::optional<std::string> fault = MeasurementsFault(r.rows)) {
         return fault;
@@ -53,6 +53,11 @@ std::optional<std::string> Validate(const PavingRequest& r) {
     // The program reads its parameters by number: the box must hold them all.
     if (r.program != nullptr && r.program->parameters != r.names)
         return "--model: compiled over other parameters than the box names";
+    if (r.quantities != nullptr) {
+        for (const model::Output& o : r.quantities->outputs)
+            if (o.program->parameters != r.names) return "--model: compiled over other parameters than the box names";
+        if (r.quantities->rows.rows.size() != r.rows.size()) return "--data: the rows are not those of the quantities";
+    }
     if (HasConstraints(r))
         for (const model::Constraint& c : *r.constraints)
             if (c.program.parameters != r.names) return "--model: compiled over other parameters than the box names";
@@ -60,8 +65,8 @@ std::optional<std::string> Validate(const PavingRequest& r) {
     if (!IsProven(r) && r.outliers != 0)
         return "--outliers: only the proven paving (--rigorous) can leave measurements out";
     if (r.outliers > 0 && r.rows.empty()) return "--outliers: only measurements are left out, and there are none";
-    if (r.outliers < 0 || (r.outliers > 0 && r.outliers >= static_cast<int>(r.rows.size())))
-        return "--outliers " + std::to_string(r.outliers) + ": at most " + std::to_string(r.rows.size() - 1) +
+    if (r.outliers < 0 || (r.outliers > 0 && r.outliers >= static_cast<int>(MeasurementsOf(r))))
+        return "--outliers " + std::to_string(r.outliers) + ": at most " + std::to_string(MeasurementsOf(r) - 1) +
                ", one fewer than the measurements";
     if (r.time_pieces < 1 || r.time_pieces > max_time_pieces)
         return "--time-pieces: a whole number from 1 to " + std::to_string(max_time_pieces) + " is accepted";

@@ -9,6 +9,7 @@
 #include "paving/measurements.h"
 #include "model/model_paver.h"
 #include "model/program.h"
+#include "model/output_rows.h"
 #include "model/relations.h"
 #include "rigorous/interval.h"
 
@@ -49,6 +50,10 @@ struct PavingRequest {
     // Relations of the parameters alone that every solution meets; with
     // them and no program, the set they describe is paved, with no rows.
     std::shared_ptr<const std::vector<model::Constraint>> constraints;
+    // Outputs over named inputs, measured on the rows of a table of
+    // quantities: then `rows` are its rows (one a measured output) and
+    // `program` is null.
+    std::shared_ptr<const model::QuantityModel> quantities;
     int outliers = 0;                               // measurements a solution may miss (proven engines)
     int time_pieces = model::default_time_pieces;   // the model engine's
     int threads = 1;                                // the proven engines'
@@ -69,10 +74,19 @@ inline bool IsProven(const PavingRequest& request) { return request.arithmetic =
 inline bool HasConstraints(const PavingRequest& request) {
     return request.constraints != nullptr && !request.constraints->empty();
 }
-inline bool HasOwnModel(const PavingRequest& request) { return request.program != nullptr || HasConstraints(request); }
+inline bool HasOwnModel(const PavingRequest& request) {
+    return request.program != nullptr || HasConstraints(request) || request.quantities != nullptr;
+}
 // What paves it, as the documents name it: "estimated", "proven" (the
 // built-in model) or "model" (one's own).
 const char* EngineNameOf(const PavingRequest& request);
+
+// The measurements: the rows, or the table's rows when a row measures
+// several outputs.
+inline std::size_t MeasurementsOf(const PavingRequest& request) {
+    if (request.quantities == nullptr || request.quantities->rows.measurement.empty()) return request.rows.size();
+    return request.quantities->rows.measurement.back() + std::size_t{1};
+}
 
 // The rows as the engines read them.
 inline MeasurementRows RowsOf(const PavingRequest& request) { return request.rows; }

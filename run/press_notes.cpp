@@ -22,9 +22,16 @@ std::string NothingExplains(const PavingRequest& request, int press) {
     line += unmet.size() > 1 ? "; no vector of the box meets measurements" : "; no vector of the box meets measurement";
     for (std::size_t k = 0; k < unmet.size() && k < rows_named; ++k) {
         const MeasurementRow& m = request.rows[unmet[k]];
-        line += std::string(k == 0 ? " " : ", ") + std::to_string(unmet[k] + 1) + " (t in [" + floats::Shortest(m.t1) +
-                ", " + floats::Shortest(m.t2) + "], y in [" + floats::Shortest(m.y1) + ", " + floats::Shortest(m.y2) +
-                "])";
+        // A table's row of several outputs: its number, the output named.
+        std::size_t number = unmet[k];
+        std::string output = "y";
+        if (const model::QuantityModel* q = request.quantities.get()) {
+            number = q->rows.measurement[number];
+            output = q->outputs[q->rows.output[unmet[k]]].name;
+        }
+        line += std::string(k == 0 ? " " : ", ") + std::to_string(number + 1) + " (t in [" + floats::Shortest(m.t1) +
+                ", " + floats::Shortest(m.t2) + "], " + output + " in [" + floats::Shortest(m.y1) + ", " +
+                floats::Shortest(m.y2) + "])";
     }
     if (unmet.size() > rows_named) line += " and " + std::to_string(unmet.size() - rows_named) + " more";
     return line;

@@ -16,6 +16,7 @@
 #include "model/model_paver.h"
 #include "model/relations.h"
 #include "rigorous/proven_engine.h"
+#include "exact_program.h"
 
 namespace {
 
@@ -26,65 +27,11 @@ using rigorous::Interval;
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
-// A program at a point, at 200 bits; false where it has no value (a root
-// or logarithm of a negative, a division by zero) or an operation this
-// reference does not know.
-bool Exactly(const model::Program& program, const std::vector<double>& p, mpfr_t result) {
-    std::vector<mpfr_t> v(program.nodes.size());
-    for (auto& x : v) mpfr_init2(x, 200);
-    bool defined = true;
-    for (std::size_t i = 0; i < program.nodes.size() && defined; ++i) {
-        const model::Node& n = program.nodes[i];
-        mpfr_ptr r = v[i];
-        mpfr_srcptr a = n.a >= 0 ? v[static_cast<std::size_t>(n.a)] : nullptr;
-        mpfr_srcptr b = n.b >= 0 ? v[static_cast<std::size_t>(n.b)] : nullptr;
-        switch (n.op) {
-            case Op::constant: mpfr_set_d(r, n.value, MPFR_RNDN); break;
-            case Op::parameter: mpfr_set_d(r, p[static_cast<std::size_t>(n.index)], MPFR_RNDN); break;
-            case Op::time: mpfr_set_zero(r, 1); break;
-            case Op::add: mpfr_add(r, a, b, MPFR_RNDN); break;
-            case Op::sub: mpfr_sub(r, a, b, MPFR_RNDN); break;
-            case Op::mul: mpfr_mul(r, a, b, MPFR_RNDN); break;
-            case Op::div:
-                defined = !mpfr_zero_p(b);
-                if (defined) mpfr_div(r, a, b, MPFR_RNDN);
-                break;
-            case Op::neg: mpfr_neg(r, a, MPFR_RNDN); break;
-            case Op::pow:
-                defined = !(mpfr_zero_p(a) && n.exponent < 0);
-                if (defined) mpfr_pow_si(r, a, n.exponent, MPFR_RNDN);
-                break;
-            case Op::sqrt:
-                defined = mpfr_sgn(a) >= 0;
-                if (defined) mpfr_sqrt(r, a, MPFR_RNDN);
-                break;
-            case Op::exp: mpfr_exp(r, a, MPFR_RNDN); break;
-            case Op::log:
-                defined = mpfr_sgn(a) > 0;
-                if (defined) mpfr_log(r, a, MPFR_RNDN);
-                break;
-            case Op::sin: mpfr_sin(r, a, MPFR_RNDN); break;
-            case Op::cos: mpfr_cos(r, a, MPFR_RNDN); break;
-            case Op::atan: mpfr_atan(r, a, MPFR_RNDN); break;
-            case Op::tanh: mpfr_tanh(r, a, MPFR_RNDN); break;
-            case Op::abs: mpfr_abs(r, a, MPFR_RNDN); break;
-            default: defined = false;
-        }
-        defined = defined && mpfr_number_p(r);
-    }
-    if (defined) mpfr_set(result, v[static_cast<std::size_t>(program.result)], MPFR_RNDN);
-    for (auto& x : v) mpfr_clear(x);
-    return defined;
-}
-
 // Whether the constraint holds at the point, exactly; -1 where it has no
 // value.
 int Meets(const Constraint& c, const std::vector<double>& p) {
-    mpfr_t g;
-    mpfr_init2(g, 200);
-    const int met = !Exactly(c.program, p, g) ? -1 : mpfr_cmp_d(g, c.lo) >= 0 && mpfr_cmp_d(g, c.hi) <= 0;
-    mpfr_clear(g);
-    return met;
+    exact::Real g;
+    return !exact::Value(c.program, p, 0, {}, g) ? -1 : mpfr_cmp_d(g.v, c.lo) >= 0 && mpfr_cmp_d(g.v, c.hi) <= 0;
 }
 
 Relations Compiled(const std::vector<std::string>& texts, const std::vector<std::string>& parameters) {
@@ -97,8 +44,8 @@ Relations Compiled(const std::vector<std::string>& texts, const std::vector<std:
 
 TEST(Relations, OutputsAreToldFromConstraints) {
     const Relations r = Compiled({"a*exp(-k*t)", "k <= a", "a = 2*k", "2*k >= a  # a comment", "pi = a"}, {"a", "k"});
-    ASSERT_NE(r.output, nullptr);
-    EXPECT_EQ(r.output->parameters, (std::vector<std::string>{"a", "k"}));
+    ASSERT_NE(r.OnlyOutput(), nullptr);
+    EXPECT_EQ(r.OnlyOutput()->parameters, (std::vector<std::string>{"a", "k"}));
     ASSERT_EQ(r.constraints.size(), 4u);
     const double bounds[][2] = {{-infinity, 0}, {0, 0}, {0, infinity}, {0, 0}};
     for (std::size_t i = 0; i < 4; ++i) {
@@ -107,14 +54,12 @@ TEST(Relations, OutputsAreToldFromConstraints) {
     }
     EXPECT_EQ(r.constraints[2].text, "2*k >= a  # a comment");
     // The constraint is left - right: at a = 3, k = 1, k - a = -2.
-    mpfr_t g;
-    mpfr_init2(g, 200);
-    ASSERT_TRUE(Exactly(r.constraints[0].program, {3, 1}, g));
-    EXPECT_EQ(mpfr_get_d(g, MPFR_RNDN), -2);
-    mpfr_clear(g);
-    EXPECT_NE(Compiled({"y = a*exp(-k*t)"}, {"a", "k"}).output, nullptr);
+    exact::Real g;
+    ASSERT_TRUE(exact::Value(r.constraints[0].program, {3, 1}, 0, {}, g));
+    EXPECT_EQ(mpfr_get_d(g.v, MPFR_RNDN), -2);
+    EXPECT_NE(Compiled({"y = a*exp(-k*t)"}, {"a", "k"}).OnlyOutput(), nullptr);
     const Relations alone = Compiled({"a^2 + k^2 <= 4"}, {"a", "k"});
-    EXPECT_EQ(alone.output, nullptr);
+    EXPECT_TRUE(alone.outputs.empty());
     EXPECT_EQ(alone.constraints.size(), 1u);
     EXPECT_EQ(model::RelationLines("a*t\n\n  # none\nk <= a # why\n"),
               (std::vector<model::RelationLine>{{1, "a*t"}, {4, "k <= a # why"}}));

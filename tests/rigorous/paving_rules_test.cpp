@@ -141,12 +141,13 @@ public:
 
     std::size_t ParameterCount() const override { return 1; }
     std::size_t KeptCount(int) const override { return 0; }
-    bool Revise(rigorous::State& s, Interval&, Interval&, rigorous::ModelScratch&) const override {
+    bool Revise(rigorous::State& s, std::size_t, Interval&, Interval&, rigorous::ModelScratch&) const override {
         if (!passes.empty()) ++passes.back();
         s[0].hi = s[0].lo + Width(s[0]) / 2;
         return true;
     }
-    Interval Enclose(const rigorous::State& s, const Interval& t, rigorous::ModelScratch&) const override {
+    Interval Enclose(const rigorous::State& s, std::size_t, const Interval& t, rigorous::ModelScratch&,
+                     Inputs) const override {
         const double w = Width(s[0]);
         return Interval(0, w + Width(t) * spread_ * std::pow(w, power_));
     }

@@ -57,7 +57,7 @@ std::optional<std::string> DocumentText(const PavingRequest& request, const std:
     if (notes != nullptr) *notes = PressNotes(request, paving);
     JsonValue first = PressValue(paving);
     first["boxes"] = boxes.Spool().Spliced();
-    DocumentHead head{request.epsilon, IsProven(request), std::nullopt, {}, std::nullopt, {}};
+    DocumentHead head{request.epsilon, IsProven(request), std::nullopt, {}, std::nullopt, {}, {}, {}};
     if (model_text) head.model = *model_text, head.names = request.names;
     std::string text;
     const bool written = WriteDocument(
