@@ -153,13 +153,34 @@ const Program& ProgramModel::OutputOf(std::size_t row) const {
     return rows_ == nullptr ? *program_ : *outputs_[rows_->output[row]];
 }
 
-const Interval* ProgramModel::InputsOf(std::size_t row, rigorous::ProvenModel::Inputs inputs,
-                                      rigorous::ModelScratch& scratch) const {
+const Interval* ProgramModel::InputsOf(const rigorous::State& s, std::size_t row, const Interval& t,
+                                      rigorous::ProvenModel::Inputs inputs, rigorous::ModelScratch& scratch) const {
     if (rows_ == nullptr) return nullptr;
     const Interval* whole = rows_->InputsOf(row);
     if (whole == nullptr || inputs == Inputs::whole) return whole;
-    scratch.inputs.resize(rows_->input_count);
-    for (std::size_t i = 0; i < rows_->input_count; ++i) scratch.inputs[i] = Interval(Midpoint(whole[i]));
+    const std::size_t n = rows_->input_count;
+    scratch.inputs.assign(whole, whole + n);
+    if (inputs == Inputs::aimed) {
+        // One input at a time, each at the middle of what still meets the
+        // row at the state's midpoint with those before it fixed, as a
+        // revision leaves it at the program's input nodes: a point of the
+        // inputs that meets the row there, where one revision can find it.
+        const Program& program = OutputOf(row);
+        Parameters& middle = scratch.parameters;
+        const MeasurementRow& m = rows_->rows[row];
+        for (std::size_t fixed = 0; fixed < n; ++fixed) {
+            middle.resize(program.parameters.size());
+            for (std::size_t i = 0; i < middle.size(); ++i) middle[i] = Interval(Midpoint(s[i]));
+            Interval at = t;
+            const std::vector<Interval> given = scratch.inputs;
+            if (!model::Revise(program, middle, at, Interval(m.y1, m.y2), scratch.values, given.data())) break;
+            for (std::size_t k = 0; k < WrittenNodes(program); ++k)
+                if (const Node& node = program.nodes[k];
+                    node.op == Op::input && static_cast<std::size_t>(node.index) == fixed)
+                    scratch.inputs[fixed] = Interval(Midpoint(scratch.values[k]));
+        }
+    }
+    for (Interval& x : scratch.inputs) x = Interval(Midpoint(x));
     return scratch.inputs.data();
 }
 
@@ -175,12 +196,12 @@ std::size_t ProgramModel::KeptCount(int outliers) const {
 
 bool ProgramModel::Revise(rigorous::State& s, std::size_t row, Interval& t, Interval& y,
                           rigorous::ModelScratch& scratch) const {
-    return model::Revise(OutputOf(row), s, t, y, scratch.values, InputsOf(row, Inputs::whole, scratch));
+    return model::Revise(OutputOf(row), s, t, y, scratch.values, InputsOf(s, row, t, Inputs::whole, scratch));
 }
 
 Interval ProgramModel::Enclose(const rigorous::State& s, std::size_t row, const Interval& t,
                                rigorous::ModelScratch& scratch, Inputs inputs) const {
-    return ModelOver(OutputOf(row), s, t, scratch.values, InputsOf(row, inputs, scratch));
+    return ModelOver(OutputOf(row), s, t, scratch.values, InputsOf(s, row, t, inputs, scratch));
 }
 
 bool ProgramModel::HasInputs() const { return rows_ != nullptr && rows_->input_count > 0; }

@@ -90,6 +90,7 @@ public:
     bool HasInputs() const override;
     std::size_t MeasurementEnd(std::size_t row) const override;
     std::size_t WidestMeasurement() const override;
+    bool NumbersRows() const override { return rows_ != nullptr; }
     bool PassesOverMetRows() const override { return true; }
     bool AdaptivePieces() const override;
     double Creep() const override;
@@ -101,7 +102,8 @@ public:
 
 private:
     const Program& OutputOf(std::size_t row) const;
-    const Interval* InputsOf(std::size_t row, Inputs inputs, rigorous::ModelScratch& scratch) const;
+    const Interval* InputsOf(const rigorous::State& s, std::size_t row, const Interval& t, Inputs inputs,
+                             rigorous::ModelScratch& scratch) const;
 
     const Program* program_;               // the first output's; null when there is none
     std::vector<const Program*> outputs_;  // with rows_, by output

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "paving/explained_store.h"
 #include "paving/step.h"
@@ -182,9 +183,10 @@ bool ProvenInside(const ProvenModel& model, MeasurementRows rows, const std::vec
     ModelScratch scratch;
     for (std::size_t c = 0; c < model.ConstraintCount(); ++c)
         if (!model.ConstraintHolds(p, c, scratch)) return false;
-    // The other inputs all over their intervals first, then at their
-    // midpoints, where the model has them.
-    const ProvenModel::Inputs ways[] = {ProvenModel::Inputs::whole, ProvenModel::Inputs::midpoints};
+    // The other inputs all over their intervals first, then, where the
+    // model has them, at one value each: aimed at the row's measurement
+    // when the row is one output, else at their midpoints (one value for
+    // all the outputs of the row).
     const std::size_t way_count = model.HasInputs() ? 2 : 1;
     int missed = 0;
     for (std::size_t first = 0, end; first < rows.size(); first = end) {
@@ -203,9 +205,12 @@ bool ProvenInside(const ProvenModel& model, MeasurementRows rows, const std::vec
             const double t = k == witness_pieces ? to : from + (to - from) * k / witness_pieces;
             if (!(m.t1 <= t && t <= m.t2)) continue;
             for (std::size_t w = 0; w < way_count && !witnessed; ++w) {
+                const ProvenModel::Inputs way = w == 0         ? ProvenModel::Inputs::whole
+                                                : end == first + 1 ? ProvenModel::Inputs::aimed
+                                                                   : ProvenModel::Inputs::midpoints;
                 witnessed = true;
                 for (std::size_t i = first; i < end && witnessed; ++i) {
-                    const Interval y = model.Enclose(p, i, Interval(t), scratch, ways[w]);
+                    const Interval y = model.Enclose(p, i, Interval(t), scratch, way);
                     witnessed = !IsEmpty(y) && IsSubset(y, Measured(rows[i]));
                 }
             }
@@ -217,6 +222,44 @@ bool ProvenInside(const ProvenModel& model, MeasurementRows rows, const std::vec
 }
 
 namespace {
+
+// A model over the rows a way keeps, numbered as in the whole table, for
+// a model whose rows' numbers say which row they are.
+class KeptRows final : public ProvenModel {
+public:
+    KeptRows(const ProvenModel& model, const std::vector<std::size_t>& places) : model_(model), places_(places) {}
+
+    std::size_t ParameterCount() const override { return model_.ParameterCount(); }
+    std::size_t KeptCount(int outliers) const override { return model_.KeptCount(outliers); }
+    bool Link(State& s) const override { return model_.Link(s); }
+    bool Revise(State& s, std::size_t row, Interval& t, Interval& y, ModelScratch& scratch) const override {
+        return model_.Revise(s, places_[row], t, y, scratch);
+    }
+    bool PredictsOutputs() const override { return model_.PredictsOutputs(); }
+    Interval Enclose(const State& s, std::size_t row, const Interval& t, ModelScratch& scratch,
+                     Inputs inputs) const override {
+        return model_.Enclose(s, places_[row], t, scratch, inputs);
+    }
+    bool HasInputs() const override { return model_.HasInputs(); }
+    // Ways are taken only where each measurement is one row.
+    bool PassesOverMetRows() const override { return model_.PassesOverMetRows(); }
+    bool AdaptivePieces() const override { return model_.AdaptivePieces(); }
+    double Creep() const override { return model_.Creep(); }
+    std::size_t ConstraintCount() const override { return model_.ConstraintCount(); }
+    bool ReviseConstraint(State& s, std::size_t c, ModelScratch& scratch) const override {
+        return model_.ReviseConstraint(s, c, scratch);
+    }
+    bool ConstraintHolds(const State& p, std::size_t c, ModelScratch& scratch) const override {
+        return model_.ConstraintHolds(p, c, scratch);
+    }
+    HullVerdict Relax(State& s, const std::vector<Interval>& times, const std::vector<Interval>& outputs) const override {
+        return model_.Relax(s, times, outputs);
+    }
+
+private:
+    const ProvenModel& model_;
+    const std::vector<std::size_t>& places_;
+};
 
 // The engine's side of the paving step (paving/step.h).
 struct Step {
@@ -244,10 +287,13 @@ struct Step {
 
     bool Contract(Box& p, int table, PavingObserver& observer, Contraction& c) const {
         const PavedAgainst against = Against(rows, ways, table, outliers);
-        if (!rigorous::Contract(model, against.rows, p, c.times, c.outputs, &observer,
+        std::optional<KeptRows> kept;
+        if (against.way != nullptr && model.NumbersRows()) kept.emplace(model, against.way->places);
+        const ProvenModel& paved = kept ? static_cast<const ProvenModel&>(*kept) : model;
+        if (!rigorous::Contract(paved, against.rows, p, c.times, c.outputs, &observer,
                                 ContractOptions{against.outliers, time_pieces, false}))
             return false;
-        c.inside = ProvenInside(model, against.rows, p, &c.times, against.outliers);
+        c.inside = ProvenInside(paved, against.rows, p, &c.times, against.outliers);
         if (const KeptTable* way = against.way) {
             // The rows left out explain nothing here.
             std::vector<Interval> measured(rows.size());

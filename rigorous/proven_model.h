@@ -46,9 +46,11 @@ public:
     virtual bool Revise(State& s, std::size_t row, Interval& t, Interval& y, ModelScratch& scratch) const = 0;
     virtual bool PredictsOutputs() const { return false; }
     // The row's outputs over the whole state at every time of t, rounded
-    // outward; the row's other inputs all over their intervals, or each at
-    // its midpoint (one value for every vector: a witness of the inside).
-    enum class Inputs { whole, midpoints };
+    // outward; the row's other inputs all over their intervals, or one
+    // value of each for every vector (a witness of the inside): its
+    // midpoint, or the midpoint of what still meets the row's measurement
+    // at the state's midpoint, aimed at the row alone.
+    enum class Inputs { whole, midpoints, aimed };
     virtual Interval Enclose(const State& s, std::size_t row, const Interval& t, ModelScratch& scratch,
                              Inputs inputs) const = 0;
     // Whether a row has inputs other than its time window.
@@ -61,6 +63,9 @@ public:
     // outlier leaves all of them out.
     virtual std::size_t MeasurementEnd(std::size_t row) const { return row + 1; }
     virtual std::size_t WidestMeasurement() const { return 1; }
+    // Whether a row's number says more than its bounds do (which output it
+    // measures, its inputs): the engine then never renumbers the rows.
+    virtual bool NumbersRows() const { return false; }
 
     // How the engine treats its rows: whether a row that the model over
     // the whole box and window already meets is passed over, and whether

@@ -128,6 +128,21 @@ Interval Around(const exact::Real& v, double margin) {
     return Interval(std::nextafter(near - margin, -INFINITY), std::nextafter(near + margin, INFINITY));
 }
 
+// Whether a paving kept the vector in a box it did not reject.
+struct Keeper : PavingObserver {
+    const std::vector<double>& truth;
+    bool found = false;
+    explicit Keeper(const std::vector<double>& v) : truth(v) {}
+    void Accepted(const box& b, const Explained&, Acceptance, int) override { Look(b); }
+    void Inside(const box& b, const Explained&, int) override { Look(b); }
+    void Look(const box& b) {
+        bool in = true;
+        for (std::size_t i = 0; i < truth.size(); ++i)
+            in = in && Inf(b[static_cast<int>(i) + 1]) <= truth[i] && truth[i] <= Sup(b[static_cast<int>(i) + 1]);
+        found = found || in;
+    }
+};
+
 // Random vectors and rows measured around their exact outputs, at inputs
 // drawn inside each row's intervals (some at the edges: 0, -0, the least
 // subnormal, large values): the contraction of a box around the vector,
@@ -213,19 +228,7 @@ TEST(OutputRows, ModelsOfSeveralOutputsAndInputsKeepEveryVectorThatMeetsTheRows)
             for (std::size_t i = 0; i < dim; ++i)
                 EXPECT_TRUE(p[i].lo <= truth[i] && truth[i] <= p[i].hi) << m.texts[0] << " trial " << trial;
             // A paving of it keeps it in a box it did not reject.
-            struct Keeper : PavingObserver {
-                const std::vector<double>& truth;
-                bool found = false;
-                explicit Keeper(const std::vector<double>& v) : truth(v) {}
-                void Accepted(const box& b, const Explained&, Acceptance, int) override { Look(b); }
-                void Inside(const box& b, const Explained&, int) override { Look(b); }
-                void Look(const box& b) {
-                    bool in = true;
-                    for (std::size_t i = 0; i < truth.size(); ++i)
-                        in = in && Inf(b[static_cast<int>(i) + 1]) <= truth[i] && truth[i] <= Sup(b[static_cast<int>(i) + 1]);
-                    found = found || in;
-                }
-            } keeper(truth);
+            Keeper keeper(truth);
             rigorous::Pave(model, built.rows.rows, around, 0.02, keeper);
             EXPECT_TRUE(keeper.found) << m.texts[0] << " trial " << trial;
             ++kept;
@@ -249,14 +252,19 @@ TEST(OutputRows, ARowOfTwoOutputsIsInsideOnlyWhenOneTimeMeetsBoth) {
 }
 
 // An input whose whole interval spreads the output beyond its measurement
-// is witnessed at its midpoint: the box is inside (some input explains the
-// row for every vector), and one whose midpoint misses is not.
+// is witnessed by one value: the box is inside (some input explains the
+// row for every vector), at the midpoint or away from it; a box that holds
+// a vector no input explains is not.
 TEST(OutputRows, AnInputIsWitnessedByOneValueForTheWholeBox) {
     Built built{Compiled({"y = a*S"}, {"a"}, {"S", "y"}), {}, {}};
     const std::vector<Interval> narrow{Interval(1, 1.0001)};
     ASSERT_EQ(model::RowsOfTable(Table({"S", "y"}, {{{0, 2}, {0.9, 1.1}}}), built.relations, built.rows), std::nullopt);
     EXPECT_TRUE(rigorous::ProvenInside(built.Model(), built.rows.rows, narrow, nullptr));
     ASSERT_EQ(model::RowsOfTable(Table({"S", "y"}, {{{0, 2}, {1.5, 1.9}}}), built.relations, built.rows), std::nullopt);
+    EXPECT_TRUE(rigorous::ProvenInside(built.Model(), built.rows.rows, narrow, nullptr));
+    // At a = 1 no S of [0, 2] reaches 2.0001.
+    ASSERT_EQ(model::RowsOfTable(Table({"S", "y"}, {{{0, 2}, {2.0001, 2.1}}}), built.relations, built.rows),
+              std::nullopt);
     EXPECT_FALSE(rigorous::ProvenInside(built.Model(), built.rows.rows, narrow, nullptr));
 }
 
@@ -278,6 +286,48 @@ TEST(OutputRows, AnOutlierLeavesOutEveryOutputOfItsRow) {
     const std::vector<Interval> point{Interval(2)};
     EXPECT_TRUE(rigorous::ProvenInside(built.Model(), built.rows.rows, point, nullptr, 1));
     EXPECT_FALSE(rigorous::ProvenInside(built.Model(), built.rows.rows, point, nullptr, 0));
+}
+
+// Six beacons known within 0.1, a distance to each within 0.1, one
+// beacon far from where it is said to be: wherever that row stands, a
+// paving that leaves one row out keeps the position the others meet, and
+// proves most of the set inside.
+TEST(OutputRows, AnOutlierAmongRowsOfTheirOwnInputsIsLeftOutWhereverItStands) {
+    const double beacons[6][3] = {{5.09392, 0.640775, 5.0111},  {4.51835, 7.25862, 2.5197},
+                                  {0.76443, 0.417032, 7.5308},  {7.6879, 8.74453, 3.52119},
+                                  {0.823486, 3.48106, 5.85707}, {11.70958, 4.42533, 4.73568}};
+    const std::vector<double> truth{6.32193, 5.49908};
+    for (int wrong : {0, 2, 5}) {
+        std::vector<std::vector<std::pair<double, double>>> rows;
+        // The wrong beacon (the last of the list) at row `wrong`.
+        std::vector<int> order{0, 1, 2, 3, 4};
+        order.insert(order.begin() + wrong, 5);
+        for (int b : order)
+            rows.push_back({{beacons[b][0] - 0.1, beacons[b][0] + 0.1},
+                            {beacons[b][1] - 0.1, beacons[b][1] + 0.1},
+                            {beacons[b][2] - 0.1, beacons[b][2] + 0.1}});
+        Built built{Compiled({"d = sqrt((x - bx)^2 + (y - by)^2)"}, {"x", "y"}, {"bx", "by", "d"}), {}, {}};
+        ASSERT_EQ(model::RowsOfTable(Table({"bx", "by", "d"}, rows), built.relations, built.rows), std::nullopt);
+        Keeper keeper(truth);
+        struct Counting : Keeper {
+            using Keeper::Keeper;
+            int inside = 0, accepted = 0;
+            void Accepted(const box& b, const Explained& e, Acceptance a, int d) override {
+                ++accepted;
+                Keeper::Accepted(b, e, a, d);
+            }
+            void Inside(const box& b, const Explained& e, int d) override {
+                ++inside;
+                Keeper::Inside(b, e, d);
+            }
+        } counted(truth);
+        rigorous::PaveOptions options;
+        options.outliers = 1;
+        rigorous::Pave(built.Model(), built.rows.rows, {Interval(0, 12), Interval(0, 12)}, 0.01, counted, options);
+        EXPECT_TRUE(counted.found) << "the wrong beacon at row " << wrong;
+        // Inside boxes witnessed by beacon positions aimed at each row.
+        EXPECT_GT(counted.inside, counted.accepted / 2) << "the wrong beacon at row " << wrong;
+    }
 }
 
 }  // namespace
