@@ -5,15 +5,13 @@
 
 int CoresHere() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, unsigned(max_threads))); }
 
-PavingRequest RequestOf(const CliOptions& o, const DataSet* data, const CompiledModel& model, int cores) {
+PavingRequest RequestOf(const CliOptions& o, const DataSet* data, int cores) {
     PavingRequest r;
     r.arithmetic = o.rigorous ? Arithmetic::proven : Arithmetic::estimated;
     r.epsilon = o.epsilon;
     r.initial = {rigorous::Interval(o.p1_lo, o.p1_hi), rigorous::Interval(o.p2_lo, o.p2_hi)};
-    if (model.relations != nullptr || model.program != nullptr || model.constraints != nullptr) {
+    if (!o.model.isEmpty()) {
         r.arithmetic = Arithmetic::proven;
-        r.program = model.program;
-        r.constraints = model.constraints;
         r.names = ParameterNames(o);
         r.initial.clear();
         for (const CliOptions::ModelParameter& p : o.parameters) r.initial.emplace_back(p.lo, p.hi);

@@ -9,9 +9,10 @@
 #include "run/paving_request.h"
 
 // The paving every press asks for: the engine, the precision, the initial
-// box, the measurements (the built-in table without `data`), the model and
-// what a press may spend, on `cores` threads unless --threads says.
-PavingRequest RequestOf(const CliOptions& o, const DataSet* data, const CompiledModel& model, int cores);
+// box, the measurements (the built-in table without `data`) and what a
+// press may spend, on `cores` threads unless --threads says; a model of
+// one's own is then set by UseModel (run/option_rules.h).
+PavingRequest RequestOf(const CliOptions& o, const DataSet* data, int cores);
 
 // The cores of this machine, at least 1 and at most the threads a request takes.
 int CoresHere();

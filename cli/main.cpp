@@ -253,37 +253,19 @@ int Execute(const ParsedCommandLine& parsed, const MergedParts* merged, MpiRanks
             if (StopRequested()) return 128 + CaughtSignal();
             return Fail(QString::fromStdString(error), 2);
         }
-        if (table && IsTimeAndOutput(*table)) {
-            rows = RowsOf(*table);
-            table.reset();
-        }
         if (!table) data.emplace(std::move(rows));
     }
-    CompiledModel compiled;
-    std::shared_ptr<const model::QuantityModel> quantities;
+    PavingRequest request =
+        RequestOf(o, data ? &*data : nullptr, ranks != nullptr ? ranks->ThreadsEach() : CoresHere());
     if (!o.model.isEmpty()) {
-        if (table)
-            if (const std::optional<std::string> clash = ParameterClash(*table, o.data.toStdString(), ParameterNames(o)))
-                return Fail(QString::fromStdString(*clash), 2);
-        auto relations = table ? CompileRelations(o.model_texts, o.model_origins, ParameterNames(o), *table)
-                               : CompileRelations(o.model_texts, o.model_origins, ParameterNames(o));
-        if (const std::string* error = std::get_if<std::string>(&relations)) return Fail(QString::fromStdString(*error), 2);
-        compiled = std::get<CompiledModel>(std::move(relations));
-        if (table) {
-            if (const std::optional<std::string> wrong =
-                    UseTable(*table, o.data.toStdString(), compiled, ParameterNames(o), quantities))
-                return Fail(QString::fromStdString(*wrong), 2);
-            compiled.program = nullptr;
-            data.emplace(quantities != nullptr ? quantities->rows.rows : std::vector<MeasurementRow>{});
-        }
-        // Constraints alone are a set of their own: without data, no rows.
-        if (compiled.program == nullptr && quantities == nullptr && !data) data.emplace(std::vector<MeasurementRow>{});
+        if (const std::optional<std::string> wrong = UseModel(request, o.model_texts, o.model_origins,
+                                                              table ? &*table : nullptr, o.data.toStdString()))
+            return Fail(QString::fromStdString(*wrong), 2);
+        // The rows drawn: the table's, or none for constraints alone.
+        if (table || request.rows.empty()) data.emplace(request.rows);
     }
     if (merged != nullptr && merged->Digest() != MeasurementsDigest(data ? data->Rows() : BuiltInMeasurements()))
         return Fail("merge: the measurements read now are not those the parts paved", 2);
-    PavingRequest request =
-        RequestOf(o, data ? &*data : nullptr, compiled, ranks != nullptr ? ranks->ThreadsEach() : CoresHere());
-    request.quantities = quantities;
     if (const std::optional<std::string> wrong = Validate(request)) return Fail(QString::fromStdString(*wrong), 2);
     if (ranks != nullptr) {
         ranks->Share(request, o.model.toStdString(), o.threads, table ? &*table : nullptr);

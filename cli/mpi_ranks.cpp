@@ -164,17 +164,9 @@ int MpiRanks::Serve() {
     Unpack(at, r.part);
     std::optional<std::string> wrong;
     if (!model.empty()) {
-        auto compiled = CompileModelText(model, r.names, table ? &*table : nullptr);
-        if (const std::string* error = std::get_if<std::string>(&compiled)) {
-            wrong = *error;
-        } else {
-            r.program = std::get<CompiledModel>(compiled).program;
-            r.constraints = std::get<CompiledModel>(compiled).constraints;
-            if (table) {
-                r.program = nullptr;
-                wrong = UseTable(*table, "--data", std::get<CompiledModel>(compiled), r.names, r.quantities);
-            }
-        }
+        std::vector<std::string> texts;
+        for (const model::RelationLine& line : model::RelationLines(model)) texts.push_back(line.text);
+        wrong = UseModel(r, texts, {}, table ? &*table : nullptr, "--data");
     }
     // Rank 0 checked the same request. A rank that still finds it wrong
     // (another build of sivia-cli there) ends the job with one line rather

@@ -1,5 +1,7 @@
 #include "run/option_rules.h"
 
+#include "run/paving_request.h"
+
 #include <algorithm>
 
 #include "io/number_text.h"
@@ -136,10 +138,31 @@ std::optional<std::string> UseTable(const QuantityTable& table, const std::strin
     return std::nullopt;
 }
 
-std::variant<CompiledModel, std::string> CompileModelText(const std::string& text,
-                                                          const std::vector<std::string>& names,
-                                                          const QuantityTable* table) {
-    std::vector<std::string> texts;
-    for (const model::RelationLine& line : model::RelationLines(text)) texts.push_back(line.text);
-    return table != nullptr ? CompileRelations(texts, {}, names, *table) : CompileRelations(texts, {}, names);
+
+std::optional<std::string> UseModel(PavingRequest& request, const std::vector<std::string>& texts,
+                                    const std::vector<std::string>& origins, const QuantityTable* table,
+                                    const std::string& data_name) {
+    request.arithmetic = Arithmetic::proven;
+    request.program = nullptr;
+    request.constraints = nullptr;
+    request.quantities = nullptr;
+    const bool named = table != nullptr && !IsTimeAndOutput(*table);
+    if (named)
+        if (std::optional<std::string> clash = ParameterClash(*table, data_name, request.names)) return clash;
+    auto relations = named ? CompileRelations(texts, origins, request.names, *table)
+                           : CompileRelations(texts, origins, request.names);
+    if (std::string* error = std::get_if<std::string>(&relations)) return std::move(*error);
+    const CompiledModel& compiled = std::get<CompiledModel>(relations);
+    request.constraints = compiled.constraints;
+    if (named) {
+        if (std::optional<std::string> wrong = UseTable(*table, data_name, compiled, request.names, request.quantities))
+            return wrong;
+        request.rows = request.quantities->rows.rows;
+        return std::nullopt;
+    }
+    request.program = compiled.program;
+    if (table != nullptr) request.rows = RowsOf(*table);
+    // Constraints alone are a set of their own: without data, no rows.
+    else if (request.program == nullptr) request.rows.clear();
+    return std::nullopt;
 }

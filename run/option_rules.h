@@ -58,6 +58,20 @@ std::variant<CompiledModel, std::string> CompileRelations(const std::vector<std:
 bool IsTimeAndOutput(const QuantityTable& table);
 std::vector<MeasurementRow> RowsOf(const QuantityTable& table);
 
+struct PavingRequest;
+
+// A model of one's own as every door takes it: the relations (`texts`,
+// each named by its origin) over the request's parameters (`names` and
+// `initial` already set), and the data, a table of named quantities or,
+// without one, the request's rows (the built-in table unless set). Sets the
+// request's program, constraints and quantities, its rows when the table
+// gives them, and the proven arithmetic. Constraints alone without a table
+// pave their own set: no rows. What is wrong otherwise, as
+// CompileRelations and UseTable say it (the table named `data_name`).
+std::optional<std::string> UseModel(PavingRequest& request, const std::vector<std::string>& texts,
+                                    const std::vector<std::string>& origins, const QuantityTable* table,
+                                    const std::string& data_name);
+
 // A quantity of the table that is also a parameter, in the words of
 // `name` (the data file); nothing when there is none.
 std::optional<std::string> ParameterClash(const QuantityTable& table, const std::string& name,
@@ -72,9 +86,3 @@ std::optional<std::string> UseTable(const QuantityTable& table, const std::strin
                                     const std::vector<std::string>& parameters,
                                     std::shared_ptr<const model::QuantityModel>& quantities);
 
-// A model carried as one text, its relations a line each (from one process
-// to another): compiled as CompileRelations does, each line named
-// "--model".
-std::variant<CompiledModel, std::string> CompileModelText(const std::string& text,
-                                                          const std::vector<std::string>& names,
-                                                          const QuantityTable* table = nullptr);
