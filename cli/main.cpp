@@ -259,7 +259,8 @@ int Execute(const ParsedCommandLine& parsed, const MergedParts* merged, MpiRanks
         RequestOf(o, data ? &*data : nullptr, ranks != nullptr ? ranks->ThreadsEach() : CoresHere());
     if (!o.model.isEmpty()) {
         if (const std::optional<std::string> wrong = UseModel(request, o.model_texts, o.model_origins,
-                                                              table ? &*table : nullptr, o.data.toStdString()))
+                                                              table ? &*table : nullptr, o.data.toStdString(),
+                                                              o.measured))
             return Fail(QString::fromStdString(*wrong), 2);
         // The rows drawn: the table's, or none for constraints alone.
         if (table || request.rows.empty()) data.emplace(request.rows);
@@ -268,7 +269,7 @@ int Execute(const ParsedCommandLine& parsed, const MergedParts* merged, MpiRanks
         return Fail("merge: the measurements read now are not those the parts paved", 2);
     if (const std::optional<std::string> wrong = Validate(request)) return Fail(QString::fromStdString(*wrong), 2);
     if (ranks != nullptr) {
-        ranks->Share(request, o.model.toStdString(), o.threads, table ? &*table : nullptr);
+        ranks->Share(request, o.model.toStdString(), o.threads, table ? &*table : nullptr, o.measured);
         if (const QString warning = ranks->ThreadsWarning(o.threads); o.threads > 0 && !warning.isEmpty())
             PrintLine(stderr, "sivia-cli: warning: " + warning);
     }

@@ -78,6 +78,19 @@ std::string UnpackText(std::string_view& at) {
     return text;
 }
 
+void PackNames(depth_first::Packed& out, const std::vector<std::string>& names) {
+    depth_first::Pack(out, names.size());
+    for (const std::string& name : names) PackText(out, name);
+}
+
+std::vector<std::string> UnpackNames(std::string_view& at) {
+    std::size_t n = 0;
+    depth_first::Unpack(at, n);
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < n; ++i) names.push_back(UnpackText(at));
+    return names;
+}
+
 // A table of quantities: its names, how each is given, its bounds.
 void PackTable(depth_first::Packed& out, const QuantityTable* table) {
     depth_first::Pack(out, table != nullptr);
@@ -115,7 +128,8 @@ std::optional<QuantityTable> UnpackTable(std::string_view& at) {
 
 // Every field a paving depends on, the model as its text: rank 0's
 // request whole, whatever the other ranks' command lines say.
-void MpiRanks::Share(const PavingRequest& r, const std::string& model, int threads, const QuantityTable* table) {
+void MpiRanks::Share(const PavingRequest& r, const std::string& model, int threads, const QuantityTable* table,
+                     const MeasurementOptions& measured) {
     using depth_first::Pack;
     depth_first::Packed out;
     Pack(out, r.arithmetic);
@@ -126,6 +140,8 @@ void MpiRanks::Share(const PavingRequest& r, const std::string& model, int threa
     Pack(out, r.rows);
     PackText(out, model);
     PackTable(out, table);
+    PackNames(out, measured.angles);
+    PackNames(out, measured.for_all);
     Pack(out, r.outliers);
     Pack(out, r.time_pieces);
     Pack(out, threads);
@@ -153,6 +169,9 @@ int MpiRanks::Serve() {
     Unpack(at, r.rows);
     const std::string model = UnpackText(at);
     const std::optional<QuantityTable> table = UnpackTable(at);
+    MeasurementOptions measured;
+    measured.angles = UnpackNames(at);
+    measured.for_all = UnpackNames(at);
     Unpack(at, r.outliers);
     Unpack(at, r.time_pieces);
     int threads = 0;
@@ -166,7 +185,7 @@ int MpiRanks::Serve() {
     if (!model.empty()) {
         std::vector<std::string> texts;
         for (const model::RelationLine& line : model::RelationLines(model)) texts.push_back(line.text);
-        wrong = UseModel(r, texts, {}, table ? &*table : nullptr, "--data");
+        wrong = UseModel(r, texts, {}, table ? &*table : nullptr, "--data", measured);
     }
     // Rank 0 checked the same request. A rank that still finds it wrong
     // (another build of sivia-cli there) ends the job with one line rather

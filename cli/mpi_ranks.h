@@ -7,6 +7,7 @@
 #include "cli/options.h"
 #include "paving/across.h"
 #include "paving/quantities.h"
+#include "run/option_rules.h"
 #include "run/paving_request.h"
 
 namespace cluster {
@@ -52,7 +53,7 @@ public:
     // named quantities the model is over, when it is (each rank makes its
     // rows again).
     void Share(const PavingRequest& request, const std::string& model, int threads,
-               const QuantityTable* table = nullptr);
+               const QuantityTable* table = nullptr, const MeasurementOptions& measured = {});
 
     // The other ranks: paves rank 0's request along with it until it ends;
     // the exit status.

@@ -110,6 +110,12 @@ struct Options {
         "RELATION"};
     const QCommandLineOption model_file_option{
         "model-file", "The relations of --model, one a line (blank lines and # comments allowed).", "FILE"};
+    const QCommandLineOption angle_option{
+        "angle", "With --model: the output NAME is an angle, met modulo a turn (2 pi); repeatable.", "NAME"};
+    const QCommandLineOption for_all_option{
+        "for-all", "With --model: the input NAME must meet each row all over its interval, not at some value of "
+                   "it; repeatable.",
+        "NAME"};
     const QCommandLineOption time_pieces_option{
         "time-pieces", "With --model: each measurement's time window is contracted in N pieces, 1 to 256 (default "
                        "16); 1 is the classic forward-backward revise, more converge closer to the solutions.",
@@ -141,6 +147,7 @@ struct Options {
                 trace_option, json_option, epsilon_option, rigorous_option, max_boxes_option, timeout_option,
                 data_option, write_data_option, param_option, view_option, data_view_option, boxes_option,
                 axes_option, outliers_option, ranges_option, ranges_only_option, range_width_option, model_option, model_file_option,
+                angle_option, for_all_option,
                 plot_option, threads_option, time_pieces_option, split_option, part_option, mpi_option,
                 progress_option, quiet_option};
     }
@@ -214,8 +221,10 @@ QString ReadModelFile(const QString& path, CliOptions& o) {
 QString ReadModel(const QCommandLineParser& parser, const Options& x, CliOptions& o) {
     const QStringList models = parser.values(x.model_option);
     const bool own = !models.isEmpty() || parser.isSet(x.model_file_option);
-    if (!own && (parser.isSet(x.plot_option) || parser.isSet(x.time_pieces_option)))
-        return QString(parser.isSet(x.plot_option) ? "--plot" : "--time-pieces") + ": only with --model";
+    for (const QCommandLineOption* option : {&x.plot_option, &x.time_pieces_option, &x.angle_option, &x.for_all_option})
+        if (!own && parser.isSet(*option)) return "--" + option->names().front() + ": only with --model";
+    for (const QString& name : parser.values(x.angle_option)) o.measured.angles.push_back(name.toStdString());
+    for (const QString& name : parser.values(x.for_all_option)) o.measured.for_all.push_back(name.toStdString());
     for (qsizetype i = 0; i < models.size(); ++i) {
         const std::string text = models[i].toStdString();
         if (const std::optional<std::string> empty = EmptyModel(text)) return QString::fromStdString(*empty);

@@ -9,6 +9,7 @@
 
 #include "paving/measurements.h"
 #include "platform/qt/picture_writer.h"
+#include "run/option_rules.h"
 
 struct CliOptions {
     int presses = 2;
@@ -48,6 +49,7 @@ struct CliOptions {
     // Each relation as given and where it came from ("--model", "--model 2",
     // "FILE:LINE"), for its errors.
     std::vector<std::string> model_texts, model_origins;
+    MeasurementOptions measured;  // --angle, --for-all
     struct ModelParameter {
         QString name;
         double lo, hi;

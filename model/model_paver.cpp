@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
+#include <utility>
 
 #include "rigorous/boxes.h"
 #include "rigorous/proven_engine.h"
@@ -153,6 +155,55 @@ const Program& ProgramModel::OutputOf(std::size_t row) const {
     return rows_ == nullptr ? *program_ : *outputs_[rows_->output[row]];
 }
 
+namespace {
+
+// A turn, rounded outward.
+const Interval turn(rigorous::Down(2 * std::numbers::pi), rigorous::Up(2 * std::numbers::pi));
+
+// y + k turns, rounded outward.
+Interval Turned(const Interval& y, double k) { return y + Interval(k) * turn; }
+
+// The whole numbers of turns k for which y + k turns may meet x, widened
+// by one each way: [first, last].
+std::pair<double, double> TurnsBetween(const Interval& x, const Interval& y) {
+    return {std::ceil((x.lo - y.hi) / (2 * std::numbers::pi)) - 1,
+            std::floor((x.hi - y.lo) / (2 * std::numbers::pi)) + 1};
+}
+
+// At most this many turns are told apart; beyond, an angle narrows nothing.
+constexpr double max_turns = 8;
+
+}  // namespace
+
+Interval ProgramModel::Target(std::size_t row, const Interval& measured, const rigorous::State& s, const Interval& t,
+                              const Interval* inputs, rigorous::ModelScratch& scratch) const {
+    if (rows_ == nullptr || !rows_->IsAngle(row)) return measured;
+    // The measured angle a whole number of turns away, wherever the outputs
+    // over the box may reach it: the hull of those copies.
+    const Interval reach = ModelOver(OutputOf(row), s, t, scratch.values, inputs);
+    if (IsEmpty(reach)) return reach;
+    if (!std::isfinite(reach.lo) || !std::isfinite(reach.hi)) return rigorous::Entire();
+    const auto [first, last] = TurnsBetween(reach, measured);
+    if (!(last - first <= max_turns)) return reach;
+    Interval target = rigorous::Empty();
+    for (double k = first; k <= last; ++k) target = Hull(target, Intersection(Turned(measured, k), reach));
+    return target;
+}
+
+bool ProgramModel::Meets(std::size_t row, const Interval& predicted, const Interval& measured) const {
+    if (IsEmpty(predicted)) return false;
+    if (rows_ == nullptr || !rows_->IsAngle(row)) return IsSubset(predicted, measured);
+    if (!std::isfinite(predicted.lo) || !std::isfinite(predicted.hi)) return false;
+    // Within one copy of the measurement, that copy's bounds taken inward.
+    const auto [first, last] = TurnsBetween(predicted, measured);
+    if (!(last - first <= max_turns)) return false;
+    for (double k = first; k <= last; ++k) {
+        const Interval lo = Turned(Interval(measured.lo), k), hi = Turned(Interval(measured.hi), k);
+        if (lo.hi <= predicted.lo && predicted.hi <= hi.lo) return true;
+    }
+    return false;
+}
+
 const Interval* ProgramModel::InputsOf(const rigorous::State& s, std::size_t row, const Interval& t,
                                       rigorous::ProvenModel::Inputs inputs, rigorous::ModelScratch& scratch) const {
     if (rows_ == nullptr) return nullptr;
@@ -160,6 +211,8 @@ const Interval* ProgramModel::InputsOf(const rigorous::State& s, std::size_t row
     if (whole == nullptr || inputs == Inputs::whole) return whole;
     const std::size_t n = rows_->input_count;
     scratch.inputs.assign(whole, whole + n);
+    // An input the row must meet all over stays whole in every witness.
+    const auto for_all = [&](std::size_t i) { return i < rows_->for_all.size() && rows_->for_all[i] != 0; };
     if (inputs == Inputs::aimed) {
         // One input at a time, each at the middle of what still meets the
         // row at the state's midpoint with those before it fixed, as a
@@ -169,18 +222,21 @@ const Interval* ProgramModel::InputsOf(const rigorous::State& s, std::size_t row
         Parameters& middle = scratch.parameters;
         const MeasurementRow& m = rows_->rows[row];
         for (std::size_t fixed = 0; fixed < n; ++fixed) {
+            if (for_all(fixed)) continue;
             middle.resize(program.parameters.size());
             for (std::size_t i = 0; i < middle.size(); ++i) middle[i] = Interval(Midpoint(s[i]));
             Interval at = t;
             const std::vector<Interval> given = scratch.inputs;
-            if (!model::Revise(program, middle, at, Interval(m.y1, m.y2), scratch.values, given.data())) break;
+            const Interval target = Target(row, Interval(m.y1, m.y2), middle, at, given.data(), scratch);
+            if (IsEmpty(target) || !model::Revise(program, middle, at, target, scratch.values, given.data())) break;
             for (std::size_t k = 0; k < WrittenNodes(program); ++k)
                 if (const Node& node = program.nodes[k];
                     node.op == Op::input && static_cast<std::size_t>(node.index) == fixed)
                     scratch.inputs[fixed] = Interval(Midpoint(scratch.values[k]));
         }
     }
-    for (Interval& x : scratch.inputs) x = Interval(Midpoint(x));
+    for (std::size_t i = 0; i < n; ++i)
+        if (!for_all(i)) scratch.inputs[i] = Interval(Midpoint(scratch.inputs[i]));
     return scratch.inputs.data();
 }
 
@@ -196,7 +252,23 @@ std::size_t ProgramModel::KeptCount(int outliers) const {
 
 bool ProgramModel::Revise(rigorous::State& s, std::size_t row, Interval& t, Interval& y,
                           rigorous::ModelScratch& scratch) const {
-    return model::Revise(OutputOf(row), s, t, y, scratch.values, InputsOf(s, row, t, Inputs::whole, scratch));
+    const Program& program = OutputOf(row);
+    const Interval* whole = InputsOf(s, row, t, Inputs::whole, scratch);
+    if (rows_ == nullptr || !rows_->AnyForAll()) {
+        const Interval target = Target(row, y, s, t, whole, scratch);
+        return !IsEmpty(target) && model::Revise(program, s, t, target, scratch.values, whole);
+    }
+    // Met for every value of an input: so at each end of its interval,
+    // each a row of its own (the other inputs as they are).
+    std::vector<Interval>& at = scratch.ends;
+    for (const bool upper : {false, true}) {
+        at.assign(whole, whole + rows_->input_count);
+        for (std::size_t i = 0; i < at.size(); ++i)
+            if (rows_->for_all[i] != 0) at[i] = Interval(upper ? at[i].hi : at[i].lo);
+        const Interval target = Target(row, y, s, t, at.data(), scratch);
+        if (IsEmpty(target) || !model::Revise(program, s, t, target, scratch.values, at.data())) return false;
+    }
+    return true;
 }
 
 Interval ProgramModel::Enclose(const rigorous::State& s, std::size_t row, const Interval& t,

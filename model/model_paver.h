@@ -88,6 +88,7 @@ public:
     Interval Enclose(const rigorous::State& s, std::size_t row, const Interval& t, rigorous::ModelScratch& scratch,
                      Inputs inputs) const override;
     bool HasInputs() const override;
+    bool Meets(std::size_t row, const Interval& predicted, const Interval& measured) const override;
     std::size_t MeasurementEnd(std::size_t row) const override;
     std::size_t WidestMeasurement() const override;
     bool NumbersRows() const override { return rows_ != nullptr; }
@@ -104,6 +105,11 @@ private:
     const Program& OutputOf(std::size_t row) const;
     const Interval* InputsOf(const rigorous::State& s, std::size_t row, const Interval& t, Inputs inputs,
                              rigorous::ModelScratch& scratch) const;
+    // What the row's output must reach: its measurement, or for an angle
+    // the copies of it a whole number of turns away that the outputs over
+    // the state may reach.
+    Interval Target(std::size_t row, const Interval& measured, const rigorous::State& s, const Interval& t,
+                    const Interval* inputs, rigorous::ModelScratch& scratch) const;
 
     const Program* program_;               // the first output's; null when there is none
     std::vector<const Program*> outputs_;  // with rows_, by output

@@ -34,12 +34,12 @@ QuantityModel RowAlone(const QuantityModel& model, std::size_t row) {
 
 std::optional<std::string> RowsOfTable(const QuantityTable& table, const Relations& relations, OutputRows& rows) {
     rows = {};
-    const std::size_t time = table.Find("t");
+    const std::size_t time = relations.cut.empty() ? table.names.size() : table.Find(relations.cut);
     // The inputs other than t, in the programs' order (the relations' own).
     std::vector<std::size_t> columns;
     std::vector<std::string> names;
     for (const std::string& name : relations.inputs)
-        if (name != "t") {
+        if (name != relations.cut) {
             columns.push_back(table.Find(name));
             names.push_back(name);
         }
@@ -58,7 +58,8 @@ std::optional<std::string> RowsOfTable(const QuantityTable& table, const Relatio
                     m.t1 = table.lo[table.At(r, time)];
                     m.t2 = table.hi[table.At(r, time)];
                 } else if (Reads(program, -1)) {
-                    return Line(table, r) + ": t is not given, and " + relations.outputs[k].name + " reads it";
+                    return Line(table, r) + ": " + relations.cut + " is not given, and " + relations.outputs[k].name +
+                           " reads it";
                 }
             }
             for (std::size_t i = 0; i < columns.size(); ++i) {

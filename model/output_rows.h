@@ -28,6 +28,18 @@ struct OutputRows {
     std::size_t input_count = 0;             // the inputs other than t
     std::vector<Interval> inputs;            // by row, input_count of them, in the programs' order
     std::size_t widest = 1;                  // the most rows one measurement makes
+    // By output: compared modulo a turn (2 pi), an angle.
+    std::vector<std::uint8_t> angle;
+    // By input (the programs' order): the row must be met for every value
+    // of its interval rather than for some.
+    std::vector<std::uint8_t> for_all;
+
+    bool IsAngle(std::size_t row) const { return !angle.empty() && angle[output[row]] != 0; }
+    bool AnyForAll() const {
+        for (std::uint8_t f : for_all)
+            if (f != 0) return true;
+        return false;
+    }
 
     const Interval* InputsOf(std::size_t row) const {
         return input_count == 0 ? nullptr : &inputs[row * input_count];

@@ -72,8 +72,8 @@ bool IdentifierPart(char c) { return std::isalnum(static_cast<unsigned char>(c))
 class Compiler {
 public:
     Compiler(const std::string& text, const std::vector<std::string>& parameters,
-             const std::vector<std::string>& inputs, Program& program, CompileError& error)
-        : text_(text), parameters_(parameters), inputs_(inputs), program_(program), error_(error) {}
+             const std::vector<std::string>& inputs, const std::string& cut, Program& program, CompileError& error)
+        : text_(text), parameters_(parameters), inputs_(inputs), cut_(cut), program_(program), error_(error) {}
 
     bool Run() {
         program_ = Program{};
@@ -82,7 +82,7 @@ public:
         for (const std::string& name : parameters_)
             if (!ValidParameterName(name)) return false;
         for (const std::string& name : inputs_)
-            if (name != "t") program_.inputs.push_back(name);
+            if (name != cut_) program_.inputs.push_back(name);
         Skip();
         if (pos_ == text_.size()) return Fail(1, "an expression is expected");
         const int result = Sum();
@@ -300,7 +300,7 @@ private:
         const std::string name = text_.substr(start, pos_ - start);
         for (std::size_t i = 0; i < inputs_.size(); ++i) {
             if (name != inputs_[i]) continue;
-            if (name == "t") return Add({Op::time});
+            if (name == cut_) return Add({Op::time});
             Node node{Op::input};
             node.index = static_cast<int>(std::find(program_.inputs.begin(), program_.inputs.end(), name) -
                                           program_.inputs.begin());
@@ -352,6 +352,7 @@ private:
     const std::string& text_;
     const std::vector<std::string>& parameters_;
     const std::vector<std::string>& inputs_;
+    const std::string& cut_;
     Program& program_;
     CompileError& error_;
     std::size_t pos_ = 0;
@@ -373,8 +374,8 @@ bool Compile(const std::string& text, const std::vector<std::string>& parameters
 }
 
 bool Compile(const std::string& text, const std::vector<std::string>& parameters,
-             const std::vector<std::string>& inputs, Program& program, CompileError& error) {
-    if (!Compiler(text, parameters, inputs, program, error).Run()) return false;
+             const std::vector<std::string>& inputs, Program& program, CompileError& error, const std::string& cut) {
+    if (!Compiler(text, parameters, inputs, cut, program, error).Run()) return false;
     if (!HasInputs(program) && !AddEquivalentForms(program)) {
         error = {0, "more than " + std::to_string(max_nodes) +
                         " operations with the forms that keep its sum of exponentials finite"};

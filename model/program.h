@@ -51,7 +51,7 @@ struct Node {
 struct Program {
     std::vector<Node> nodes;
     std::vector<std::string> parameters;  // by number
-    std::vector<std::string> inputs;      // the data's inputs other than t, by number
+    std::vector<std::string> inputs;      // the data's inputs other than the cut one (t), by number
     int result = -1;                      // the node that is y(t)
     std::vector<std::uint8_t> varies;     // by node: it depends on a parameter, t or an input
     // Forms exactly equal to the written one that stay finite where it
@@ -75,7 +75,7 @@ inline std::size_t WrittenNodes(const Program& program) {
 // Where and why a text is not a model. `column` counts from 1.
 // A model names 1 to this many parameters: the engines pave boxes of as
 // many components, and each more multiplies the work.
-inline constexpr int max_parameters = 6;
+inline constexpr int max_parameters = 12;
 
 // A compiled model holds at most this many nodes, its equivalent forms
 // (model/equivalent_forms.h) included: a sum of n exponentials adds n forms
@@ -97,10 +97,12 @@ struct CompileError {
 bool Compile(const std::string& text, const std::vector<std::string>& parameters, Program& program,
              CompileError& error);
 // The same over the named inputs of a row (`inputs`, t among them or not)
-// instead of t alone: t is Op::time, any other Op::input. A model with
-// inputs other than t has no other forms.
+// instead of t alone: the input `cut` (the one whose windows are cut into
+// pieces; none when it is not among them) is Op::time, any other
+// Op::input. A model with inputs other than it has no other forms.
 bool Compile(const std::string& text, const std::vector<std::string>& parameters,
-             const std::vector<std::string>& inputs, Program& program, CompileError& error);
+             const std::vector<std::string>& inputs, Program& program, CompileError& error,
+             const std::string& cut = "t");
 
 // Whether the program reads an input other than t.
 bool HasInputs(const Program& program);

@@ -125,8 +125,9 @@ std::string Listed(const std::vector<std::string>& names) {
 // One side compiled on its own, its errors at their column in the whole
 // relation.
 bool CompileSide(const std::string& side, std::size_t from, const std::vector<std::string>& parameters,
-                 const std::vector<std::string>& inputs, Program& program, CompileError& error) {
-    if (Compile(side, parameters, inputs, program, error)) return true;
+                 const std::vector<std::string>& inputs, const std::string& cut, Program& program,
+                 CompileError& error) {
+    if (Compile(side, parameters, inputs, program, error, cut)) return true;
     error.column += static_cast<int>(from);
     return false;
 }
@@ -154,8 +155,9 @@ namespace {
 // table of t and y).
 bool CompileOver(const std::vector<std::string>& texts, const std::vector<std::string>& parameters,
                  const std::vector<std::string>& quantities, std::vector<std::string> outputs, Relations& relations,
-                 RelationError& error) {
+                 RelationError& error, const std::string& cut) {
     relations = {};
+    relations.cut = cut;
     // A table of named quantities, rather than one whose output is y.
     const bool named = outputs.empty();
     // The outputs first: what is not one is an input that expressions read.
@@ -195,7 +197,8 @@ bool CompileOver(const std::vector<std::string>& texts, const std::vector<std::s
                             [&](const Output& o) { return o.name == output; }))
                 return Fail(error.error, at, output + " is given by an earlier relation");
             auto program = std::make_shared<Program>();
-            if (!CompileSide(split.right, split.right_from, parameters, inputs, *program, error.error)) return false;
+            if (!CompileSide(split.right, split.right_from, parameters, inputs, cut, *program, error.error))
+                return false;
             relations.outputs.push_back({output, std::move(program)});
             continue;
         }
@@ -204,7 +207,7 @@ bool CompileOver(const std::vector<std::string>& texts, const std::vector<std::s
         const std::pair<const std::string*, std::size_t> sides[] = {{&split.left, 0},
                                                                    {&split.right, split.right_from}};
         for (const auto& [side, from] : sides) {
-            if (!CompileSide(*side, from, parameters, inputs, c.program, error.error)) return false;
+            if (!CompileSide(*side, from, parameters, inputs, cut, c.program, error.error)) return false;
             std::string which;
             const std::size_t at = FirstInputAt(*side, inputs, which);
             if (UsesInput(c.program))
@@ -212,7 +215,7 @@ bool CompileOver(const std::vector<std::string>& texts, const std::vector<std::s
                             which + " is an input of the data: a constraint is of the parameters alone");
         }
         // The two sides as one difference; each compiled above, so is it.
-        if (!Compile("(" + split.left + ")-(" + split.right + ")", parameters, inputs, c.program, error.error))
+        if (!Compile("(" + split.left + ")-(" + split.right + ")", parameters, inputs, c.program, error.error, cut))
             return false;
         constexpr double infinity = std::numeric_limits<double>::infinity();
         c.lo = split.sign == Sign::at_most ? -infinity : 0;
@@ -226,12 +229,13 @@ bool CompileOver(const std::vector<std::string>& texts, const std::vector<std::s
 
 bool CompileRelations(const std::vector<std::string>& texts, const std::vector<std::string>& parameters,
                       Relations& relations, RelationError& error) {
-    return CompileOver(texts, parameters, {"t", "y"}, {"y"}, relations, error);
+    return CompileOver(texts, parameters, {"t", "y"}, {"y"}, relations, error, "t");
 }
 
 bool CompileRelations(const std::vector<std::string>& texts, const std::vector<std::string>& parameters,
-                      const std::vector<std::string>& quantities, Relations& relations, RelationError& error) {
-    return CompileOver(texts, parameters, quantities, {}, relations, error);
+                      const std::vector<std::string>& quantities, Relations& relations, RelationError& error,
+                      const std::string& cut) {
+    return CompileOver(texts, parameters, quantities, {}, relations, error, cut);
 }
 
 std::vector<std::string> UnusedQuantities(const Relations& relations) {

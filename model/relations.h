@@ -32,6 +32,7 @@ struct Output {
 struct Relations {
     std::vector<Output> outputs;      // in the order written; none when there are only constraints
     std::vector<std::string> inputs;  // the data's quantities that are not outputs, in the data's order
+    std::string cut = "t";            // the input whose windows are cut into pieces; empty: none
     std::vector<Constraint> constraints;
 
     // The one output's program; null when there is none or several.
@@ -50,8 +51,11 @@ struct RelationError {
 // that the expressions read. False with `error` set: a second relation
 // sign, an output that is not the data's or is given twice, a constraint
 // that uses an input, or what the compiler finds in a side.
+// `cut`: the input whose windows the engine cuts into pieces (t, unless
+// t is to hold all over its window: then none).
 bool CompileRelations(const std::vector<std::string>& texts, const std::vector<std::string>& parameters,
-                      const std::vector<std::string>& quantities, Relations& relations, RelationError& error);
+                      const std::vector<std::string>& quantities, Relations& relations, RelationError& error,
+                      const std::string& cut = "t");
 bool CompileRelations(const std::vector<std::string>& texts, const std::vector<std::string>& parameters,
                       Relations& relations, RelationError& error);
 

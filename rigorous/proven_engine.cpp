@@ -64,7 +64,7 @@ bool ReviseRow(const ProvenModel& model, std::size_t row, State& s, Interval& t,
         // A row that the model over the whole box and window already meets
         // narrows nothing: its pieces are not revised.
         const Interval whole = model.Enclose(s, row, t, scratch.model, ProvenModel::Inputs::whole);
-        if (!IsEmpty(whole) && IsSubset(whole, measured)) {
+        if (model.Meets(row, whole, measured)) {
             y = whole;
             return true;
         }
@@ -211,7 +211,7 @@ bool ProvenInside(const ProvenModel& model, MeasurementRows rows, const std::vec
                 witnessed = true;
                 for (std::size_t i = first; i < end && witnessed; ++i) {
                     const Interval y = model.Enclose(p, i, Interval(t), scratch, way);
-                    witnessed = !IsEmpty(y) && IsSubset(y, Measured(rows[i]));
+                    witnessed = model.Meets(i, y, Measured(rows[i]));
                 }
             }
             if (to == from) break;
@@ -241,6 +241,9 @@ public:
         return model_.Enclose(s, places_[row], t, scratch, inputs);
     }
     bool HasInputs() const override { return model_.HasInputs(); }
+    bool Meets(std::size_t row, const Interval& predicted, const Interval& measured) const override {
+        return model_.Meets(places_[row], predicted, measured);
+    }
     // Ways are taken only where each measurement is one row.
     bool PassesOverMetRows() const override { return model_.PassesOverMetRows(); }
     bool AdaptivePieces() const override { return model_.AdaptivePieces(); }

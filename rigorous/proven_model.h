@@ -25,6 +25,7 @@ struct ModelScratch {
     std::vector<Interval> values;
     std::vector<Interval> parameters;  // the state's parameters alone
     std::vector<Interval> inputs;      // a row's inputs as a model takes them
+    std::vector<Interval> ends;        // and at the ends of their intervals
 };
 
 class ProvenModel {
@@ -55,6 +56,12 @@ public:
                              Inputs inputs) const = 0;
     // Whether a row has inputs other than its time window.
     virtual bool HasInputs() const { return false; }
+    // Whether outputs enclosed as `predicted` all meet the row's measured
+    // ones: within them (an angle's, within them or a whole number of
+    // turns from them).
+    virtual bool Meets(std::size_t /*row*/, const Interval& predicted, const Interval& measured) const {
+        return !IsEmpty(predicted) && IsSubset(predicted, measured);
+    }
 
     // A measurement of several outputs is as many rows, one after the
     // other, that share its time window: the row after the last of the

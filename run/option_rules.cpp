@@ -55,11 +55,12 @@ namespace {
 std::variant<CompiledModel, std::string> Compiled(const std::vector<std::string>& texts,
                                                   const std::vector<std::string>& origins,
                                                   const std::vector<std::string>& names,
-                                                  const std::vector<std::string>* quantities) {
+                                                  const std::vector<std::string>* quantities, const std::string& cut) {
     auto relations = std::make_shared<model::Relations>();
     model::RelationError error;
-    const bool compiled = quantities == nullptr ? model::CompileRelations(texts, names, *relations, error)
-                                                : model::CompileRelations(texts, names, *quantities, *relations, error);
+    const bool compiled = quantities == nullptr
+                              ? model::CompileRelations(texts, names, *relations, error)
+                              : model::CompileRelations(texts, names, *quantities, *relations, error, cut);
     if (!compiled) {
         const std::size_t r = error.relation;
         return (r < origins.size() ? origins[r] : std::string("--model")) + ": " +
@@ -79,15 +80,14 @@ std::variant<CompiledModel, std::string> Compiled(const std::vector<std::string>
 std::variant<CompiledModel, std::string> CompileRelations(const std::vector<std::string>& texts,
                                                           const std::vector<std::string>& origins,
                                                           const std::vector<std::string>& names) {
-    return Compiled(texts, origins, names, nullptr);
+    return Compiled(texts, origins, names, nullptr, "t");
 }
 
 std::variant<CompiledModel, std::string> CompileRelations(const std::vector<std::string>& texts,
                                                           const std::vector<std::string>& origins,
                                                           const std::vector<std::string>& names,
-                                                          const QuantityTable& table) {
-    if (IsTimeAndOutput(table)) return Compiled(texts, origins, names, nullptr);
-    return Compiled(texts, origins, names, &table.names);
+                                                          const QuantityTable& table, const std::string& cut) {
+    return Compiled(texts, origins, names, &table.names, cut);
 }
 
 bool IsTimeAndOutput(const QuantityTable& table) {
@@ -118,7 +118,8 @@ std::optional<std::string> ParameterClash(const QuantityTable& table, const std:
 
 std::optional<std::string> UseTable(const QuantityTable& table, const std::string& name, const CompiledModel& model,
                                     const std::vector<std::string>& parameters,
-                                    std::shared_ptr<const model::QuantityModel>& quantities) {
+                                    std::shared_ptr<const model::QuantityModel>& quantities,
+                                    const MeasurementOptions& options) {
     quantities = nullptr;
     if (std::optional<std::string> clash = ParameterClash(table, name, parameters)) return clash;
     const model::Relations& relations = *model.relations;
@@ -134,28 +135,67 @@ std::optional<std::string> UseTable(const QuantityTable& table, const std::strin
     made->inputs = relations.inputs;
     if (std::optional<std::string> wrong = model::RowsOfTable(table, relations, made->rows))
         return name + ":" + *wrong;
+    model::OutputRows& rows = made->rows;
+    rows.angle.assign(relations.outputs.size(), 0);
+    for (const std::string& a : options.angles) {
+        std::size_t k = 0;
+        while (k < relations.outputs.size() && relations.outputs[k].name != a) ++k;
+        if (k == relations.outputs.size()) return "--angle " + a + ": not an output of the model";
+        rows.angle[k] = 1;
+    }
+    // The programs number the inputs other than the cut one as the
+    // relations list them.
+    std::vector<std::string> numbered;
+    for (const std::string& input : relations.inputs)
+        if (input != relations.cut) numbered.push_back(input);
+    rows.for_all.assign(numbered.size(), 0);
+    for (const std::string& f : options.for_all) {
+        const auto at = std::find(numbered.begin(), numbered.end(), f);
+        if (at == numbered.end()) return "--for-all " + f + ": not an input of the data";
+        rows.for_all[static_cast<std::size_t>(at - numbered.begin())] = 1;
+    }
     quantities = std::move(made);
     return std::nullopt;
+}
+
+QuantityTable TableOf(MeasurementRows rows) {
+    QuantityTable table;
+    table.names = {"t", "y"};
+    table.exact = {false, false};
+    for (const MeasurementRow& m : rows) {
+        table.lo.insert(table.lo.end(), {m.t1, m.y1});
+        table.hi.insert(table.hi.end(), {m.t2, m.y2});
+        table.lines.push_back(0);
+    }
+    return table;
 }
 
 
 std::optional<std::string> UseModel(PavingRequest& request, const std::vector<std::string>& texts,
                                     const std::vector<std::string>& origins, const QuantityTable* table,
-                                    const std::string& data_name) {
+                                    const std::string& data_name, const MeasurementOptions& options) {
     request.arithmetic = Arithmetic::proven;
     request.program = nullptr;
     request.constraints = nullptr;
     request.quantities = nullptr;
-    const bool named = table != nullptr && !IsTimeAndOutput(*table);
+    // Angles and inputs met all over are a table's: the built-in one is
+    // the quantities t and y.
+    const bool told = !options.angles.empty() || !options.for_all.empty();
+    std::optional<QuantityTable> rows_table;
+    if (told && table == nullptr) table = &rows_table.emplace(TableOf(request.rows));
+    const bool named = table != nullptr && (told || !IsTimeAndOutput(*table));
     if (named)
         if (std::optional<std::string> clash = ParameterClash(*table, data_name, request.names)) return clash;
-    auto relations = named ? CompileRelations(texts, origins, request.names, *table)
+    // A time that must be met all over its window is an input like any other.
+    const bool time_for_all = std::find(options.for_all.begin(), options.for_all.end(), "t") != options.for_all.end();
+    auto relations = named ? CompileRelations(texts, origins, request.names, *table, time_for_all ? "" : "t")
                            : CompileRelations(texts, origins, request.names);
     if (std::string* error = std::get_if<std::string>(&relations)) return std::move(*error);
     const CompiledModel& compiled = std::get<CompiledModel>(relations);
     request.constraints = compiled.constraints;
     if (named) {
-        if (std::optional<std::string> wrong = UseTable(*table, data_name, compiled, request.names, request.quantities))
+        if (std::optional<std::string> wrong =
+                UseTable(*table, data_name, compiled, request.names, request.quantities, options))
             return wrong;
         request.rows = request.quantities->rows.rows;
         return std::nullopt;

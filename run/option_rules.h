@@ -8,6 +8,7 @@
 
 #include "model/output_rows.h"
 #include "model/program.h"
+#include "paving/measurements.h"
 #include "paving/quantities.h"
 #include "model/relations.h"
 #include "rigorous/interval.h"
@@ -46,15 +47,26 @@ struct CompiledModel {
 std::variant<CompiledModel, std::string> CompileRelations(const std::vector<std::string>& texts,
                                                           const std::vector<std::string>& origins,
                                                           const std::vector<std::string>& names);
-// The same over a table's quantities.
+// The same over a table's quantities, `cut` the input whose windows are
+// cut into pieces (none when empty).
 std::variant<CompiledModel, std::string> CompileRelations(const std::vector<std::string>& texts,
                                                           const std::vector<std::string>& origins,
                                                           const std::vector<std::string>& names,
-                                                          const QuantityTable& table);
+                                                          const QuantityTable& table, const std::string& cut = "t");
+
+// How a table's measurements are met beyond their intervals: the outputs
+// compared modulo a turn (--angle), the inputs met all over their
+// intervals (--for-all) rather than at some value.
+struct MeasurementOptions {
+    std::vector<std::string> angles, for_all;
+};
+
+// Today's rows as a table of the quantities t and y.
+QuantityTable TableOf(MeasurementRows rows);
 
 // Whether a table is one of today's measurements: t and y alone, y on every
 // row. Its relations are then compiled as over the built-in table, and it
-// is read as MeasurementRow rows.
+// is read as MeasurementRow rows (unless measured with MeasurementOptions).
 bool IsTimeAndOutput(const QuantityTable& table);
 std::vector<MeasurementRow> RowsOf(const QuantityTable& table);
 
@@ -70,7 +82,7 @@ struct PavingRequest;
 // CompileRelations and UseTable say it (the table named `data_name`).
 std::optional<std::string> UseModel(PavingRequest& request, const std::vector<std::string>& texts,
                                     const std::vector<std::string>& origins, const QuantityTable* table,
-                                    const std::string& data_name);
+                                    const std::string& data_name, const MeasurementOptions& options = {});
 
 // A quantity of the table that is also a parameter, in the words of
 // `name` (the data file); nothing when there is none.
@@ -84,5 +96,6 @@ std::optional<std::string> ParameterClash(const QuantityTable& table, const std:
 // lacks an input that it reads.
 std::optional<std::string> UseTable(const QuantityTable& table, const std::string& name, const CompiledModel& model,
                                     const std::vector<std::string>& parameters,
-                                    std::shared_ptr<const model::QuantityModel>& quantities);
+                                    std::shared_ptr<const model::QuantityModel>& quantities,
+                                    const MeasurementOptions& options = {});
 

@@ -101,6 +101,61 @@ TEST_F(Quantities, TwoOutputsMeasuredOnSomeRowsEach) {
     EXPECT_EQ(again["P"], press["P"]);
 }
 
+// A row met all over its time window, and a bearing met across the cut at
+// ±pi: each option widens or cuts the paving as it says.
+TEST_F(Quantities, ARowMetAllOverItsWindowAndAnAngleModuloATurn) {
+    const QString window = Write("window.csv", "t_lo,t_hi,y_lo,y_hi\n0,1,0,1\n");
+    const QStringList line{"--data", window, "--model", "y = a*t + c", "--param", "a=-3,3", "--param", "c=-3,3",
+                           "--epsilon", "0.01", "--presses", "1", "--json", "--out", Out("o")};
+    const Result some = RunCli(line);
+    const Result all = RunCli(line + QStringList{"--for-all", "t"});
+    ASSERT_EQ(some.status, 0) << some.err.toStdString();
+    ASSERT_EQ(all.status, 0) << all.err.toStdString();
+    const QJsonObject p_some = Document(some.out)["presses"].toArray()[0].toObject();
+    const QJsonObject p_all = Document(all.out)["presses"].toArray()[0].toObject();
+    // Some time of the window: a line through the row anywhere in the box.
+    EXPECT_EQ(Side(p_some, 0), std::make_pair(-3.0, 3.0));
+    // Every time: a in [-1, 1], c in [0, 1], to a few roundings.
+    const auto near = [](std::pair<double, double> side, double lo, double hi) {
+        return side.first <= lo && side.first > lo - 1e-9 && side.second >= hi && side.second < hi + 1e-9;
+    };
+    EXPECT_TRUE(near(Side(p_all, 0), -1, 1));
+    EXPECT_TRUE(near(Side(p_all, 1), 0, 1));
+
+    const QString bearing = Write("bearing.csv", "b_lo,b_hi\n3.05,3.20\n");
+    const QStringList angle{"--data", bearing, "--model", "b = atan2(y, x)", "--param", "x=-2,-1", "--param",
+                            "y=-0.3,0.3", "--epsilon", "0.005", "--presses", "1", "--json", "--out", Out("o")};
+    const Result plain = RunCli(angle);
+    const Result turned = RunCli(angle + QStringList{"--angle", "b"});
+    ASSERT_EQ(plain.status, 0) << plain.err.toStdString();
+    ASSERT_EQ(turned.status, 0) << turned.err.toStdString();
+    // Below the axis the angle is near -pi: 3.20 - 2 pi reaches it.
+    const double y_plain = Side(Document(plain.out)["presses"].toArray()[0].toObject(), 1).first;
+    const double y_turned = Side(Document(turned.out)["presses"].toArray()[0].toObject(), 1).first;
+    EXPECT_GE(y_plain, 0);
+    EXPECT_LE(y_turned, -2 * std::tan(3.20 - M_PI) + 1e-9);
+    EXPECT_GE(y_turned, -2 * std::tan(3.20 - M_PI) - 0.01);
+}
+
+// Twelve parameters are paved; a thirteenth is refused.
+TEST_F(Quantities, TwelveParametersAndNoMore) {
+    QStringList twelve;
+    for (int k = 1; k <= 13; ++k) {
+        twelve << "--param" << QString("p%1=0,1").arg(k);
+        if (k <= 12) twelve << "--model" << QString("p%1 >= 0.5").arg(k);
+    }
+    const QStringList base{"--epsilon", "0.1", "--presses", "1", "--json", "--out", Out("o")};
+    QStringList just = twelve.mid(0, twelve.size() - 2);
+    const Result r = RunCli(just + base);
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QJsonObject press = Document(r.out)["presses"].toArray()[0].toObject();
+    EXPECT_EQ(press["counts"].toObject()["inside"].toInt(), 1);
+    EXPECT_EQ(Side(press, 11), std::make_pair(0.5, 1.0));
+    const Result more = RunCli(twelve + base);
+    EXPECT_EQ(more.status, 2);
+    EXPECT_TRUE(more.err.startsWith("sivia-cli: --model: name 1 to 12 parameters")) << more.err.toStdString();
+}
+
 TEST_F(Quantities, AWrongTableIsToldAtItsLineAndNothingIsWritten) {
     const QString enzyme = Write("e.csv", "S_lo,S_hi,v_lo,v_hi\n1,2,0.3,0.4\n");
     const QString typo = Write("typo.csv", "S_lo,S_hi,v_lo,v_hi,w\n1,2,0.3,0.4,5\n");
@@ -121,6 +176,9 @@ TEST_F(Quantities, AWrongTableIsToldAtItsLineAndNothingIsWritten) {
         {QStringList{"--data", enzyme, "--model", "v = Vmax*S/(Km + S)", "--model", "Km <= S", "--param", "Vmax=0,3",
                      "--param", "Km=0,10"},
          "--model 2: column 7: S is an input of the data: a constraint is of the parameters alone"},
+        {QStringList{"--data", enzyme, "--angle", "S"} + model, "--angle S: not an output of the model"},
+        {QStringList{"--data", enzyme, "--for-all", "v"} + model, "--for-all v: not an input of the data"},
+        {QStringList{"--data", enzyme, "--for-all", "S"}, "--for-all: only with --model"},
         {QStringList{"--data", enzyme, "--model", "u = Vmax*S", "--param", "Vmax=0,3"},
          "--model: column 1: u is neither a quantity of the data (S, v) nor a parameter (Vmax)"},
     };

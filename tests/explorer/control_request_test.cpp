@@ -64,7 +64,7 @@ TEST(ControlRequest, EachRefusalInTheStatusLinesWords) {
         {"a bad range", [](ControlTexts& c) { c.box = "p1=1,0 p2=0,1"; }, "initial box: 'p1=1,0' is not NAME=LO,HI with LO <= HI"},
         {"t as a parameter", [](ControlTexts& c) { c.box = "t=0,1"; }, "initial box: 't=0,1' is not NAME=LO,HI with LO <= HI"},
         {"other names, no model", [](ControlTexts& c) { c.box = "a=0,1 b=0,1"; }, "initial box: the built-in model takes p1 and p2"},
-        {"no parameter for a model", [](ControlTexts& c) { c.box = "", c.model = "2*t"; }, "initial box: name 1 to 6 parameters"},
+        {"no parameter for a model", [](ControlTexts& c) { c.box = "", c.model = "2*t"; }, "initial box: name 1 to 12 parameters"},
         {"a model that does not compile", [](ControlTexts& c) { c.box = "a=0,1", c.model = "a*"; },
          "model: column 3: the expression ends too soon"},
         {"a name twice", [](ControlTexts& c) { c.box = "a=0,1 a=0,2", c.model = "a"; }, "model: parameter 'a' is named twice"},

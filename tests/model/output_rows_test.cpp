@@ -330,4 +330,95 @@ TEST(OutputRows, AnOutlierAmongRowsOfTheirOwnInputsIsLeftOutWhereverItStands) {
     }
 }
 
+// A box said inside at its sampled points: the model's value there, in
+// 200-bit MPFR, meets `holds`.
+struct InsideBoxes : Keeper {
+    using Keeper::Keeper;
+    std::vector<box> inside;
+    void Inside(const box& b, const Explained& e, int d) override {
+        inside.push_back(b);
+        Keeper::Inside(b, e, d);
+    }
+};
+
+// Rows met all over an input's interval (--for-all), and angles met
+// modulo a turn (--angle): the vector the rows were made from is kept, and
+// every point of an inside box meets every row as each says.
+TEST(OutputRows, AnglesAndInputsMetAllOverKeepTheirVectorsAndAreInsideOnlyWhereTheyHold) {
+    std::mt19937_64 rng(31);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double pi = 3.14159265358979323846;
+    int checked = 0;
+    for (int trial = 0; trial < 30; ++trial) {
+        const bool angle = trial % 2 == 1;
+        Built built{angle ? Compiled({"r = atan2(y - by, x - bx)"}, {"x", "y"}, {"bx", "by", "r"})
+                          : Compiled({"z = x*S + y*S^2"}, {"x", "y"}, {"S", "z"}),
+                    {}, {}};
+        const std::vector<double> truth{-1 + 2 * unit(rng), -1 + 2 * unit(rng)};
+        std::vector<std::vector<std::pair<double, double>>> rows;
+        for (int row = 0; row < 4; ++row) {
+            if (angle) {
+                // A landmark at a point; its bearing measured a whole number
+                // of turns away.
+                const double bx = -3 + 6 * unit(rng), by = -3 + 6 * unit(rng);
+                const double exact = std::atan2(truth[1] - by, truth[0] - bx) + 2 * pi * (int(rng() % 3) - 1);
+                const double margin = 0.05 + 0.1 * unit(rng);
+                rows.push_back({{bx, bx}, {by, by}, {exact - margin, exact + margin}});
+            } else {
+                // S over an interval, z over the model's range there.
+                const double s1 = -2 + 3 * unit(rng), s2 = s1 + unit(rng);
+                double lo = INFINITY, hi = -INFINITY;
+                for (int k = 0; k <= 2000; ++k) {
+                    const double v = s1 + (s2 - s1) * k / 2000;
+                    lo = std::min(lo, truth[0] * v + truth[1] * v * v);
+                    hi = std::max(hi, truth[0] * v + truth[1] * v * v);
+                }
+                rows.push_back({{s1, s2}, {lo - 0.05, hi + 0.05}});
+            }
+        }
+        const QuantityTable table =
+            angle ? Table({"bx", "by", "r"}, rows) : Table({"S", "z"}, rows);
+        ASSERT_EQ(model::RowsOfTable(table, built.relations, built.rows), std::nullopt);
+        if (angle) built.rows.angle = {1};
+        else built.rows.for_all = {1};
+        InsideBoxes paving(truth);
+        rigorous::Pave(built.Model(), built.rows.rows, {Interval(-1.5, 1.5), Interval(-1.5, 1.5)}, 0.05, paving);
+        EXPECT_TRUE(paving.found) << "trial " << trial;
+        // Every corner and the middle of every inside box meets every row.
+        for (const box& b : paving.inside)
+            for (int corner = 0; corner < 5; ++corner) {
+                const double x = corner == 4 ? (Inf(b[1]) + Sup(b[1])) / 2 : corner % 2 ? Sup(b[1]) : Inf(b[1]);
+                const double y = corner == 4 ? (Inf(b[2]) + Sup(b[2])) / 2 : corner / 2 ? Sup(b[2]) : Inf(b[2]);
+                for (const auto& row : rows) {
+                    const model::Program& program = *built.relations.outputs[0].program;
+                    if (angle) {
+                        exact::Real v;
+                        ASSERT_TRUE(exact::Value(program, {x, y}, 0, {row[0].first, row[1].first}, v));
+                        // Some whole number of turns brings it within the row.
+                        bool within = false;
+                        for (int k = -3; k <= 3; ++k) {
+                            exact::Real shifted, turn;
+                            mpfr_const_pi(turn.v, MPFR_RNDN);
+                            mpfr_mul_si(turn.v, turn.v, 2 * k, MPFR_RNDN);
+                            mpfr_add(shifted.v, v.v, turn.v, MPFR_RNDN);
+                            within = within || (mpfr_cmp_d(shifted.v, row[2].first) >= 0 &&
+                                                mpfr_cmp_d(shifted.v, row[2].second) <= 0);
+                        }
+                        EXPECT_TRUE(within) << "trial " << trial << " at " << x << ", " << y;
+                    } else {
+                        for (int k = 0; k <= 20; ++k) {
+                            exact::Real v;
+                            const double at = row[0].first + (row[0].second - row[0].first) * k / 20;
+                            ASSERT_TRUE(exact::Value(program, {x, y}, 0, {at}, v));
+                            EXPECT_TRUE(mpfr_cmp_d(v.v, row[1].first) >= 0 && mpfr_cmp_d(v.v, row[1].second) <= 0)
+                                << "trial " << trial << " at " << x << ", " << y << ", S = " << at;
+                        }
+                    }
+                    ++checked;
+                }
+            }
+    }
+    EXPECT_GT(checked, 1000);
+}
+
 }  // namespace

@@ -58,7 +58,7 @@ TEST(Request, ValidateNamesTheFirstFault) {
         {"a reversed range", [](PavingRequest& r) { r.initial[1] = rigorous::Interval(2, 1); },
          "--param p2: finite LO <= HI is accepted"},
         {"names and box apart", [](PavingRequest& r) { r.names.push_back("p3"); },
-         "--model: name 1 to 6 parameters with --param NAME=LO,HI"},
+         "--model: name 1 to 12 parameters with --param NAME=LO,HI"},
         {"other names, built-in model", [](PavingRequest& r) { r.names = {"x", "y"}; },
          "--param: the built-in model takes p1 and p2"},
         {"a model of one's own, estimated", [](PavingRequest& r) { r = ModelRequest(), r.arithmetic = Arithmetic::estimated; },

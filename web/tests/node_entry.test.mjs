@@ -123,7 +123,7 @@ const refused = [
   [['--time-pieces', '4'], '--time-pieces: only with --model'],
   [['--max-boxes', '0'], "--max-boxes '0': a whole number from 1 to 1000000000000 is accepted"],
   [['--model', 'a*', '--param', 'a=0,1'], '--model: column 3: the expression ends too soon'],
-  [['--model', 'a'], '--model: name 1 to 6 parameters with --param NAME=LO,HI'],
+  [['--model', 'a'], '--model: name 1 to 12 parameters with --param NAME=LO,HI'],
   [['--data', '/nonexistent/table.csv'], '/nonexistent/table.csv: cannot be read (No such file or directory)'],
   [['--data', docs], `${docs}: cannot be read (Is a directory)`],
   [['--data', join(docs, '..', 'README.md')], `${join(docs, '..', 'README.md')}:3: unknown column`],
