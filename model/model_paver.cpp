@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <utility>
 
@@ -324,6 +325,53 @@ bool ProgramModel::ConstraintHolds(const rigorous::State& s, std::size_t c, rigo
     const Interval g = ModelOver(constraint.program, ParametersOf(s, constraint.program.parameters.size(), scratch),
                                  Interval(0), scratch.values);
     return !IsEmpty(g) && IsSubset(g, Interval(constraint.lo, constraint.hi));
+}
+
+namespace {
+
+// A cut is taken where the piece it proves inside is at least this part of
+// the side, and this part of the side short of the complement's hull, so
+// that the rounding of the proof does not reach the boundary.
+constexpr double least_piece = 0.05;
+constexpr double short_of = 1e-6;
+
+}  // namespace
+
+bool ProgramModel::Cut(const rigorous::State& s, std::size_t& side, double& at, rigorous::ModelScratch& scratch) const {
+    if (constraints_ == nullptr || constraints_->empty()) return false;
+    const std::size_t n = ParameterCount();
+    // The hull of where some constraint fails: each inequality's complement
+    // contracted; past it, every constraint holds.
+    std::vector<Interval> failing(n, rigorous::Empty());
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    for (const Constraint& c : *constraints_) {
+        if (c.lo == c.hi) return false;  // an equation fails almost everywhere
+        Parameters& p = ParametersOf(s, n, scratch);
+        Interval t(0);
+        const Interval complement = c.lo == -infinity ? Interval(c.hi, infinity) : Interval(-infinity, c.lo);
+        if (!model::Revise(c.program, p, t, complement, scratch.values)) continue;
+        for (std::size_t i = 0; i < n; ++i) failing[i] = Hull(failing[i], p[i]);
+    }
+    // The cut that frees the widest piece.
+    double best = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double width = s[i].hi - s[i].lo;
+        if (!(width > 0)) continue;
+        if (IsEmpty(failing[i])) return false;  // inside already: nothing to cut
+        const double below = failing[i].lo - width * short_of - s[i].lo;
+        const double above = s[i].hi - (failing[i].hi + width * short_of);
+        if (below / width > std::max(best, least_piece)) {
+            best = below / width;
+            side = i;
+            at = s[i].lo + below;
+        }
+        if (above / width > std::max(best, least_piece)) {
+            best = above / width;
+            side = i;
+            at = s[i].hi - above;
+        }
+    }
+    return best > 0;
 }
 
 bool Contract(const Program& program, MeasurementRows measurements, Parameters& p, std::vector<Interval>& times,

@@ -100,6 +100,7 @@ public:
     std::size_t ConstraintCount() const override { return constraints_ == nullptr ? 0 : constraints_->size(); }
     bool ReviseConstraint(rigorous::State& s, std::size_t c, rigorous::ModelScratch& scratch) const override;
     bool ConstraintHolds(const rigorous::State& p, std::size_t c, rigorous::ModelScratch& scratch) const override;
+    bool Cut(const rigorous::State& p, std::size_t& side, double& at, rigorous::ModelScratch& scratch) const override;
 
 private:
     const Program& OutputOf(std::size_t row) const;

@@ -258,6 +258,9 @@ public:
     HullVerdict Relax(State& s, const std::vector<Interval>& times, const std::vector<Interval>& outputs) const override {
         return model_.Relax(s, times, outputs);
     }
+    bool Cut(const State& p, std::size_t& side, double& at, ModelScratch& scratch) const override {
+        return model_.Cut(p, side, at, scratch);
+    }
 
 private:
     const ProvenModel& model_;
@@ -312,7 +315,14 @@ struct Step {
         std::size_t k = 0;
         for (std::size_t i = 1; i < p.size(); ++i)
             if (rigorous::Width(p[i]) > rigorous::Width(p[k])) k = i;
-        const double c = Midpoint(p[k]);
+        double c = Midpoint(p[k]);
+        thread_local ModelScratch scratch;
+        std::size_t side = 0;
+        double at = 0;
+        if (model.Cut(p, side, at, scratch) && side < p.size() && p[side].lo < at && at < p[side].hi) {
+            k = side;
+            c = at;
+        }
         if (!(p[k].lo < c && c < p[k].hi)) return std::nullopt;
         std::pair<Box, Box> halves{p, p};
         halves.first[k].hi = c;

@@ -92,6 +92,13 @@ public:
     virtual bool ReviseConstraint(State&, std::size_t /*c*/, ModelScratch&) const { return true; }
     virtual bool ConstraintHolds(const State& /*p*/, std::size_t /*c*/, ModelScratch&) const { return true; }
 
+    // Where a box the engine cannot decide is best cut in two: a side and a
+    // point within it such that one piece is likely proven inside at once
+    // (the complement of the constraints contracted away from it); false:
+    // the midpoint of the widest side. Only where the pieces go, never what
+    // is proven: each piece is contracted and proven as any box.
+    virtual bool Cut(const State& /*p*/, std::size_t& /*side*/, double& /*at*/, ModelScratch&) const { return false; }
+
     // The rows' linear relaxations together, where the model has them:
     // narrows the state (times and outputs as the revisions left them).
     virtual HullVerdict Relax(State&, const std::vector<Interval>& /*times*/,

@@ -223,4 +223,25 @@ TEST(Relations, ConstraintsAlonePaveTheSetTheyDescribe) {
     EXPECT_LE(highest, 2 + 2 * epsilon);
 }
 
+// A box across the circle's edge is cut where the complement of the
+// constraint ends, just short of it: the piece within is proven inside
+// whole, not box by box.
+TEST(Relations, AnUndecidedBoxIsCutWhereTheComplementEnds) {
+    const Relations r = Compiled({"x^2 + y^2 <= 4"}, {"x", "y"});
+    const model::ProgramModel model(nullptr, r.constraints);
+    rigorous::ModelScratch scratch;
+    std::size_t side = 9;
+    double at = 0;
+    ASSERT_TRUE(model.Cut({Interval(0, 3), Interval(0, 1)}, side, at, scratch));
+    EXPECT_EQ(side, 0u);
+    EXPECT_LT(at, std::sqrt(3.0));
+    EXPECT_GT(at, std::sqrt(3.0) - 1e-5);
+    EXPECT_TRUE(rigorous::ProvenInside(model, {}, {Interval(0, at), Interval(0, 1)}, nullptr));
+    // An equation fails almost everywhere: no cut; nor where the box is
+    // inside already.
+    const Relations equal = Compiled({"x^2 + y^2 = 4"}, {"x", "y"});
+    EXPECT_FALSE(model::ProgramModel(nullptr, equal.constraints).Cut({Interval(0, 3), Interval(0, 1)}, side, at, scratch));
+    EXPECT_FALSE(model.Cut({Interval(0, 1), Interval(0, 1)}, side, at, scratch));
+}
+
 }  // namespace
