@@ -89,7 +89,8 @@ TEST(Readme, EverySiviaCliCommandOfThePagesRunsAsWrittenAndDrawsWhatItSays) {
     QStringList commands;
     for (const QString& page : readme_test::Pages()) {
         const QStringList own = PageCommands(page);
-        if (page.endsWith("/README.md")) {
+        // The project's README, not a folder's own under docs/.
+        if (page == readme_test::SourcePath("README.md")) {
             EXPECT_GE(own.size(), 6) << "the README's commands were not found";
         }
         commands << own;
