@@ -256,6 +256,7 @@ bool ProgramModel::Revise(rigorous::State& s, std::size_t row, Interval& t, Inte
     const Program& program = OutputOf(row);
     const Interval* whole = InputsOf(s, row, t, Inputs::whole, scratch);
     if (rows_ == nullptr || !rows_->AnyForAll()) {
+        if (rows_ != nullptr && rows_->widest > 1) return ReviseTogether(s, row, t, y, scratch);
         const Interval target = Target(row, y, s, t, whole, scratch);
         return !IsEmpty(target) && model::Revise(program, s, t, target, scratch.values, whole);
     }
@@ -269,6 +270,37 @@ bool ProgramModel::Revise(rigorous::State& s, std::size_t row, Interval& t, Inte
         const Interval target = Target(row, y, s, t, at.data(), scratch);
         if (IsEmpty(target) || !model::Revise(program, s, t, target, scratch.values, at.data())) return false;
     }
+    return true;
+}
+
+bool ProgramModel::ReviseTogether(rigorous::State& s, std::size_t row, Interval& t, const Interval& y,
+                                  rigorous::ModelScratch& scratch) const {
+    // The outputs of one measurement share one time and one value of each
+    // input: each output of it in turn narrows the time and the inputs the
+    // next one reads, twice round, this row's own last.
+    std::size_t first = row;
+    while (first > 0 && rows_->measurement[first - 1] == rows_->measurement[row]) --first;
+    const std::size_t end = rows_->end[row];
+    const Interval* whole = rows_->InputsOf(row);
+    std::vector<Interval>& shared = scratch.ends;
+    if (whole != nullptr) shared.assign(whole, whole + rows_->input_count);
+    else shared.clear();
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t k = first; k <= end; ++k) {
+            if (k == row || (k == end && round == 0)) continue;
+            const std::size_t j = k == end ? row : k;
+            const Program& program = OutputOf(j);
+            const Interval measured = j == row ? y : Interval(rows_->rows[j].y1, rows_->rows[j].y2);
+            const Interval target = Target(j, measured, s, t, shared.data(), scratch);
+            if (IsEmpty(target) || !model::Revise(program, s, t, target, scratch.values, whole ? shared.data() : nullptr))
+                return false;
+            for (std::size_t n = 0; n < WrittenNodes(program); ++n)
+                if (const Node& node = program.nodes[n]; node.op == Op::input) {
+                    Interval& input = shared[static_cast<std::size_t>(node.index)];
+                    input = Intersection(input, scratch.values[n]);
+                    if (IsEmpty(input)) return false;
+                }
+        }
     return true;
 }
 

@@ -111,6 +111,10 @@ private:
     // the state may reach.
     Interval Target(std::size_t row, const Interval& measured, const rigorous::State& s, const Interval& t,
                     const Interval* inputs, rigorous::ModelScratch& scratch) const;
+    // A row of a measurement of several outputs with inputs: the others of
+    // its measurement narrow the inputs it is revised with.
+    bool ReviseTogether(rigorous::State& s, std::size_t row, Interval& t, const Interval& y,
+                        rigorous::ModelScratch& scratch) const;
 
     const Program* program_;               // the first output's; null when there is none
     std::vector<const Program*> outputs_;  // with rows_, by output

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <optional>
@@ -69,6 +70,57 @@ bool IdentifierPart(char c) { return std::isalnum(static_cast<unsigned char>(c))
 //   whole    := '('? '-'? number ')'?, a whole number: Op::pow
 //   exponent := '-' exponent | primary: Op::powr
 //   primary  := number | name | function '(' sum (',' sum)* ')' | '(' sum ')'
+// Whether the decimal `digits` (digits, a point, an exponent) is exactly
+// `value`: N·10^e is a double where N / 5^-e, or N·5^e, is a whole number
+// of at most 53 bits. False where it cannot tell (too many digits).
+bool ExactDecimal(std::string_view digits, double value) {
+    if (!std::isfinite(value)) return false;
+    std::uint64_t n = 0;
+    long e = 0;
+    std::size_t i = 0;
+    bool point = false;
+    constexpr std::uint64_t limit = std::uint64_t{1} << 62;
+    for (; i < digits.size() && (std::isdigit(static_cast<unsigned char>(digits[i])) || digits[i] == '.'); ++i) {
+        if (digits[i] == '.') {
+            point = true;
+            continue;
+        }
+        if (n > limit / 10) return false;
+        n = n * 10 + static_cast<std::uint64_t>(digits[i] - '0');
+        if (point) --e;
+    }
+    if (i < digits.size()) {
+        const std::string_view exponent = digits.substr(i + 1);
+        long x = 0;
+        std::size_t j = 0;
+        const bool negative = !exponent.empty() && exponent[0] == '-';
+        if (!exponent.empty() && (exponent[0] == '-' || exponent[0] == '+')) j = 1;
+        for (; j < exponent.size(); ++j) {
+            if (x > 100000) return false;
+            x = x * 10 + (exponent[j] - '0');
+        }
+        e += negative ? -x : x;
+    }
+    if (n == 0) return value == 0;
+    while (n % 10 == 0) n /= 10, ++e;
+    std::uint64_t m = n;
+    if (e >= 0) {
+        for (long k = 0; k < e; ++k) {
+            if (m > limit / 5) return false;
+            m *= 5;
+        }
+    } else {
+        for (long k = 0; k < -e; ++k) {
+            if (m % 5 != 0) return false;
+            m /= 5;
+        }
+    }
+    if (m >= (std::uint64_t{1} << 53)) return false;
+    const double mantissa = static_cast<double>(m);
+    return std::ldexp(mantissa, static_cast<int>(e)) == value &&
+           std::ldexp(value, static_cast<int>(-e)) == mantissa;
+}
+
 class Compiler {
 public:
     Compiler(const std::string& text, const std::vector<std::string>& parameters,
@@ -237,6 +289,7 @@ private:
         if (!ReadNumber(value, column, message)) return FailNode(column, message);
         Node node{Op::constant};
         node.value = value;
+        node.exact = exact_;
         return Add(node);
     }
 
@@ -258,6 +311,7 @@ private:
         const char* last = text_.data() + pos_;
         const std::string_view digits(first, static_cast<std::size_t>(last - first));
         const bool read = hex ? floats::ReadHexDigits(digits, value) : floats::ReadDecimal(digits, value);
+        exact_ = read && !hex && ExactDecimal(digits, value);
         if (!read || first == last || !std::isfinite(value)) {
             message = "'" + text_.substr(start, pos_ - start) + "' is not a number";
             return false;
@@ -358,6 +412,7 @@ private:
     std::size_t pos_ = 0;
     int depth_ = 0;
     bool failed_ = false;
+    bool exact_ = false;  // the number last read is its text exactly
     std::optional<NodeTable> table_;  // over the program once it is emptied
 };
 

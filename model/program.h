@@ -44,6 +44,9 @@ struct Node {
     int exponent = 0;
     int index = 0;
     double value = 0;
+    // A constant that is its text exactly (0.5, 12, 1e3), not the double
+    // nearest to it (0.1, pi): its enclosure is the point itself.
+    bool exact = false;
 
     friend bool operator==(const Node&, const Node&) = default;
 };

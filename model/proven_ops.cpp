@@ -359,7 +359,7 @@ Interval Abs(const Interval& x) {
 
 Interval Forward(const Node& node, const Interval& a, const Interval& b) {
     switch (node.op) {
-        case Op::constant: return Interval(Down(node.value), Up(node.value));
+        case Op::constant: return node.exact ? Interval(node.value) : Interval(Down(node.value), Up(node.value));
         case Op::parameter:
         case Op::time:
         case Op::input: return a;

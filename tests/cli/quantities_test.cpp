@@ -139,19 +139,24 @@ TEST_F(Quantities, ARowMetAllOverItsWindowAndAnAngleModuloATurn) {
 
 // Twelve parameters are paved; a thirteenth is refused.
 TEST_F(Quantities, TwelveParametersAndNoMore) {
-    QStringList twelve;
+    QStringList box;
+    QString sum;
     for (int k = 1; k <= 13; ++k) {
-        twelve << "--param" << QString("p%1=0,1").arg(k);
-        if (k <= 12) twelve << "--model" << QString("p%1 >= 0.5").arg(k);
+        box << "--param" << QString("p%1=0,1").arg(k);
+        if (k <= 12) sum += QString(k > 1 ? " + p%1" : "p%1").arg(k);
     }
     const QStringList base{"--epsilon", "0.1", "--presses", "1", "--json", "--out", Out("o")};
-    QStringList just = twelve.mid(0, twelve.size() - 2);
-    const Result r = RunCli(just + base);
-    ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    const QJsonObject press = Document(r.out)["presses"].toArray()[0].toObject();
+    // The sum is at most 12 over the box: inside whole; and p12 >= 2 nowhere.
+    const QStringList twelve = box.mid(0, box.size() - 2);
+    const Result inside = RunCli(twelve + base + QStringList{"--model", sum + " <= 100"});
+    ASSERT_EQ(inside.status, 0) << inside.err.toStdString();
+    const QJsonObject press = Document(inside.out)["presses"].toArray()[0].toObject();
     EXPECT_EQ(press["counts"].toObject()["inside"].toInt(), 1);
-    EXPECT_EQ(Side(press, 11), std::make_pair(0.5, 1.0));
-    const Result more = RunCli(twelve + base);
+    EXPECT_EQ(Side(press, 11), std::make_pair(0.0, 1.0));
+    const Result none = RunCli(twelve + base + QStringList{"--model", sum + " <= 100", "--model", "p12 >= 2"});
+    ASSERT_EQ(none.status, 0) << none.err.toStdString();
+    EXPECT_EQ(Document(none.out)["presses"].toArray()[0].toObject()["counts"].toObject()["rejected"].toInt(), 1);
+    const Result more = RunCli(box + base + QStringList{"--model", sum + " <= 100"});
     EXPECT_EQ(more.status, 2);
     EXPECT_TRUE(more.err.startsWith("sivia-cli: --model: name 1 to 12 parameters")) << more.err.toStdString();
 }

@@ -8,6 +8,7 @@
 
 #include "floats/elementary.h"
 #include "model/program.h"
+#include "model/proven_ops.h"
 
 namespace {
 
@@ -326,6 +327,37 @@ TEST(ModelProgram, ParameterNamesAreIdentifiersOfTheirOwn) {
         EXPECT_FALSE(error.message.empty());
     }
     EXPECT_DOUBLE_EQ(Evaluate(Compiled("k_1 * x2", {"k_1", "x2"}), {3, 4}, 0), 12);
+}
+
+// A number written exactly as a double is enclosed as that point; any
+// other (0.1, the nearest double to the text only) a double each way, and
+// a hex float as before.
+TEST(ModelProgram, AConstantWrittenExactlyIsItsOwnPoint) {
+    const struct {
+        const char* text;
+        bool exact;
+    } cases[] = {
+        {"0.5", true},   {"12", true},     {"1e3", true},     {"2.5e-1", true},  {"0.0625", true},
+        {"1250e-3", true}, {"0", true},    {"0.1", false},    {"1e23", false},   {"3.3", false},
+        {"4.9406564584124654e-324", false}, {"9007199254740993", false},
+        {"0x1p-1", false},
+    };
+    for (const auto& c : cases) {
+        Program program;
+        CompileError error;
+        ASSERT_TRUE(Compile(c.text, {"a"}, program, error)) << c.text;
+        const model::Node& node = program.nodes[static_cast<std::size_t>(program.result)];
+        ASSERT_EQ(node.op, model::Op::constant) << c.text;
+        EXPECT_EQ(node.exact, c.exact) << c.text;
+        const rigorous::Interval x = model::Forward(node, {}, {});
+        if (c.exact) {
+            EXPECT_EQ(x.lo, node.value) << c.text;
+            EXPECT_EQ(x.hi, node.value) << c.text;
+        } else {
+            EXPECT_LT(x.lo, node.value) << c.text;
+            EXPECT_GT(x.hi, node.value) << c.text;
+        }
+    }
 }
 
 }  // namespace
