@@ -23,6 +23,7 @@
 #include "io/box_lists.h"
 #include "io/json_spool.h"
 #include "io/measurement_csv.h"
+#include "io/quantity_csv.h"
 #include "model/envelope.h"
 #include "model/program.h"
 #include "paving/box_hull.h"
@@ -31,7 +32,9 @@
 #include "run/option_rules.h"
 #include "run/pave.h"
 #include "run/paving_document.h"
+#include "run/press_notes.h"
 #include "run/report_text.h"
+#include "quantity_columns.h"
 
 namespace py = pybind11;
 
@@ -189,32 +192,138 @@ py::list RangesOf(const rigorous::Ranges& ranges) {
     return out;
 }
 
-py::dict PaveRequest(std::optional<std::string> model, std::optional<py::array> data,
-                     std::vector<std::string> names, std::vector<double> lows, std::vector<double> highs,
-                     double epsilon, const std::string& engine, int outliers, int time_pieces, int threads,
-                     long max_boxes, double timeout, bool ranges, py::object progress) {
+using Array = py::array_t<double, py::array::c_style | py::array::forcecast>;
+// A dict's or a DataFrame's columns, each named as a CSV header's field.
+using NamedColumns = std::vector<std::pair<std::string, Array>>;
+
+// A request as the door is asked it, and what the document says of its
+// model beyond the request.
+struct Asked {
     PavingRequest request;
-    request.epsilon = epsilon;
-    const std::optional<Arithmetic> named = ArithmeticNamed(engine);
-    if (!named) throw py::value_error("engine: \"estimated\" or \"proven\", not \"" + engine + "\"");
-    request.arithmetic = *named;
+    std::optional<std::string> model;  // the relations, one a line, as the document gives them
+    std::vector<std::string> constraints;
+    // The quantities the model reads and gives: t and y but for a table of
+    // named quantities, whose document names them (`named`); none for
+    // constraints alone.
+    std::vector<std::string> inputs{"t"}, outputs{"y"};
+    bool named = false;
+};
+
+// The relations of `models` as sivia-cli takes its --model texts: each
+// text one or more relations, one a line (blank and comment lines left
+// out), named "--model" when it is the only text and "--model N" (from 1)
+// when there are several.
+void ReadRelations(const std::vector<std::string>& models, std::vector<std::string>& texts,
+                   std::vector<std::string>& origins) {
+    if (models.empty()) throw py::value_error("--model: a text or a list of relations, not an empty list");
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        if (const std::optional<std::string> empty = EmptyModel(models[i])) throw py::value_error(*empty);
+        const std::string origin = models.size() > 1 ? "--model " + std::to_string(i + 1) : "--model";
+        for (const model::RelationLine& line : model::RelationLines(models[i])) {
+            texts.push_back(line.text);
+            origins.push_back(origin);
+        }
+    }
+    if (texts.empty()) throw py::value_error("--model: no relation in it");
+}
+
+// The columns of a dict or a DataFrame as a table of named quantities.
+QuantityTable TableOfArrays(const NamedColumns& given) {
+    std::vector<QuantityColumn> columns;
+    const py::ssize_t rows = given.empty() ? 0 : given.front().second.size();
+    for (const auto& [field, values] : given) {
+        if (values.ndim() != 1) throw py::value_error("data: column '" + field + "': one value a row is accepted");
+        if (values.size() != rows)
+            throw py::value_error("data: the columns are of different lengths: '" + given.front().first + "' " +
+                                  std::to_string(rows) + ", '" + field + "' " + std::to_string(values.size()));
+        columns.push_back({field, values.data()});
+    }
+    QuantityTable table;
+    std::string error;
+    if (!TableOfColumns(columns, static_cast<std::size_t>(rows), table, error)) throw py::value_error(error);
+    return table;
+}
+
+// The request of the model's texts (none: the built-in model), its data
+// (N×4 rows, a CSV file or columns; none: the built-in table) and its
+// parameters, as sivia-cli makes it of the same options: a CSV file read
+// as a table of named quantities when there is a model, as today's four
+// columns when there is not. Raises ValueError with sivia-cli's message.
+Asked Ask(const std::optional<std::vector<std::string>>& models, const std::optional<py::array>& rows,
+          const std::optional<std::string>& path, const std::optional<NamedColumns>& columns,
+          const std::vector<std::string>& names, const std::vector<double>& lows, const std::vector<double>& highs) {
+    Asked asked;
+    PavingRequest& request = asked.request;
     if (!names.empty()) {
         request.names = names;
         request.initial.clear();
         for (std::size_t i = 0; i < names.size(); ++i) request.initial.emplace_back(lows[i], highs[i]);
     }
-    if (model) {
-        auto compiled = CompileModel(*model, request.names);
-        if (const std::string* error = std::get_if<std::string>(&compiled)) throw py::value_error(*error);
-        request.arithmetic = Arithmetic::proven;
-        request.program = std::get<std::shared_ptr<const model::Program>>(std::move(compiled));
+    std::vector<std::string> texts, origins;
+    if (models) ReadRelations(*models, texts, origins);
+    std::optional<QuantityTable> table;
+    std::string data_name = "data";
+    if (rows) request.rows = RowsFromArray(*rows);
+    if (path) {
+        std::string error;
+        if (!models) {
+            if (!ReadMeasurements(*path, request.rows, error)) throw py::value_error(error);
+        } else if (!ReadQuantities(*path, table.emplace(), error)) {
+            throw py::value_error(error);
+        }
+        data_name = *path;
     }
-    if (data) request.rows = RowsFromArray(*data);
+    if (columns) {
+        table = TableOfArrays(*columns);
+        if (!models) {
+            // The built-in model reads t and y, each on every row.
+            if (!IsTimeAndOutput(*table))
+                throw py::value_error("data: the built-in model reads t and y, both on every row (name a model for "
+                                      "other quantities)");
+            request.rows = RowsOf(*table);
+            table.reset();
+        }
+    }
+    if (!models) return asked;
+    for (const std::string& text : texts) asked.model = (asked.model ? *asked.model + "\n" : "") + text;
+    std::vector<MeasurementRow> given;
+    if (rows) given = request.rows;
+    if (std::optional<std::string> wrong = UseModel(request, texts, origins, table ? &*table : nullptr, data_name))
+        throw py::value_error(columns ? RowsNamed(std::move(*wrong)) : *wrong);
+    // Rows given for constraints alone are refused as a file of them is.
+    if (rows && request.program == nullptr && request.quantities == nullptr) request.rows = given;
+    if (HasConstraints(request))
+        for (const model::Constraint& c : *request.constraints) asked.constraints.push_back(c.text);
+    if (const model::QuantityModel* q = request.quantities.get()) {
+        asked.named = true;
+        asked.inputs = q->inputs;
+        asked.outputs.clear();
+        for (const model::Output& output : q->outputs) asked.outputs.push_back(output.name);
+    } else if (request.program == nullptr) {
+        asked.inputs.clear(), asked.outputs.clear();
+    }
+    return asked;
+}
+
+// The cores of this machine, as sivia-cli takes them when --threads is not
+// given.
+int Cores() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, unsigned(max_threads))); }
+
+py::dict PaveRequest(std::optional<std::vector<std::string>> models, std::optional<py::array> rows,
+                     std::optional<std::string> path, std::optional<NamedColumns> columns,
+                     std::vector<std::string> names, std::vector<double> lows, std::vector<double> highs,
+                     double epsilon, const std::string& engine, int outliers, int time_pieces, int threads,
+                     long max_boxes, double timeout, bool ranges, py::object progress) {
+    const std::optional<Arithmetic> named = ArithmeticNamed(engine);
+    if (!named) throw py::value_error("engine: \"estimated\" or \"proven\", not \"" + engine + "\"");
+    Asked asked = Ask(models, rows, path, columns, names, lows, highs);
+    PavingRequest& request = asked.request;
+    request.epsilon = epsilon;
+    if (!models) request.arithmetic = *named;
     request.outliers = outliers;
     request.time_pieces = time_pieces;
     // None: every core, as sivia-cli takes them.
-    const int cores = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, unsigned(max_threads)));
-    request.threads = threads > 0 ? threads : cores;
+    request.threads = threads > 0 ? threads : Cores();
     request.max_boxes = max_boxes;
     request.seconds = timeout;
     if (const std::optional<std::string> wrong = Validate(request)) throw py::value_error(*wrong);
@@ -278,15 +387,88 @@ py::dict PaveRequest(std::optional<std::string> model, std::optional<py::array> 
     result["epsilon"] = epsilon;
     result["ranges"] = IsProven(request) ? py::object(RangesOf(certified)) : py::none();
     result["engine"] = EngineNameOf(request);
-    result["model"] = model ? py::object(py::str(*model)) : py::none();
+    result["model"] = asked.model ? py::object(py::str(*asked.model)) : py::none();
+    result["constraints"] = asked.constraints;
+    result["inputs"] = asked.inputs;
+    result["outputs"] = asked.outputs;
     result["data"] = ArrayOf(request.rows);
     // What the document needs beyond the fields: the marks of the boxes
     // and of P, and whether a proven engine paved.
     result["_marks"] = marks;
     result["_P"] = parameters;
     result["_rigorous"] = IsProven(request);
+    result["_named"] = asked.named;
 
     return result;
+}
+
+// The certified ranges of the request's parameters without paving it, as
+// sivia-cli --ranges-only searches them: each bracket until it is `width`
+// wide (0: a hundredth of its parameter's range), how each search ended,
+// and the lines standard error says of those left wider than asked.
+py::dict SearchRequest(std::optional<std::vector<std::string>> models, std::optional<py::array> rows,
+                       std::optional<std::string> path,
+                       std::optional<NamedColumns> columns,
+                       std::vector<std::string> names, std::vector<double> lows, std::vector<double> highs,
+                       double width, int outliers, int time_pieces, int threads, long max_boxes, double timeout) {
+    Asked asked = Ask(models, rows, path, columns, names, lows, highs);
+    PavingRequest& request = asked.request;
+    request.arithmetic = Arithmetic::proven;
+    request.outliers = outliers;
+    request.time_pieces = time_pieces;
+    request.threads = threads > 0 ? threads : Cores();
+    request.max_boxes = max_boxes;
+    request.seconds = timeout;
+    if (const std::optional<std::string> wrong = Validate(request)) throw py::value_error(*wrong);
+    std::atomic<bool> stop{false};
+    rigorous::SearchedRanges searched;
+    double seconds = 0;
+    std::unique_ptr<py::error_already_set> raised = RunHearingPython(
+        [&] {
+            Budget budget = BudgetOf(request, &stop);
+            const auto start = std::chrono::steady_clock::now();
+            searched = SearchRanges(request, width, budget);
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        },
+        stop);
+    if (raised) throw std::move(*raised);
+    py::list ended;
+    for (std::size_t i = 0; i < request.names.size(); ++i)
+        ended.append(py::make_tuple(rigorous::RangeEndName(searched.min_ends[i]),
+                                    rigorous::RangeEndName(searched.max_ends[i])));
+    py::dict result;
+    result["names"] = request.names;
+    result["ranges"] = RangesOf(searched.ranges);
+    result["ended"] = ended;
+    result["widths"] = searched.widths;
+    result["contractions"] = searched.contractions;
+    result["seconds"] = seconds;
+    result["short_of_width"] = ShortBracketNotes(rigorous::ShortOfWidth(searched, request.names));
+    return result;
+}
+
+// The document sivia-cli --ranges-only --json gives for the same search.
+std::string RangesDocument(const std::vector<std::string>& names,
+                           const std::vector<std::pair<std::pair<double, double>, std::pair<double, double>>>& ranges,
+                           const std::vector<std::pair<std::string, std::string>>& ended, long contractions,
+                           double seconds) {
+    if (ranges.size() != names.size() || ended.size() != names.size())
+        throw py::value_error("to_json: the ranges do not match their parameters");
+    rigorous::Ranges brackets;
+    for (const auto& [min, max] : ranges) brackets.push_back({{min.first, min.second}, {max.first, max.second}});
+    JsonValue root = JsonValue::Object();
+    root["rigorous"] = true;
+    root["parameters"] = JsonValue::Array();
+    for (const std::string& name : names) root["parameters"].Append(name);
+    root["ranges"] = RangesValue(brackets, names);
+    JsonValue& ends = root["ranges_ended"] = JsonValue::Object();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        ends[names[i]]["min"] = ended[i].first;
+        ends[names[i]]["max"] = ended[i].second;
+    }
+    root["contractions"] = contractions;
+    root["seconds"] = seconds;
+    return DocumentText(root);
 }
 
 // The band of outputs the boxes predict over the measurements' times, in
@@ -296,10 +478,14 @@ py::dict PaveRequest(std::optional<std::string> model, std::optional<py::array> 
 py::array_t<double> Band(std::optional<std::string> text, std::vector<std::string> names,
                          const py::array_t<double, py::array::c_style | py::array::forcecast>& boxes,
                          const py::array_t<double, py::array::c_style | py::array::forcecast>& data) {
-    model::Program program;
-    model::CompileError error;
-    if (!model::Compile(text.value_or(builtin_model_text), names, program, error))
-        throw py::value_error("--model: " + model::Describe(text.value_or(builtin_model_text), error));
+    // The relations as the paving compiled them: their output y over t.
+    std::vector<std::string> texts, origins;
+    ReadRelations({text.value_or(builtin_model_text)}, texts, origins);
+    auto compiled = CompileRelations(texts, origins, names);
+    if (const std::string* error = std::get_if<std::string>(&compiled)) throw py::value_error(*error);
+    if (std::get<CompiledModel>(compiled).program == nullptr)
+        throw py::value_error("band: only a model of one output, y over t, predicts a band");
+    const model::Program& program = *std::get<CompiledModel>(compiled).program;
     const std::vector<MeasurementRow> rows = RowsFromArray(data);
     rigorous::Interval span = rigorous::Empty();
     for (const MeasurementRow& r : rows) span = rigorous::Hull(span, rigorous::Interval(r.t1, r.t2));
@@ -337,7 +523,8 @@ std::string Document(double epsilon, bool rigorous, std::optional<std::string> m
                      const std::vector<std::tuple<double, double, std::uint8_t>>& parameters,
                      std::map<std::string, long> counts, std::optional<std::string> stopped_by,
                      std::optional<std::vector<std::pair<std::pair<double, double>, std::pair<double, double>>>> ranges,
-                     double seconds) {
+                     double seconds, std::vector<std::string> constraints, std::vector<std::string> inputs,
+                     std::vector<std::string> outputs) {
     const int dim = static_cast<int>(names.size());
     const py::ssize_t n = inside.size();
     if (boxes.size() != n * dim * 2 || marks.size() != n * dim || parameters.size() != names.size())
@@ -367,6 +554,10 @@ std::string Document(double epsilon, bool rigorous, std::optional<std::string> m
     entry["boxes"] = listed.Spliced();
     DocumentHead head{epsilon, rigorous, std::nullopt, {}, std::nullopt, {}, {}, {}};
     if (model) head.model = *model, head.names = names;
+    // What sivia-cli's head says of the model: its constraints, and the
+    // inputs and outputs of a table of named quantities (given only then).
+    head.constraints = std::move(constraints);
+    if (!outputs.empty()) head.inputs = std::move(inputs), head.outputs = std::move(outputs);
     std::string text;
     const bool written = WriteDocument(
         [&text](std::string_view piece) {
@@ -383,12 +574,20 @@ std::string Document(double epsilon, bool rigorous, std::optional<std::string> m
 PYBIND11_MODULE(_sivia, m) {
     m.doc() = "The native side of sivia: one paving request, paved with the lock released.";
     m.attr("max_threads") = max_threads;
-    m.def("pave", &PaveRequest, py::arg("model"), py::arg("data"), py::arg("names"), py::arg("lows"), py::arg("highs"),
+    m.def("pave", &PaveRequest, py::arg("model"), py::arg("rows"), py::arg("path"), py::arg("columns"),
+          py::arg("names"), py::arg("lows"), py::arg("highs"),
           py::arg("epsilon"), py::arg("engine"), py::arg("outliers"), py::arg("time_pieces"), py::arg("threads"),
           py::arg("max_boxes"), py::arg("timeout"), py::arg("ranges"), py::arg("progress") = py::none());
     m.def("document", &Document, py::arg("epsilon"), py::arg("rigorous"), py::arg("model"), py::arg("names"),
           py::arg("boxes"), py::arg("inside"), py::arg("marks"), py::arg("parameters"),
-          py::arg("counts"), py::arg("stopped_by"), py::arg("ranges"), py::arg("seconds"));
+          py::arg("counts"), py::arg("stopped_by"), py::arg("ranges"), py::arg("seconds"),
+          py::arg("constraints") = std::vector<std::string>{}, py::arg("inputs") = std::vector<std::string>{},
+          py::arg("outputs") = std::vector<std::string>{});
+    m.def("ranges", &SearchRequest, py::arg("model"), py::arg("rows"), py::arg("path"), py::arg("columns"),
+          py::arg("names"), py::arg("lows"), py::arg("highs"), py::arg("width"), py::arg("outliers"),
+          py::arg("time_pieces"), py::arg("threads"), py::arg("max_boxes"), py::arg("timeout"));
+    m.def("ranges_document", &RangesDocument, py::arg("names"), py::arg("ranges"), py::arg("ended"),
+          py::arg("contractions"), py::arg("seconds"));
     m.def("band", &Band, py::arg("model"), py::arg("names"), py::arg("boxes"), py::arg("data"));
     m.def("read_data", [](const std::string& path) {
         std::vector<MeasurementRow> rows;
