@@ -133,8 +133,10 @@ std::optional<std::string> UseTable(const QuantityTable& table, const std::strin
     auto made = std::make_shared<model::QuantityModel>();
     made->outputs = relations.outputs;
     made->inputs = relations.inputs;
+    // A file's line joins its name ("FILE:12: ..."), a row of a table held
+    // in memory follows it ("data: row 3: ...").
     if (std::optional<std::string> wrong = model::RowsOfTable(table, relations, made->rows))
-        return name + ":" + *wrong;
+        return name + (wrong->starts_with("row ") ? ": " : ":") + *wrong;
     model::OutputRows& rows = made->rows;
     rows.angle.assign(relations.outputs.size(), 0);
     for (const std::string& a : options.angles) {
