@@ -216,24 +216,38 @@ const Interval* ProgramModel::InputsOf(const rigorous::State& s, std::size_t row
     const auto for_all = [&](std::size_t i) { return i < rows_->for_all.size() && rows_->for_all[i] != 0; };
     if (inputs == Inputs::aimed) {
         // One input at a time, each at the middle of what still meets the
-        // row at the state's midpoint with those before it fixed, as a
-        // revision leaves it at the program's input nodes: a point of the
-        // inputs that meets the row there, where one revision can find it.
-        const Program& program = OutputOf(row);
+        // measurement at the state's midpoint with those before it fixed,
+        // as revisions leave it at the programs' input nodes: a point of
+        // the inputs that meets the measurement there, where revisions can
+        // find it. Every output of the measurement in its order, twice
+        // round: the same point for each of its rows.
+        std::size_t first = row;
+        while (first > 0 && rows_->measurement[first - 1] == rows_->measurement[row]) --first;
+        const std::size_t end = rows_->end[row];
         Parameters& middle = scratch.parameters;
-        const MeasurementRow& m = rows_->rows[row];
+        std::vector<Interval>& given = scratch.ends;
         for (std::size_t fixed = 0; fixed < n; ++fixed) {
             if (for_all(fixed)) continue;
-            middle.resize(program.parameters.size());
+            given = scratch.inputs;
+            middle.resize(ParameterCount());
             for (std::size_t i = 0; i < middle.size(); ++i) middle[i] = Interval(Midpoint(s[i]));
             Interval at = t;
-            const std::vector<Interval> given = scratch.inputs;
-            const Interval target = Target(row, Interval(m.y1, m.y2), middle, at, given.data(), scratch);
-            if (IsEmpty(target) || !model::Revise(program, middle, at, target, scratch.values, given.data())) break;
-            for (std::size_t k = 0; k < WrittenNodes(program); ++k)
-                if (const Node& node = program.nodes[k];
-                    node.op == Op::input && static_cast<std::size_t>(node.index) == fixed)
-                    scratch.inputs[fixed] = Interval(Midpoint(scratch.values[k]));
+            bool met = true;
+            for (int round = 0; round < (end - first > 1 ? 2 : 1) && met; ++round)
+                for (std::size_t j = first; j < end && met; ++j) {
+                    const Program& program = OutputOf(j);
+                    const MeasurementRow& m = rows_->rows[j];
+                    const Interval target = Target(j, Interval(m.y1, m.y2), middle, at, given.data(), scratch);
+                    met = !IsEmpty(target) && model::Revise(program, middle, at, target, scratch.values, given.data());
+                    for (std::size_t k = 0; met && k < WrittenNodes(program); ++k)
+                        if (const Node& node = program.nodes[k]; node.op == Op::input) {
+                            Interval& input = given[static_cast<std::size_t>(node.index)];
+                            input = Intersection(input, scratch.values[k]);
+                            met = !IsEmpty(input);
+                        }
+                }
+            if (!met) break;
+            scratch.inputs[fixed] = Interval(Midpoint(given[fixed]));
         }
     }
     for (std::size_t i = 0; i < n; ++i)
@@ -361,16 +375,19 @@ bool ProgramModel::ConstraintHolds(const rigorous::State& s, std::size_t c, rigo
 
 namespace {
 
-// A cut is taken where the piece it proves inside is at least this part of
-// the side, and this part of the side short of the complement's hull, so
-// that the rounding of the proof does not reach the boundary.
+// A cut is taken where each piece is at least this part of the side (not a
+// sliver at a face the constraint holds the box to), this part of the side
+// short of the complement's hull, so that the rounding of the proof does
+// not reach the boundary.
 constexpr double least_piece = 0.05;
 constexpr double short_of = 1e-6;
 
 }  // namespace
 
 bool ProgramModel::Cut(const rigorous::State& s, std::size_t& side, double& at, rigorous::ModelScratch& scratch) const {
-    if (constraints_ == nullptr || constraints_->empty()) return false;
+    // Constraints alone: with outputs, a box is inside only where the rows
+    // are met too, and the midpoint serves them.
+    if (constraints_ == nullptr || constraints_->empty() || program_ != nullptr || rows_ != nullptr) return false;
     const std::size_t n = ParameterCount();
     // The hull of where some constraint fails: each inequality's complement
     // contracted; past it, every constraint holds.
@@ -392,12 +409,12 @@ bool ProgramModel::Cut(const rigorous::State& s, std::size_t& side, double& at, 
         if (IsEmpty(failing[i])) return false;  // inside already: nothing to cut
         const double below = failing[i].lo - width * short_of - s[i].lo;
         const double above = s[i].hi - (failing[i].hi + width * short_of);
-        if (below / width > std::max(best, least_piece)) {
+        if (below / width > std::max(best, least_piece) && below / width < 1 - least_piece) {
             best = below / width;
             side = i;
             at = s[i].lo + below;
         }
-        if (above / width > std::max(best, least_piece)) {
+        if (above / width > std::max(best, least_piece) && above / width < 1 - least_piece) {
             best = above / width;
             side = i;
             at = s[i].hi - above;

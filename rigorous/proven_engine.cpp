@@ -184,9 +184,8 @@ bool ProvenInside(const ProvenModel& model, MeasurementRows rows, const std::vec
     for (std::size_t c = 0; c < model.ConstraintCount(); ++c)
         if (!model.ConstraintHolds(p, c, scratch)) return false;
     // The other inputs all over their intervals first, then, where the
-    // model has them, at one value each: aimed at the row's measurement
-    // when the row is one output, else at their midpoints (one value for
-    // all the outputs of the row).
+    // model has them, at one value each, aimed at the measurement (the same
+    // for all its rows).
     const std::size_t way_count = model.HasInputs() ? 2 : 1;
     int missed = 0;
     for (std::size_t first = 0, end; first < rows.size(); first = end) {
@@ -205,9 +204,7 @@ bool ProvenInside(const ProvenModel& model, MeasurementRows rows, const std::vec
             const double t = k == witness_pieces ? to : from + (to - from) * k / witness_pieces;
             if (!(m.t1 <= t && t <= m.t2)) continue;
             for (std::size_t w = 0; w < way_count && !witnessed; ++w) {
-                const ProvenModel::Inputs way = w == 0         ? ProvenModel::Inputs::whole
-                                                : end == first + 1 ? ProvenModel::Inputs::aimed
-                                                                   : ProvenModel::Inputs::midpoints;
+                const ProvenModel::Inputs way = w == 0 ? ProvenModel::Inputs::whole : ProvenModel::Inputs::aimed;
                 witnessed = true;
                 for (std::size_t i = first; i < end && witnessed; ++i) {
                     const Interval y = model.Enclose(p, i, Interval(t), scratch, way);

@@ -48,10 +48,10 @@ public:
     virtual bool PredictsOutputs() const { return false; }
     // The row's outputs over the whole state at every time of t, rounded
     // outward; the row's other inputs all over their intervals, or one
-    // value of each for every vector (a witness of the inside): its
-    // midpoint, or the midpoint of what still meets the row's measurement
-    // at the state's midpoint, aimed at the row alone.
-    enum class Inputs { whole, midpoints, aimed };
+    // value of each for every vector (a witness of the inside), aimed at
+    // what still meets the row's measurement at the state's midpoint, the
+    // same for every row of one measurement.
+    enum class Inputs { whole, aimed };
     virtual Interval Enclose(const State& s, std::size_t row, const Interval& t, ModelScratch& scratch,
                              Inputs inputs) const = 0;
     // Whether a row has inputs other than its time window.

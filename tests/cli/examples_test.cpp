@@ -199,9 +199,12 @@ TEST_F(Examples, RangeAndBearingHoldTheAnalyticHullAndTheLandmarksParametersTheW
     EXPECT_TRUE(Holds(landmark_exact, exact));
     EXPECT_TRUE(Within(landmark_exact, exact, 0.005));
     EXPECT_TRUE(InABox("exact-landmark", {2, 1}));
-    // The landmark within 0.2 as inputs: every vector of the set kept.
+    // The landmark within 0.2 as inputs: every vector of the set kept, and
+    // the range and the bearing held to one landmark together: the widened
+    // hull, within the precision.
     const Box inputs = Hull(r[1].out);
     EXPECT_TRUE(Holds(inputs, widened));
+    EXPECT_TRUE(Within(inputs, widened, 0.01));
     EXPECT_TRUE(InABox("landmark-inputs", {2, 1}));
     // As parameters: the widened hull, within the precision.
     const Box parameters = Hull(r[2].out);

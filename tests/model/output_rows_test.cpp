@@ -249,6 +249,16 @@ TEST(OutputRows, ARowOfTwoOutputsIsInsideOnlyWhenOneTimeMeetsBoth) {
     const QuantityTable together = Table({"t", "u", "v"}, {{{0, 1}, {0.9, 1.1}, {0.8, 1.2}}});
     ASSERT_EQ(model::RowsOfTable(together, built.relations, built.rows), std::nullopt);
     EXPECT_TRUE(rigorous::ProvenInside(built.Model(), built.rows.rows, narrow, nullptr));
+    // So with an input other than the time: one value of S for both.
+    Built input{Compiled({"u = a*S", "v = a*S"}, {"a"}, {"S", "u", "v"}), {}, {}};
+    ASSERT_EQ(model::RowsOfTable(Table({"S", "u", "v"}, {{{0, 1}, {0.9, 1.1}, {-0.1, 0.1}}}), input.relations,
+                                 input.rows),
+              std::nullopt);
+    EXPECT_FALSE(rigorous::ProvenInside(input.Model(), input.rows.rows, narrow, nullptr));
+    ASSERT_EQ(model::RowsOfTable(Table({"S", "u", "v"}, {{{0, 1}, {0.9, 1.1}, {0.8, 1.2}}}), input.relations,
+                                 input.rows),
+              std::nullopt);
+    EXPECT_TRUE(rigorous::ProvenInside(input.Model(), input.rows.rows, narrow, nullptr));
 }
 
 // An input whose whole interval spreads the output beyond its measurement

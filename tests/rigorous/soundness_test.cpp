@@ -514,10 +514,12 @@ TEST(ModelPaving, TheBuiltInModelAsText) {
     ObserverList all{&counter, &hull, &record, &envelope};
     model::Pave(program, BuiltInMeasurements(), {Interval(-0.75, 1000), Interval(-0.75, 1000)}, 0.01, all);
 
-    EXPECT_EQ(Inf(hull.Component(1)), 0x1.2f0fcb2d03589p-2);
-    EXPECT_EQ(Sup(hull.Component(1)), 0x1.a4b035c3489d2p-2);
-    EXPECT_EQ(Inf(hull.Component(2)), 0x1.b351f72150d09p-5);
-    EXPECT_EQ(Sup(hull.Component(2)), 0x1.8a4819fdcdcp-4);
+    // 20 and 8 are enclosed as themselves: a few doubles inside the hull of
+    // their enclosures a double each way.
+    EXPECT_EQ(Inf(hull.Component(1)), 0x1.2f0fcb2d0358ap-2);
+    EXPECT_EQ(Sup(hull.Component(1)), 0x1.a4b035c3489cfp-2);
+    EXPECT_EQ(Inf(hull.Component(2)), 0x1.b351f72150d0ap-5);
+    EXPECT_EQ(Sup(hull.Component(2)), 0x1.8a4819fdcdbf9p-4);
     EXPECT_EQ(counter.counts.contractions, 101);
     EXPECT_EQ(counter.counts.passes, 171);
     EXPECT_EQ(counter.counts.accepted, 37);
