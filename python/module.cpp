@@ -23,18 +23,19 @@
 #include "io/box_lists.h"
 #include "io/json_spool.h"
 #include "io/measurement_csv.h"
+#include "io/quantity_columns.h"
 #include "io/quantity_csv.h"
 #include "model/envelope.h"
 #include "model/program.h"
 #include "paving/box_hull.h"
 #include "paving/counts.h"
+#include "paving/measurements.h"
 #include "rigorous/ranges.h"
 #include "run/option_rules.h"
 #include "run/pave.h"
 #include "run/paving_document.h"
 #include "run/press_notes.h"
 #include "run/report_text.h"
-#include "quantity_columns.h"
 
 namespace py = pybind11;
 
@@ -227,20 +228,18 @@ void ReadRelations(const std::vector<std::string>& models, std::vector<std::stri
     if (texts.empty()) throw py::value_error("--model: no relation in it");
 }
 
-// The columns of a dict or a DataFrame as a table of named quantities.
-QuantityTable TableOfArrays(const NamedColumns& given) {
+// The columns of a dict or a DataFrame as the table of named quantities
+// named `name`.
+QuantityTable TableOfArrays(const NamedColumns& given, const std::string& name) {
     std::vector<QuantityColumn> columns;
-    const py::ssize_t rows = given.empty() ? 0 : given.front().second.size();
     for (const auto& [field, values] : given) {
-        if (values.ndim() != 1) throw py::value_error("data: column '" + field + "': one value a row is accepted");
-        if (values.size() != rows)
-            throw py::value_error("data: the columns are of different lengths: '" + given.front().first + "' " +
-                                  std::to_string(rows) + ", '" + field + "' " + std::to_string(values.size()));
-        columns.push_back({field, values.data()});
+        if (values.ndim() != 1)
+            throw py::value_error(name + ": column '" + field + "': one value a row is accepted");
+        columns.push_back({field, {values.data(), static_cast<std::size_t>(values.size())}});
     }
     QuantityTable table;
     std::string error;
-    if (!TableOfColumns(columns, static_cast<std::size_t>(rows), table, error)) throw py::value_error(error);
+    if (!TableOfColumns(columns, name, table, error)) throw py::value_error(error);
     return table;
 }
 
@@ -263,7 +262,13 @@ Asked Ask(const std::optional<std::vector<std::string>>& models, const std::opti
     if (models) ReadRelations(*models, texts, origins);
     std::optional<QuantityTable> table;
     std::string data_name = "data";
-    if (rows) request.rows = RowsFromArray(*rows);
+    if (rows) {
+        // Rows held in memory are judged as they come in, as a file's are
+        // read, and named after the table as a table of columns is.
+        request.rows = RowsFromArray(*rows);
+        if (const std::optional<std::string> fault = MeasurementsFault(request.rows))
+            throw py::value_error(data_name + ": " + *fault);
+    }
     if (path) {
         std::string error;
         if (!models) {
@@ -274,12 +279,12 @@ Asked Ask(const std::optional<std::vector<std::string>>& models, const std::opti
         data_name = *path;
     }
     if (columns) {
-        table = TableOfArrays(*columns);
+        table = TableOfArrays(*columns, data_name);
         if (!models) {
             // The built-in model reads t and y, each on every row.
             if (!IsTimeAndOutput(*table))
-                throw py::value_error("data: the built-in model reads t and y, both on every row (name a model for "
-                                      "other quantities)");
+                throw py::value_error(data_name + ": the built-in model reads t and y, both on every row (name a "
+                                      "model for other quantities)");
             request.rows = RowsOf(*table);
             table.reset();
         }
@@ -289,7 +294,7 @@ Asked Ask(const std::optional<std::vector<std::string>>& models, const std::opti
     std::vector<MeasurementRow> given;
     if (rows) given = request.rows;
     if (std::optional<std::string> wrong = UseModel(request, texts, origins, table ? &*table : nullptr, data_name))
-        throw py::value_error(columns ? RowsNamed(std::move(*wrong)) : *wrong);
+        throw py::value_error(*wrong);
     // Rows given for constraints alone are refused as a file of them is.
     if (rows && request.program == nullptr && request.quantities == nullptr) request.rows = given;
     if (HasConstraints(request))

@@ -194,18 +194,18 @@ def test_a_row_the_csv_reader_refuses_is_a_value_error_in_its_words_from_any_tab
         sivia.read_data(csv)
     assert str(raised.value) == "{}:{}: {}".format(csv, row + 2, says)
     assert cli_error("--data", str(csv)) == str(raised.value)
-    # A table names its row, counted from 1 as the file's are.
+    # A table is "data" and names its row, counted from 1 as the file's are.
     for kind, data in tables(rows):
         for model in ({}, dict(model=MODEL, params=PARAMS, engine="proven")):
             raised = refusal(data=data, max_boxes=1000, **model)
             assert isinstance(raised, ValueError), kind
-            assert str(raised) == "row {}: {}".format(row + 1, says), kind
+            assert str(raised) == "data: row {}: {}".format(row + 1, says), kind
 
 
 @pytest.mark.parametrize("data,says", [
     (np.zeros((3, 3)), "data: an N×4 array of t_lo, t_hi, y_lo, y_hi"),
     (np.zeros(4), "data: an N×4 array of t_lo, t_hi, y_lo, y_hi"),
-    (np.zeros((0, 4)), "no measurements"),
+    (np.zeros((0, 4)), "data: no measurements"),
 ])
 def test_a_table_of_another_shape_or_size_is_a_value_error(data, says):
     with pytest.raises(ValueError) as raised:
@@ -468,12 +468,12 @@ def test_a_dict_or_a_frame_is_the_csv_table_it_holds(tmp_path, what, csv, model,
 def in_its_words(message, path):
     """sivia-cli's message of a file as pave() says it of a table in memory,
     which has no file: the file is "data", its line L (the header is line
-    1) row L - 1, its header the table's."""
+    1) "data: row L - 1", its header the table's."""
     said = re.match(re.escape(path) + r"(?::(\d+))?: (.*)", message, re.S)
     if not said:
         return message
     line, what = said.groups()
-    return "{}: {}".format("data" if line in (None, "1") else "row {}".format(int(line) - 1), what)
+    return "{}: {}".format("data" if line in (None, "1") else "data: row {}".format(int(line) - 1), what)
 
 
 def columns_and_frame(columns):
@@ -522,8 +522,8 @@ def test_a_table_in_memory_is_refused_as_sivia_cli_refuses_its_csv(tmp_path, wha
 
 # What a table in memory can be and a file cannot, in words of their own.
 BAD_IN_MEMORY = [
-    ("an infinite value", {"S": [[1, 2]], "v": [np.inf]}, "row 1: v inf is not finite"),
-    ("an infinite bound", {"S": [[1, np.inf]], "v": [0.3]}, "row 1: S_hi inf is not finite"),
+    ("an infinite value", {"S": [[1, 2]], "v": [np.inf]}, "data: row 1: v inf is not finite"),
+    ("an infinite bound", {"S": [[1, np.inf]], "v": [0.3]}, "data: row 1: S_hi inf is not finite"),
     ("columns of different lengths", {"S_lo": [1, 2], "S_hi": [2], "v": [0.3, 0.4]},
      "data: the columns are of different lengths: 'S_lo' 2, 'S_hi' 1"),
     ("an array of three dimensions", {"S": np.zeros((1, 2, 2)), "v": [0.3]},
@@ -532,7 +532,7 @@ BAD_IN_MEMORY = [
      "data: column 'S': a 1-D array (exact values) or an (n, 2) array (intervals) is accepted"),
     ("text", {"S": [[1, 2]], "v": ["fast"]}, "data: column 'v': numbers are accepted"),
     ("no quantity", {}, "data: no quantity is named"),
-    ("no row", {"S": np.zeros((0, 2)), "v": []}, "no measurements"),
+    ("no row", {"S": np.zeros((0, 2)), "v": []}, "data: no measurements"),
 ]
 
 
