@@ -229,8 +229,11 @@ QString ReadModel(const QCommandLineParser& parser, const Options& x, CliOptions
         const std::string text = models[i].toStdString();
         if (const std::optional<std::string> empty = EmptyModel(text)) return QString::fromStdString(*empty);
         const std::string origin = models.size() > 1 ? "--model " + std::to_string(i + 1) : "--model";
-        // A text of several lines is several relations.
-        for (const model::RelationLine& line : model::RelationLines(text)) {
+        // A text of several lines is several relations; one of comments
+        // alone is none (and no model of one's own either).
+        const std::vector<model::RelationLine> lines = model::RelationLines(text);
+        if (lines.empty()) return QString::fromStdString(origin + ": no relation in it");
+        for (const model::RelationLine& line : lines) {
             o.model_texts.push_back(line.text);
             o.model_origins.push_back(origin);
         }

@@ -137,6 +137,9 @@ TEST_F(SiviaCli, AWrongRelationIsToldWhereItIsAndNothingIsWritten) {
         {{"--model-file", Out("wrong.model")},
          "sivia-cli: " + Out("wrong.model") + ":4: column 6: t is an input of the data: a constraint is of the parameters alone"},
         {{"--model-file", Out("empty.model")}, "sivia-cli: --model-file " + Out("empty.model") + ": no relation in it"},
+        // A comment alone once paved the built-in model and said nothing.
+        {{"--model", "# c"}, "sivia-cli: --model: no relation in it"},
+        {{"--model", "a*t", "--model", "# c"}, "sivia-cli: --model 2: no relation in it"},
         {{"--model-file", Out("missing.model")}, "sivia-cli: --model-file " + Out("missing.model") + ": cannot be read"},
         {{"--model-file", dir.path()}, "sivia-cli: --model-file " + dir.path() + ": cannot be read"},
         {{"--model", "a <= k", "--data", decay}, "sivia-cli: --data: no relation gives the data's output y"},
