@@ -26,8 +26,9 @@ const Interval nonnegative(0, infinity);
 // least subnormal, not by 0; one of a finite a that overflows, below by
 // the largest double, not by infinity.
 double PowerOfNonnegative(double a, int n, bool up) {
-    double r = 1;
-    for (int i = 0; i < n; ++i) {
+    if (n <= 0) return 1;
+    double r = a;  // a^1 is a itself: nothing to round
+    for (int i = 1; i < n; ++i) {
         r *= a;
         if (!up && std::isinf(r) && !std::isinf(a)) r = std::numeric_limits<double>::max();
         else if (!std::isinf(r) && (r != 0 || (up && a != 0))) r = up ? NextUp(r) : NextDown(r);
