@@ -1,9 +1,5 @@
 #include "cli/cli_request.h"
 
-#include <algorithm>
-#include <thread>
-
-int CoresHere() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, unsigned(max_threads))); }
 
 PavingRequest RequestOf(const CliOptions& o, const DataSet* data, int cores) {
     PavingRequest r;

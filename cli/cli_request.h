@@ -14,5 +14,3 @@
 // one's own is then set by UseModel (run/option_rules.h).
 PavingRequest RequestOf(const CliOptions& o, const DataSet* data, int cores);
 
-// The cores of this machine, at least 1 and at most the threads a request takes.
-int CoresHere();

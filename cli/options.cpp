@@ -82,7 +82,9 @@ struct Options {
     const QCommandLineOption timeout_option{
         "timeout", "Stops a press after SECONDS, a number above 0; what waits is accepted as undetermined.", "SECONDS"};
     const QCommandLineOption data_option{
-        "data", "Reads the measurements from a CSV file with the columns t_lo,t_hi,y_lo,y_hi.", "FILE"};
+        "data", "Reads the measurements from a CSV file with the columns t_lo,t_hi,y_lo,y_hi, or with --model a "
+                "table of named quantities (NAME, or NAME_lo and NAME_hi).",
+        "FILE"};
     const QCommandLineOption write_data_option{
         "write-data", "Writes the built-in measurements to FILE in the format of --data, and nothing else.", "FILE"};
     const QCommandLineOption param_option{
@@ -104,9 +106,9 @@ struct Options {
     const QCommandLineOption range_width_option{
         "range-width", "With --ranges-only: how narrow each bracket must be (default a hundredth of the range).", "W"};
     const QCommandLineOption model_option{
-        "model", "A model of your own, y(t) in the parameters named by --param and t (EXPR or y = EXPR), or a "
-                 "constraint of the parameters alone (EXPR <= EXPR, EXPR = EXPR, EXPR >= EXPR); repeatable; always "
-                 "paved with the proven arithmetic.",
+        "model", "A model of your own, y(t) in the parameters named by --param and t (EXPR or y = EXPR), an "
+                 "output of the data's quantities (NAME = EXPR), or a constraint of the parameters alone "
+                 "(EXPR <= EXPR, EXPR = EXPR, EXPR >= EXPR); repeatable; always paved with the proven arithmetic.",
         "RELATION"};
     const QCommandLineOption model_file_option{
         "model-file", "The relations of --model, one a line (blank lines and # comments allowed).", "FILE"};

@@ -221,9 +221,7 @@ const Interval* ProgramModel::InputsOf(const rigorous::State& s, std::size_t row
         // the inputs that meets the measurement there, where revisions can
         // find it. Every output of the measurement in its order, twice
         // round: the same point for each of its rows.
-        std::size_t first = row;
-        while (first > 0 && rows_->measurement[first - 1] == rows_->measurement[row]) --first;
-        const std::size_t end = rows_->end[row];
+        const std::size_t first = MeasurementBegin(row), end = rows_->end[row];
         Parameters& middle = scratch.parameters;
         std::vector<Interval>& given = scratch.ends;
         for (std::size_t fixed = 0; fixed < n; ++fixed) {
@@ -234,18 +232,8 @@ const Interval* ProgramModel::InputsOf(const rigorous::State& s, std::size_t row
             Interval at = t;
             bool met = true;
             for (int round = 0; round < (end - first > 1 ? 2 : 1) && met; ++round)
-                for (std::size_t j = first; j < end && met; ++j) {
-                    const Program& program = OutputOf(j);
-                    const MeasurementRow& m = rows_->rows[j];
-                    const Interval target = Target(j, Interval(m.y1, m.y2), middle, at, given.data(), scratch);
-                    met = !IsEmpty(target) && model::Revise(program, middle, at, target, scratch.values, given.data());
-                    for (std::size_t k = 0; met && k < WrittenNodes(program); ++k)
-                        if (const Node& node = program.nodes[k]; node.op == Op::input) {
-                            Interval& input = given[static_cast<std::size_t>(node.index)];
-                            input = Intersection(input, scratch.values[k]);
-                            met = !IsEmpty(input);
-                        }
-                }
+                for (std::size_t j = first; j < end && met; ++j)
+                    met = ReviseShared(middle, j, Interval(rows_->rows[j].y1, rows_->rows[j].y2), at, given, scratch);
             if (!met) break;
             scratch.inputs[fixed] = Interval(Midpoint(given[fixed]));
         }
@@ -267,10 +255,11 @@ std::size_t ProgramModel::KeptCount(int outliers) const {
 
 bool ProgramModel::Revise(rigorous::State& s, std::size_t row, Interval& t, Interval& y,
                           rigorous::ModelScratch& scratch) const {
+    if (rows_ == nullptr) return model::Revise(*program_, s, t, y, scratch.values);
     const Program& program = OutputOf(row);
-    const Interval* whole = InputsOf(s, row, t, Inputs::whole, scratch);
-    if (rows_ == nullptr || !rows_->AnyForAll()) {
-        if (rows_ != nullptr && rows_->widest > 1) return ReviseTogether(s, row, t, y, scratch);
+    const Interval* whole = rows_->InputsOf(row);
+    if (!rows_->AnyForAll()) {
+        if (rows_->widest > 1) return ReviseTogether(s, row, t, y, scratch);
         const Interval target = Target(row, y, s, t, whole, scratch);
         return !IsEmpty(target) && model::Revise(program, s, t, target, scratch.values, whole);
     }
@@ -287,39 +276,48 @@ bool ProgramModel::Revise(rigorous::State& s, std::size_t row, Interval& t, Inte
     return true;
 }
 
+std::size_t ProgramModel::MeasurementBegin(std::size_t row) const {
+    std::size_t first = row;
+    while (first > 0 && rows_->measurement[first - 1] == rows_->measurement[row]) --first;
+    return first;
+}
+
+bool ProgramModel::ReviseShared(rigorous::State& s, std::size_t row, const Interval& measured, Interval& t,
+                                std::vector<Interval>& shared, rigorous::ModelScratch& scratch) const {
+    const Program& program = OutputOf(row);
+    const Interval* inputs = shared.empty() ? nullptr : shared.data();
+    const Interval target = Target(row, measured, s, t, inputs, scratch);
+    if (IsEmpty(target) || !model::Revise(program, s, t, target, scratch.values, inputs)) return false;
+    // What the revision left at the input nodes.
+    for (std::size_t n = 0; n < WrittenNodes(program); ++n)
+        if (const Node& node = program.nodes[n]; node.op == Op::input) {
+            Interval& input = shared[static_cast<std::size_t>(node.index)];
+            input = Intersection(input, scratch.values[n]);
+            if (IsEmpty(input)) return false;
+        }
+    return true;
+}
+
 bool ProgramModel::ReviseTogether(rigorous::State& s, std::size_t row, Interval& t, const Interval& y,
                                   rigorous::ModelScratch& scratch) const {
     // The outputs of one measurement share one time and one value of each
-    // input: each output of it in turn narrows the time and the inputs the
-    // next one reads, twice round, this row's own last.
-    std::size_t first = row;
-    while (first > 0 && rows_->measurement[first - 1] == rows_->measurement[row]) --first;
-    const std::size_t end = rows_->end[row];
+    // input: each of the others in turn narrows the time and the inputs the
+    // next one reads, twice round, then this row's own.
+    const std::size_t first = MeasurementBegin(row), end = rows_->end[row];
     const Interval* whole = rows_->InputsOf(row);
     std::vector<Interval>& shared = scratch.ends;
     if (whole != nullptr) shared.assign(whole, whole + rows_->input_count);
     else shared.clear();
     for (int round = 0; round < 2; ++round)
-        for (std::size_t k = first; k <= end; ++k) {
-            if (k == row || (k == end && round == 0)) continue;
-            const std::size_t j = k == end ? row : k;
-            const Program& program = OutputOf(j);
-            const Interval measured = j == row ? y : Interval(rows_->rows[j].y1, rows_->rows[j].y2);
-            const Interval target = Target(j, measured, s, t, shared.data(), scratch);
-            if (IsEmpty(target) || !model::Revise(program, s, t, target, scratch.values, whole ? shared.data() : nullptr))
+        for (std::size_t j = first; j < end; ++j)
+            if (j != row && !ReviseShared(s, j, Interval(rows_->rows[j].y1, rows_->rows[j].y2), t, shared, scratch))
                 return false;
-            for (std::size_t n = 0; n < WrittenNodes(program); ++n)
-                if (const Node& node = program.nodes[n]; node.op == Op::input) {
-                    Interval& input = shared[static_cast<std::size_t>(node.index)];
-                    input = Intersection(input, scratch.values[n]);
-                    if (IsEmpty(input)) return false;
-                }
-        }
-    return true;
+    return ReviseShared(s, row, y, t, shared, scratch);
 }
 
 Interval ProgramModel::Enclose(const rigorous::State& s, std::size_t row, const Interval& t,
                                rigorous::ModelScratch& scratch, Inputs inputs) const {
+    if (rows_ == nullptr) return ModelOver(*program_, s, t, scratch.values);
     return ModelOver(OutputOf(row), s, t, scratch.values, InputsOf(s, row, t, inputs, scratch));
 }
 

@@ -111,10 +111,16 @@ private:
     // the state may reach.
     Interval Target(std::size_t row, const Interval& measured, const rigorous::State& s, const Interval& t,
                     const Interval* inputs, rigorous::ModelScratch& scratch) const;
-    // A row of a measurement of several outputs with inputs: the others of
-    // its measurement narrow the inputs it is revised with.
+    // A row of a measurement of several outputs: the others of its
+    // measurement narrow the time and the inputs it is revised with.
     bool ReviseTogether(rigorous::State& s, std::size_t row, Interval& t, const Interval& y,
                         rigorous::ModelScratch& scratch) const;
+    // One row revised over inputs shared by its measurement (none when
+    // empty), which it narrows in turn. False when nothing is left.
+    bool ReviseShared(rigorous::State& s, std::size_t row, const Interval& measured, Interval& t,
+                      std::vector<Interval>& shared, rigorous::ModelScratch& scratch) const;
+    // The first row of the measurement that `row` is of.
+    std::size_t MeasurementBegin(std::size_t row) const;
 
     const Program* program_;               // the first output's; null when there is none
     std::vector<const Program*> outputs_;  // with rows_, by output

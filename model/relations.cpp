@@ -163,6 +163,7 @@ bool CompileOver(const std::vector<std::string>& texts, const std::vector<std::s
     // The outputs first: what is not one is an input that expressions read.
     for (const std::string& text : texts) {
         const std::string named = OutputNamed(text, parameters, quantities);
+        // EXPR alone names y, which the data may lack.
         if (!named.empty() && named != "t" && std::find(quantities.begin(), quantities.end(), named) != quantities.end() &&
             std::find(outputs.begin(), outputs.end(), named) == outputs.end())
             outputs.push_back(named);

@@ -312,7 +312,16 @@ Asked Ask(const std::optional<std::vector<std::string>>& models, const std::opti
 
 // The cores of this machine, as sivia-cli takes them when --threads is not
 // given.
-int Cores() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, unsigned(max_threads))); }
+// What a request may spend and how it paves, as both searches take it
+// (threads 0: every core, as sivia-cli takes them); checked whole.
+void Spend(PavingRequest& request, int outliers, int time_pieces, int threads, long max_boxes, double timeout) {
+    request.outliers = outliers;
+    request.time_pieces = time_pieces;
+    request.threads = threads > 0 ? threads : CoresHere();
+    request.max_boxes = max_boxes;
+    request.seconds = timeout;
+    if (const std::optional<std::string> wrong = Validate(request)) throw py::value_error(*wrong);
+}
 
 py::dict PaveRequest(std::optional<std::vector<std::string>> models, std::optional<py::array> rows,
                      std::optional<std::string> path, std::optional<NamedColumns> columns,
@@ -325,13 +334,7 @@ py::dict PaveRequest(std::optional<std::vector<std::string>> models, std::option
     PavingRequest& request = asked.request;
     request.epsilon = epsilon;
     if (!models) request.arithmetic = *named;
-    request.outliers = outliers;
-    request.time_pieces = time_pieces;
-    // None: every core, as sivia-cli takes them.
-    request.threads = threads > 0 ? threads : Cores();
-    request.max_boxes = max_boxes;
-    request.seconds = timeout;
-    if (const std::optional<std::string> wrong = Validate(request)) throw py::value_error(*wrong);
+    Spend(request, outliers, time_pieces, threads, max_boxes, timeout);
 
     BoxRecorder boxes;
     CountKeeper counter;
@@ -419,12 +422,7 @@ py::dict SearchRequest(std::optional<std::vector<std::string>> models, std::opti
     Asked asked = Ask(models, rows, path, columns, names, lows, highs);
     PavingRequest& request = asked.request;
     request.arithmetic = Arithmetic::proven;
-    request.outliers = outliers;
-    request.time_pieces = time_pieces;
-    request.threads = threads > 0 ? threads : Cores();
-    request.max_boxes = max_boxes;
-    request.seconds = timeout;
-    if (const std::optional<std::string> wrong = Validate(request)) throw py::value_error(*wrong);
+    Spend(request, outliers, time_pieces, threads, max_boxes, timeout);
     std::atomic<bool> stop{false};
     rigorous::SearchedRanges searched;
     double seconds = 0;

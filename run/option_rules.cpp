@@ -108,6 +108,10 @@ std::vector<MeasurementRow> RowsOf(const QuantityTable& table) {
     return rows;
 }
 
+namespace {
+
+// A quantity of the table that is also a parameter, in the words of
+// `name` (the data file); nothing when there is none.
 std::optional<std::string> ParameterClash(const QuantityTable& table, const std::string& name,
                                           const std::vector<std::string>& parameters) {
     for (const std::string& q : table.names)
@@ -116,12 +120,15 @@ std::optional<std::string> ParameterClash(const QuantityTable& table, const std:
     return std::nullopt;
 }
 
+// A table of named quantities and the relations over it as a request's
+// model: its outputs over the table's rows. What is wrong otherwise, in
+// the words of `name` (the data file): no output, a quantity that no
+// relation uses, a row that measures no output or lacks an input that it
+// reads, an --angle or --for-all of no such quantity.
 std::optional<std::string> UseTable(const QuantityTable& table, const std::string& name, const CompiledModel& model,
-                                    const std::vector<std::string>& parameters,
                                     std::shared_ptr<const model::QuantityModel>& quantities,
                                     const MeasurementOptions& options) {
     quantities = nullptr;
-    if (std::optional<std::string> clash = ParameterClash(table, name, parameters)) return clash;
     const model::Relations& relations = *model.relations;
     if (relations.outputs.empty()) return name + ": no relation gives an output of the data (NAME = EXPR)";
     if (const std::vector<std::string> unused = model::UnusedQuantities(relations); !unused.empty()) {
@@ -129,7 +136,6 @@ std::optional<std::string> UseTable(const QuantityTable& table, const std::strin
         for (const std::string& q : unused) list += (list.empty() ? "" : ", ") + q;
         return name + ": no relation reads or gives " + list + (unused.size() > 1 ? " (typos?)" : " (a typo?)");
     }
-    if (relations.outputs.empty()) return std::nullopt;
     auto made = std::make_shared<model::QuantityModel>();
     made->outputs = relations.outputs;
     made->inputs = relations.inputs;
@@ -145,11 +151,8 @@ std::optional<std::string> UseTable(const QuantityTable& table, const std::strin
         if (k == relations.outputs.size()) return "--angle " + a + ": not an output of the model";
         rows.angle[k] = 1;
     }
-    // The programs number the inputs other than the cut one as the
-    // relations list them.
-    std::vector<std::string> numbered;
-    for (const std::string& input : relations.inputs)
-        if (input != relations.cut) numbered.push_back(input);
+    // By the programs' numbers of the inputs.
+    const std::vector<std::string>& numbered = relations.outputs.front().program->inputs;
     rows.for_all.assign(numbered.size(), 0);
     for (const std::string& f : options.for_all) {
         const auto at = std::find(numbered.begin(), numbered.end(), f);
@@ -159,6 +162,8 @@ std::optional<std::string> UseTable(const QuantityTable& table, const std::strin
     quantities = std::move(made);
     return std::nullopt;
 }
+
+}  // namespace
 
 QuantityTable TableOf(MeasurementRows rows) {
     QuantityTable table;
@@ -197,7 +202,7 @@ std::optional<std::string> UseModel(PavingRequest& request, const std::vector<st
     request.constraints = compiled.constraints;
     if (named) {
         if (std::optional<std::string> wrong =
-                UseTable(*table, data_name, compiled, request.names, request.quantities, options))
+                UseTable(*table, data_name, compiled, request.quantities, options))
             return wrong;
         request.rows = request.quantities->rows.rows;
         return std::nullopt;

@@ -79,23 +79,10 @@ struct PavingRequest;
 // request's program, constraints and quantities, its rows when the table
 // gives them, and the proven arithmetic. Constraints alone without a table
 // pave their own set: no rows. What is wrong otherwise, as
-// CompileRelations and UseTable say it (the table named `data_name`).
+// CompileRelations says it or, of the table named `data_name`, in its
+// words ("FILE:LINE: what").
 std::optional<std::string> UseModel(PavingRequest& request, const std::vector<std::string>& texts,
                                     const std::vector<std::string>& origins, const QuantityTable* table,
                                     const std::string& data_name, const MeasurementOptions& options = {});
 
-// A quantity of the table that is also a parameter, in the words of
-// `name` (the data file); nothing when there is none.
-std::optional<std::string> ParameterClash(const QuantityTable& table, const std::string& name,
-                                          const std::vector<std::string>& parameters);
-
-// A table of named quantities and the relations over it as a request's
-// model: its outputs over the table's rows. What is wrong otherwise, in
-// the words of `name` (the data file): a quantity that is also a
-// parameter, one that no relation uses, a row that measures no output or
-// lacks an input that it reads.
-std::optional<std::string> UseTable(const QuantityTable& table, const std::string& name, const CompiledModel& model,
-                                    const std::vector<std::string>& parameters,
-                                    std::shared_ptr<const model::QuantityModel>& quantities,
-                                    const MeasurementOptions& options = {});
 

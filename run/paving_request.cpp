@@ -1,7 +1,9 @@
 #include "run/paving_request.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
+#include <thread>
 
 #include "floats/float_text.h"
 
@@ -24,6 +26,8 @@ std::optional<Arithmetic> ArithmeticNamed(std::string_view name) {
         if (name == a.name) return a.arithmetic;
     return std::nullopt;
 }
+
+int CoresHere() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, unsigned(max_threads))); }
 
 const char* EngineNameOf(const PavingRequest& request) {
     return HasOwnModel(request) ? "model" : NameOf(request.arithmetic);

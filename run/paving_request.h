@@ -39,6 +39,10 @@ inline constexpr int max_threads = 1024;
 inline constexpr int max_parts = 4096;
 inline constexpr int max_time_pieces = 256;
 
+// The cores of this machine, at least 1 and at most the threads a request
+// takes: the threads a door gives a request unless told.
+int CoresHere();
+
 struct PavingRequest {
     Arithmetic arithmetic = Arithmetic::estimated;
     double epsilon = 0.2;

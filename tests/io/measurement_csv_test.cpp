@@ -7,30 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "csv_file.h"
 #include "io/measurement_csv.h"
 
 namespace {
 
 using namespace std::string_literals;
 
-// A file of the given bytes in a folder of its own, removed afterwards.
-class CsvFile : public ::testing::Test {
-protected:
-    std::string folder;
-
-    void SetUp() override {
-        char pattern[] = "/tmp/sivia-csv-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf " + folder).c_str()); }
-
-    std::string Write(const std::string& bytes) {
-        const std::string path = folder + "/data.csv";
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-};
 
 bool SameRows(const std::vector<MeasurementRow>& a, MeasurementRows b) {
     if (a.size() != b.size()) return false;

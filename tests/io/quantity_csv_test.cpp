@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "csv_file.h"
 #include "io/measurement_csv.h"
 #include "io/quantity_csv.h"
 
@@ -19,24 +20,7 @@ using namespace std::string_literals;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-// A file of the given bytes in a folder of its own, removed afterwards.
-class QuantityFile : public ::testing::Test {
-protected:
-    std::string folder;
-
-    void SetUp() override {
-        char pattern[] = "/tmp/sivia-quantities-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf " + folder).c_str()); }
-
-    std::string Write(const std::string& bytes) {
-        const std::string path = folder + "/data.csv";
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-};
+using QuantityFile = CsvFile;
 
 // The same bits, NaN for NaN: -0 is not 0.
 bool Same(const std::vector<double>& a, const std::vector<double>& b) {

@@ -261,6 +261,18 @@ TEST(OutputRows, ARowOfTwoOutputsIsInsideOnlyWhenOneTimeMeetsBoth) {
     EXPECT_TRUE(rigorous::ProvenInside(input.Model(), input.rows.rows, narrow, nullptr));
 }
 
+// The outputs of a row share one value of its inputs: v pins S to 0.5,
+// and so u = a·S = 1 pins a to 2, which u alone over S in [0, 2] does not.
+TEST(OutputRows, TheOutputsOfARowAreRevisedWithOneValueOfItsInputs) {
+    Built built{Compiled({"u = a*S", "v = S"}, {"a"}, {"S", "u", "v"}), {}, {}};
+    ASSERT_EQ(model::RowsOfTable(Table({"S", "u", "v"}, {{{0, 2}, {1, 1}, {0.5, 0.5}}}), built.relations, built.rows),
+              std::nullopt);
+    std::vector<Interval> p{Interval(0, 10)}, times, outputs;
+    ASSERT_TRUE(rigorous::Contract(built.Model(), built.rows.rows, p, times, outputs, nullptr, {}));
+    EXPECT_TRUE(p[0].lo <= 2 && 2 <= p[0].hi);
+    EXPECT_LT(p[0].hi - p[0].lo, 1e-6);
+}
+
 // An input whose whole interval spreads the output beyond its measurement
 // is witnessed by one value: the box is inside (some input explains the
 // row for every vector), at the midpoint or away from it; a box that holds

@@ -657,10 +657,11 @@ def test_ranges_without_a_narrow_width_or_a_lock_held():
     with pytest.raises(ValueError) as raised:
         sivia.ranges(model=ENZYME, data=columns_of("Km,v\n1,0.3\n"), params=ENZYME_PARAMS)
     assert str(raised.value) == "data: Km is both a quantity of the data and a parameter (--param Km)"
-    # Ctrl-C stops a search far longer than any test's budget.
+    # Ctrl-C stops a search far longer than any test's budget: within half
+    # the budget's processor time, which a busy machine does not stretch.
     budget = 120
     timer = threading.Timer(0.3, _thread.interrupt_main)
-    started = time.monotonic()
+    started = time.process_time()
     timer.start()
     try:
         with pytest.raises(KeyboardInterrupt):
@@ -669,4 +670,4 @@ def test_ranges_without_a_narrow_width_or_a_lock_held():
     finally:
         timer.cancel()
         timer.join()
-    assert time.monotonic() - started < budget / 2
+    assert time.process_time() - started < budget / 2
